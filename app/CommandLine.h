@@ -1,0 +1,32 @@
+// The game's command line and the top-level run loop.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gh::app {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;             // -1: until the window closes (windowed) or for ever (headless)
+    uint32_t seed = 12345u;
+    std::string dataDir;         // empty: the XDG data folder
+    std::string scene;           // first scene; empty: the game's start-up scene
+    std::string screenshot;      // write a PNG of the last frame here
+    std::string lang;            // language override, e.g. "DE"
+    int level = -1;              // start at this level index
+    std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
+    bool autotest = false;
+    int width = 720, height = 1280;
+};
+
+enum class ParseResult { Run, Help, Error };
+
+ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
+std::string HelpText();
+// Default persistent folder: $XDG_DATA_HOME/gravhand or ~/.local/share/gravhand.
+std::string DefaultDataDir();
+int Run(const Options& options);
+
+} // namespace gh::app

@@ -1,0 +1,21 @@
+// gravhand: the game's entry point. Reads the command line, sets up the world and runs the loop.
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    gh::app::Options options;
+    std::string error;
+    switch (gh::app::ParseCommandLine(argc, argv, options, error)) {
+    case gh::app::ParseResult::Help:
+        std::fputs(gh::app::HelpText().c_str(), stdout);
+        return 0;
+    case gh::app::ParseResult::Error:
+        std::fprintf(stderr, "gravhand: %s\n%s", error.c_str(), "Try 'gravhand --help'.\n");
+        return 2;
+    case gh::app::ParseResult::Run: break;
+    }
+    return gh::app::Run(options);
+}

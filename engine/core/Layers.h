@@ -1,0 +1,25 @@
+// The 32 object layers by name ("Default", "Enemy", "UI" ...). Names come from content/physics.json;
+// the physics layer reads that file and fills this table.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gh {
+
+class Layers {
+public:
+    static constexpr int kCount = 32;
+    // -1 when no layer has this name.
+    static int NameToLayer(std::string_view name);
+    static const std::string& LayerToName(int layer);
+    static void SetName(int layer, std::string name);
+    // Mask with the bits of the named layers set; unknown names are ignored.
+    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+
+private:
+    static std::array<std::string, kCount>& Names();
+};
+
+} // namespace gh

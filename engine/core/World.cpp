@@ -1,0 +1,618 @@
+#include "engine/core/World.h"
+#include "engine/core/Log.h"
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace gh {
+namespace {
+
+struct SceneRegistry {
+    std::map<std::string, World::SceneBuilder> builders;
+    World::SceneLoaderHook hook;
+};
+SceneRegistry& Registry()
+{
+    static SceneRegistry r;
+    return r;
+}
+
+std::string FindContentDir(const std::string& requested)
+{
+    namespace fs = std::filesystem;
+    if (!requested.empty()) return requested;
+    if (const char* env = std::getenv("GRAVHAND_CONTENT")) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_directory(p / "content")) return (p / "content").string();
+    return std::string(GRAVHAND_SOURCE_DIR) + "/content";
+}
+
+} // namespace
+
+World::World(WorldOptions options) : random(options.seed), options_(std::move(options))
+{
+    contentDir_ = FindContentDir(options_.contentDir);
+    auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    persistent_ = persistent.get();
+    scenes_.push_back(std::move(persistent));
+    auto first = std::make_unique<Scene>(*this, "Untitled");
+    active_ = first.get();
+    scenes_.push_back(std::move(first));
+    library_ = std::make_unique<Scene>(*this, "Library");
+    auto root = std::make_unique<GameObject>(*this, "Library");
+    root->activeSelf_ = false;
+    libraryRoot_ = &library_->Adopt(std::move(root), true);
+}
+
+World::~World()
+{
+    // Components leave their subsystems before the subsystems go.
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) UnloadScene(**it);
+    UnloadScene(*library_);
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    invokes_.clear();
+    for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it) it->reset();
+    subsystems_.clear();
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent)
+{
+    Scene* scene = parent ? parent->gameObject().scene() : active_;
+    if (!scene) scene = active_;
+    GameObject& go = scene->Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent == nullptr);
+    if (parent) {
+        go.transform_.parent_ = parent;
+        parent->children_.push_back(&go.transform_);
+    }
+    return &go;
+}
+
+void World::Destroy(Object* object, float delaySeconds)
+{
+    if (!object || object->destroyPending()) return;
+    if (delaySeconds > 0) {
+        timedDestroy_.push_back({object->handle(), time.time + double(delaySeconds)});
+        return;
+    }
+    object->MarkDestroyPending();
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::vector<Transform*> stack{&go->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject().MarkDestroyPending();
+            for (auto& c : t->gameObject().components_) c->MarkDestroyPending();
+            for (Transform* ch : t->children()) stack.push_back(ch);
+        }
+    }
+    pendingDestroy_.push_back(object->handle());
+}
+
+void World::DontDestroyOnLoad(GameObject& object)
+{
+    GameObject& root = object.transform().root().gameObject();
+    Scene* from = root.scene();
+    if (!from || from == persistent_) return;
+    from->OnReparented(root, persistent_);
+}
+
+std::vector<Scene*> World::LiveScenes() const
+{
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const
+{
+    bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (Scene* s : LiveScenes()) {
+        if (isPath) {
+            if (GameObject* g = s->Find(nameOrPath); g && g->activeInHierarchy()) return g;
+            continue;
+        }
+        for (auto& o : s->objects_)
+            if (o->name == nameOrPath && !o->destroyPending() && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const
+{
+    for (Scene* s : LiveScenes())
+        for (auto& o : s->objects_)
+            if (o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const
+{
+    std::vector<GameObject*> out;
+    for (Scene* s : LiveScenes())
+        for (auto& o : s->objects_)
+            if (o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+// ---- components -------------------------------------------------------------------------------
+
+void World::RegisterComponent(Component& c)
+{
+    c.registryIndex_ = int32_t(components_.size());
+    components_.push_back(&c);
+    if (awakeDeferDepth_ > 0) {
+        pendingAwake_.push_back(&c);
+        return;
+    }
+    if (c.gameObject().activeInHierarchy()) ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component& c)
+{
+    if (awakeDeferDepth_ > 0 || c.destroyPending()) return;
+    if (!c.gameObject().activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.destroyPending()) return;
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.gameObject().activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void World::DeactivateComponent(Component& c)
+{
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void World::CloseAwakeBatch()
+{
+    if (--awakeDeferDepth_ > 0) return;
+    // Awakes may create more objects; those join the list as it is walked.
+    std::vector<Component*> batch;
+    batch.swap(pendingAwake_);
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    handles.reserve(batch.size());
+    for (Component* c : batch) handles.push_back(c->handle());
+    for (auto& h : handles)
+        if (h->target) ActivateComponent(*static_cast<Component*>(h->target));
+}
+
+size_t World::componentCount() const { return components_.size() - deadComponents_; }
+
+void World::RunStarts()
+{
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+// ---- delayed calls ----------------------------------------------------------------------------
+
+void World::AddInvoke(Component& owner, std::string name, std::function<void()> fn, float delay, float repeat)
+{
+    invokes_.push_back({owner.handle(), std::move(name), std::move(fn), time.time + double(std::max(0.0f, delay)), repeat});
+}
+
+void World::CancelInvokes(const Component& owner, std::string_view name, bool all)
+{
+    for (auto& e : invokes_)
+        if (e.owner == owner.handle() && (all || e.name == name)) e.cancelled = true;
+}
+
+bool World::HasInvoke(const Component& owner, std::string_view name, bool any) const
+{
+    for (auto& e : invokes_)
+        if (!e.cancelled && e.owner == owner.handle() && (any || e.name == name)) return true;
+    return false;
+}
+
+void World::RunInvokes()
+{
+    // Due calls in due order; calls added while running wait for the next frame.
+    size_t count = invokes_.size();
+    std::vector<size_t> due;
+    for (size_t i = 0; i < count; ++i)
+        if (!invokes_[i].cancelled && invokes_[i].due <= time.time) due.push_back(i);
+    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return invokes_[a].due < invokes_[b].due; });
+    for (size_t i : due) {
+        InvokeEntry& e = invokes_[i];
+        if (e.cancelled) continue;
+        if (!e.owner->target || e.owner->target->destroyPending()) {
+            e.cancelled = true;
+            continue;
+        }
+        std::function<void()> fn = e.fn;
+        if (e.repeat > 0)
+            invokes_[i].due += e.repeat;
+        else
+            invokes_[i].cancelled = true;
+        fn(); // may push to invokes_; index i stays valid, references do not
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.owner->target; });
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+RoutineId World::StartRoutine(Component& owner, Routine routine)
+{
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    RoutineId id = nextRoutineId_++;
+    // Runs at once up to its first wait, as a routine started from code expects.
+    if (!StepRoutine(h)) {
+        h.destroy();
+        return id;
+    }
+    routines_.push_back({id, owner.handle(), h});
+    return id;
+}
+
+void World::StopRoutine(RoutineId id)
+{
+    for (auto& r : routines_)
+        if (r.id == id && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void World::StopRoutines(const Component& owner)
+{
+    for (auto& r : routines_)
+        if (r.owner == owner.handle() && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+bool World::RoutineReady(Routine::Handle h)
+{
+    auto& p = h.promise();
+    switch (p.waitKind) {
+    case Routine::WaitKind::None: return true;
+    case Routine::WaitKind::Seconds:
+        if (p.wakeAt < 0) p.wakeAt = time.time + p.waitSeconds;
+        return time.time >= p.wakeAt;
+    case Routine::WaitKind::RealSeconds:
+        if (p.wakeAt < 0) p.wakeAt = time.unscaledTime + p.waitSeconds;
+        return time.unscaledTime >= p.wakeAt;
+    case Routine::WaitKind::Frame:
+        if (p.wakeFrame < 0) p.wakeFrame = time.frameCount + 1;
+        return time.frameCount >= p.wakeFrame;
+    case Routine::WaitKind::Until: return !p.until || p.until();
+    }
+    return true;
+}
+
+bool World::StepRoutine(Routine::Handle h)
+{
+    auto& p = h.promise();
+    if (p.child) {
+        if (!StepRoutine(p.child)) {
+            p.child.destroy();
+            p.child = {};
+        } else {
+            return true;
+        }
+    } else if (p.waitKind != Routine::WaitKind::None) {
+        if (!RoutineReady(h)) return true;
+    }
+    p.waitKind = Routine::WaitKind::None;
+    h.resume();
+    if (p.error) {
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("routine failed: ") + e.what());
+        } catch (...) {
+            Log::Error("routine failed");
+        }
+        return false;
+    }
+    if (h.done()) return false;
+    if (p.child) {
+        // A child routine runs at once up to its first wait.
+        if (!StepRoutine(p.child)) {
+            p.child.destroy();
+            p.child = {};
+            return StepRoutine(h);
+        }
+        return true;
+    }
+    // Seconds/frame waits start counting now; arm them.
+    RoutineReady(h);
+    return true;
+}
+
+void World::RunRoutines()
+{
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& r = routines_[i];
+        if (!r.handle) continue;
+        Object* owner = r.owner->target;
+        auto* comp = static_cast<Component*>(owner);
+        if (!owner || owner->destroyPending() || !comp->gameObject().activeInHierarchy()) {
+            r.handle.destroy();
+            r.handle = {};
+            continue;
+        }
+        Routine::Handle h = r.handle;
+        bool alive = StepRoutine(h);
+        // StepRoutine may have started routines (vector grew): look the entry up again.
+        RoutineEntry& again = routines_[i];
+        if (!alive && again.handle) {
+            again.handle.destroy();
+            again.handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+void World::DestroyComponentNow(Component& c)
+{
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    StopRoutines(c);
+    if (c.registryIndex_ >= 0 && size_t(c.registryIndex_) < components_.size() && components_[size_t(c.registryIndex_)] == &c) {
+        components_[size_t(c.registryIndex_)] = nullptr;
+        ++deadComponents_;
+    }
+    c.registryIndex_ = -1;
+    c.ReleaseHandle();
+}
+
+void World::DestroyNow(GameObject& object)
+{
+    // Children first, so a parent's OnDestroy still sees a consistent object.
+    auto children = object.transform().children();
+    for (Transform* ch : children) DestroyNow(ch->gameObject());
+    object.MarkDestroyPending();
+    for (auto& c : object.components_) {
+        c->MarkDestroyPending();
+        DestroyComponentNow(*c);
+    }
+    object.ReleaseHandle();
+    object.transform().DetachFromParent();
+    if (Scene* s = object.scene()) {
+        auto owned = s->Release(object);
+        owned.reset();
+    }
+}
+
+void World::FlushDestroys()
+{
+    if (!timedDestroy_.empty()) {
+        std::vector<TimedDestroy> keep;
+        for (auto& t : timedDestroy_) {
+            if (!t.target->target) continue;
+            if (t.due <= time.time)
+                Destroy(t.target->target);
+            else
+                keep.push_back(t);
+        }
+        timedDestroy_.swap(keep);
+    }
+    // OnDestroy may destroy more; loop until settled.
+    while (!pendingDestroy_.empty()) {
+        auto list = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& h : list) {
+            Object* o = h->target;
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                DestroyNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                GameObject& owner = c->gameObject();
+                DestroyComponentNow(*c);
+                owner.RemoveComponent(c);
+            }
+        }
+    }
+}
+
+void World::UnloadScene(Scene& scene)
+{
+    for (auto& s : subsystems_)
+        if (s) s->OnSceneUnloading(*this);
+    auto roots = scene.roots_;
+    for (GameObject* r : roots) r->MarkDestroyPending();
+    for (GameObject* r : roots) DestroyNow(*r);
+    scene.objects_.clear();
+    scene.roots_.clear();
+}
+
+void World::CompactComponents()
+{
+    if (deadComponents_ == 0) return;
+    size_t w = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        c->registryIndex_ = int32_t(w);
+        components_[w++] = c;
+    }
+    components_.resize(w);
+    deadComponents_ = 0;
+}
+
+// ---- scenes -----------------------------------------------------------------------------------
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { Registry().builders[name] = std::move(builder); }
+bool World::HasRegisteredScene(const std::string& name) { return Registry().builders.count(name) > 0; }
+void World::SetSceneLoaderHook(SceneLoaderHook hook) { Registry().hook = std::move(hook); }
+
+void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string name)
+{
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName = std::move(name);
+    op->progress = 0.0f;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+bool World::BuildScene(const std::string& name, std::string& error)
+{
+    // Everything but the persistent scene goes.
+    for (auto& s : scenes_)
+        if (s.get() != persistent_) UnloadScene(*s);
+    std::erase_if(scenes_, [&](auto& s) { return s.get() != persistent_; });
+    auto scene = std::make_unique<Scene>(*this, name);
+    active_ = scene.get();
+    scenes_.push_back(std::move(scene));
+    ++sceneLoadCount_;
+    AwakeBatch batch(*this);
+    auto& reg = Registry();
+    if (auto it = reg.builders.find(name); it != reg.builders.end()) {
+        it->second(*this, *active_);
+        return true;
+    }
+    if (reg.hook && reg.hook(*this, *active_, name, error)) return true;
+    if (error.empty()) error = "no scene named \"" + name + "\"";
+    return false;
+}
+
+bool World::LoadSceneNow(const std::string& name)
+{
+    std::string error;
+    if (!BuildScene(name, error)) {
+        Log::Error("cannot load scene \"" + name + "\": " + error);
+        return false;
+    }
+    return true;
+}
+
+void World::ProcessSceneLoads()
+{
+    std::string next;
+    std::shared_ptr<AsyncOperation> op;
+    for (auto& a : asyncLoads_) {
+        if (a->isDone) continue;
+        if (a->allowSceneActivation) {
+            op = a;
+            break;
+        }
+        a->progress = 0.9f; // ready, held until activation is allowed
+    }
+    if (op) {
+        next = op->sceneName;
+    } else if (!pendingScene_.empty()) {
+        next = pendingScene_;
+    }
+    if (next.empty()) return;
+    pendingScene_.clear();
+    bool ok = LoadSceneNow(next);
+    if (op) {
+        op->progress = 1.0f;
+        op->isDone = true;
+        (void)ok;
+        std::erase_if(asyncLoads_, [&](auto& a) { return a == op; });
+    }
+}
+
+// ---- subsystems -------------------------------------------------------------------------------
+
+void World::InsertSubsystem(std::type_index type, std::unique_ptr<Subsystem> s)
+{
+    Subsystem* raw = s.get();
+    auto pos = std::upper_bound(subsystems_.begin(), subsystems_.end(), raw->order(),
+                                [](int o, const std::unique_ptr<Subsystem>& e) { return o < e->order(); });
+    subsystems_.insert(pos, std::move(s));
+    subsystemIndex_[type] = raw;
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void World::Frame(float realDeltaSeconds)
+{
+    inFrame_ = true;
+    float unscaled = std::clamp(realDeltaSeconds, 0.0f, time.maximumDeltaTime);
+    time.unscaledDeltaTime = unscaled;
+    time.unscaledTime += unscaled;
+    time.realtimeSinceStartup += realDeltaSeconds;
+    float scaled = unscaled * std::max(0.0f, time.timeScale);
+    time.deltaTime = scaled;
+    time.time += scaled;
+    ++time.frameCount;
+
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame(*this);
+    RunStarts();
+
+    // Fixed steps cover the scaled time that passed; slow motion means fewer steps.
+    fixedAccumulator_ += scaled;
+    int steps = 0;
+    const float fixedDt = time.fixedDeltaTime;
+    while (fixedDt > 0 && fixedAccumulator_ >= fixedDt - 1e-6 && steps < 64) {
+        fixedAccumulator_ -= fixedDt;
+        ++steps;
+        time.inFixedStep = true;
+        float frameDelta = time.deltaTime;
+        time.deltaTime = fixedDt;
+        time.fixedTime += fixedDt;
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        }
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, fixedDt);
+        time.deltaTime = frameDelta;
+        time.inFixedStep = false;
+        RunStarts();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    RunStarts();
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Update(*this);
+    RunInvokes();
+    RunRoutines();
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->LateUpdate(*this);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
+
+    FlushDestroys();
+    ProcessSceneLoads();
+    CompactComponents();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);
+    inFrame_ = false;
+}
+
+void World::RunFrames(int count, float realDeltaSeconds)
+{
+    for (int i = 0; i < count && !quitRequested_; ++i) Frame(realDeltaSeconds);
+}
+
+void World::RunFor(float seconds, float realDeltaSeconds, int maxFrames)
+{
+    double end = time.time + seconds;
+    for (int i = 0; i < maxFrames && time.time < end - 1e-6 && !quitRequested_; ++i) Frame(realDeltaSeconds);
+}
+
+} // namespace gh

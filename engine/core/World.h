@@ -1,0 +1,220 @@
+// One running game: the clocks, the scenes and their objects, the frame loop, delayed calls and
+// routines, and the engine services (subsystems). Tests build their own World; nothing is global.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Time.h"
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace gh {
+
+struct WorldOptions {
+    bool headless = true;
+    uint32_t seed = 12345u;
+    std::string contentDir;  // empty: the content folder found next to the program or source
+    std::string dataDir;     // persistent folder; empty: none (tests) or the XDG data folder (app)
+};
+
+// Progress of a scene loaded in the background; it becomes the active scene only once
+// `allowSceneActivation` is true.
+struct AsyncOperation {
+    std::string sceneName;
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+class World {
+public:
+    using SceneBuilder = std::function<void(World&, Scene&)>;
+
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time time;
+    Random random;
+    const WorldOptions& options() const { return options_; }
+    const std::string& contentDir() const { return contentDir_; }
+
+    // Objects. A new object joins its parent's scene, or the active scene.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroys a GameObject (with its children) or a Component at the end of the frame, or after a
+    // delay on the scaled clock. Destroying twice, or a null pointer, is harmless.
+    void Destroy(Object* object, float delaySeconds = 0);
+    void Destroy(GameObject& object, float delaySeconds = 0) { Destroy(static_cast<Object*>(&object), delaySeconds); }
+    // Moves a root object (or the root of the given object) to the scene that survives loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Finds among active objects of the loaded scenes.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const
+    {
+        for (Scene* s : LiveScenes())
+            for (GameObject* root : s->rootObjects())
+                if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (Scene* s : LiveScenes())
+            for (GameObject* root : s->rootObjects()) {
+                auto part = root->GetComponentsInChildren<T>(includeInactive);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+        return out;
+    }
+
+    // Scenes. Builders are registered by name (code-built scenes); a name without a builder is
+    // looked up by the scene loader hook (scenes as data files).
+    static void RegisterScene(const std::string& name, SceneBuilder builder);
+    static bool HasRegisteredScene(const std::string& name);
+    using SceneLoaderHook = std::function<bool(World&, Scene&, const std::string& name, std::string& error)>;
+    static void SetSceneLoaderHook(SceneLoaderHook hook);
+
+    Scene& activeScene() { return *active_; }
+    const Scene& activeScene() const { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the loaded scenes with `name` at the end of this frame. Unknown names are logged.
+    void LoadScene(std::string name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string name);
+    // Loads now (start-up and tests); false with a logged error when the scene cannot be built.
+    bool LoadSceneNow(const std::string& name);
+    // A scene that holds objects no Update ever reaches (the template library).
+    Scene& libraryScene() { return *library_; }
+    GameObject& libraryRoot() { return *libraryRoot_; }
+    int64_t sceneLoadCount() const { return sceneLoadCount_; }
+
+    // The frame. `realDeltaSeconds` is the wall-clock length of the last frame (fixed in headless runs).
+    void Frame(float realDeltaSeconds);
+    void RunFrames(int count, float realDeltaSeconds = 1.0f / 60.0f);
+    // Runs frames until `seconds` of scaled game time have passed (bounded by `maxFrames`).
+    void RunFor(float seconds, float realDeltaSeconds = 1.0f / 60.0f, int maxFrames = 1000000);
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Subsystems: at most one of each type, created on first use.
+    template <class T>
+    T* GetSubsystem() const
+    {
+        auto it = subsystemIndex_.find(std::type_index(typeid(T)));
+        return it == subsystemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T, class... A>
+    T& AddSubsystem(A&&... args)
+    {
+        if (T* existing = GetSubsystem<T>()) return *existing;
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        InsertSubsystem(std::type_index(typeid(T)), std::move(s));
+        return ref;
+    }
+    template <class T>
+    T& Sub()
+    {
+        if (T* s = GetSubsystem<T>()) return *s;
+        return AddSubsystem<T>(*this);
+    }
+
+    // While a batch is open, new components wait; closing it awakes and enables them in creation
+    // order, so every object of a loaded scene or copied template exists before any Awake runs.
+    class AwakeBatch {
+    public:
+        explicit AwakeBatch(World& w) : world_(w) { ++world_.awakeDeferDepth_; }
+        ~AwakeBatch() { world_.CloseAwakeBatch(); }
+        AwakeBatch(const AwakeBatch&) = delete;
+        AwakeBatch& operator=(const AwakeBatch&) = delete;
+    private:
+        World& world_;
+    };
+
+    // Internal API used by components and objects.
+    void RegisterComponent(Component& c);
+    void ActivateComponent(Component& c);   // Awake (once) and OnEnable if active
+    void DeactivateComponent(Component& c); // OnDisable if enabled before
+    void AddInvoke(Component& owner, std::string name, std::function<void()> fn, float delay, float repeat);
+    void CancelInvokes(const Component& owner, std::string_view name, bool all);
+    bool HasInvoke(const Component& owner, std::string_view name, bool any) const;
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    size_t activeRoutineCount() const { return routines_.size(); }
+    size_t componentCount() const;
+    std::vector<Scene*> LiveScenes() const;
+
+private:
+    struct InvokeEntry {
+        std::shared_ptr<ObjectHandle> owner;
+        std::string name;
+        std::function<void()> fn;
+        double due;
+        float repeat; // <= 0: once
+        bool cancelled = false;
+    };
+    struct RoutineEntry {
+        RoutineId id;
+        std::shared_ptr<ObjectHandle> owner;
+        Routine::Handle handle;
+    };
+    struct TimedDestroy {
+        std::shared_ptr<ObjectHandle> target;
+        double due;
+    };
+
+    void InsertSubsystem(std::type_index type, std::unique_ptr<Subsystem> s);
+    void CloseAwakeBatch();
+    void RunStarts();
+    void RunInvokes();
+    void RunRoutines();
+    bool StepRoutine(Routine::Handle h); // false when finished
+    bool RoutineReady(Routine::Handle h);
+    void FlushDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void UnloadScene(Scene& scene);
+    bool BuildScene(const std::string& name, std::string& error);
+    void ProcessSceneLoads();
+    void CompactComponents();
+
+    WorldOptions options_;
+    std::string contentDir_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+    std::unique_ptr<Scene> library_;
+    GameObject* libraryRoot_ = nullptr;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingAwake_;
+    int awakeDeferDepth_ = 0;
+    size_t deadComponents_ = 0;
+    std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutineId_ = 1;
+    std::string pendingScene_;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::map<std::type_index, Subsystem*> subsystemIndex_;
+    double fixedAccumulator_ = 0;
+    int64_t sceneLoadCount_ = 0;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+};
+
+} // namespace gh

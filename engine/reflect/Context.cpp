@@ -1,0 +1,49 @@
+#include "engine/reflect/Context.h"
+
+namespace gh {
+
+std::string LoadIssue::ToString() const
+{
+    std::string s = file;
+    if (!path.empty()) s += ": " + path;
+    return s + ": " + message;
+}
+
+std::string LoadContext::Path() const
+{
+    std::string p;
+    for (auto& seg : path_) p += "/" + seg;
+    return p;
+}
+
+void LoadContext::Error(std::string message) { issues_.push_back({file_, Path(), std::move(message)}); }
+
+void LoadContext::Expected(const char* what, const Json& found)
+{
+    std::string text = found.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    Error(std::string("expected ") + what + ", found " + text);
+}
+
+std::string LoadContext::Summary() const
+{
+    std::string s;
+    for (auto& i : issues_) s += i.ToString() + "\n";
+    return s;
+}
+
+void LoadContext::AddFixup(Fixup fn) { fixups_.push_back({path_, std::move(fn)}); }
+
+void LoadContext::RunFixups()
+{
+    auto list = std::move(fixups_);
+    fixups_.clear();
+    auto saved = path_;
+    for (auto& f : list) {
+        path_ = f.path;
+        f.fn(*this);
+    }
+    path_ = saved;
+}
+
+} // namespace gh

@@ -1,0 +1,5 @@
+#include "game/core/Version.h"
+
+namespace gh::game {
+const int kVersionNumber = 122;
+}
