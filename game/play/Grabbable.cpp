@@ -1,0 +1,121 @@
+#include "game/play/Grabbable.h"
+#include "engine/anim/FeedbackPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Outline.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/play/Enemy.h"
+#include "game/play/Player.h"
+
+namespace gh::game {
+
+void Grabbable::Awake()
+{
+    if (!outline) outline = gameObject().GetComponent<Outline>();
+    if (!outline) outline = gameObject().AddComponent<Outline>();
+    outline->mode = OutlineMode::OutlineAll;
+    outline->outlineColor = kGrabOutlineColor;
+    outline->outlineWidth = 6;
+    outline->SetEnabled(false);
+    if (startAsleep)
+        if (auto* rb = gameObject().GetComponent<Rigidbody>()) rb->Sleep();
+}
+
+void Grabbable::Update()
+{
+    float y = transform().position().y;
+    if (gameObject().CompareTag("CanGrab") && y < -2) gameObject().tag = "Untagged";
+    if (y < -20) world().Destroy(gameObject());
+}
+
+void Grabbable::OnImpact(const Collision& collision)
+{
+    float v = Magnitude(collision.relativeVelocity);
+    if (v > 10) Invoke("smallHaptic", [this] { smallHaptic(); }, 0.1f);
+    if (v > 5 && !(collision.collider && collision.collider->gameObject().CompareTag("NoHitSound"))) {
+        GameManager* gm = GameManager::Instance;
+        if (gm && gm->player && gm->player->ObjectHitFeedback) {
+            FeedbackPlayer* hit = gm->player->ObjectHitFeedback.get();
+            hit->transform().SetPosition(transform().position());
+            hit->Play();
+        }
+        if (ExtraHitSoundFeedback) ExtraHitSoundFeedback->Play();
+    }
+}
+
+void Grabbable::smallHaptic()
+{
+    if (GameManager* gm = GameManager::Instance; gm && !Platform::IsAndroid()) gm->Haptic(HapticType::LightImpact);
+}
+
+void Grabbable::OnDestroy()
+{
+    if (LoopingSoundFeedback) LoopingSoundFeedback->Stop();
+}
+
+void Grabbable::OnGrab()
+{
+    isGrabbed = true;
+    if (outline) outline->SetEnabled(true);
+    if (auto* rb = gameObject().GetComponent<Rigidbody>(); rb && rb->constraints == RigidbodyConstraints::FreezeAll)
+        rb->constraints = RigidbodyConstraints::None;
+    grabbedTime = time().time;
+    if (GrabFeedback) GrabFeedback->Play();
+}
+
+void Grabbable::OnRelease()
+{
+    isGrabbed = false;
+    if (outline) outline->SetEnabled(false);
+    if (ThrowFeedback) ThrowFeedback->Play();
+}
+
+void Shield::OnGrab()
+{
+    if (auto* rb = gameObject().GetComponent<Rigidbody>()) rb->isKinematic = false;
+    transform().SetParent(nullptr, true);
+    if (enemy) enemy->LooseShield();
+    Grabbable::OnGrab();
+}
+
+void Shield::OnRelease() { Grabbable::OnRelease(); }
+
+void KillInstantly::Start()
+{
+    if (autoRemoveSeconds > 0) world().Destroy(this, autoRemoveSeconds);
+}
+
+GH_REFLECT(Grabbable)
+{
+    t.Field("isGrabbed", &Grabbable::isGrabbed);
+    t.Field("outline", &Grabbable::outline);
+    t.Field("innerPart", &Grabbable::innerPart);
+    t.Field("grabbedTime", &Grabbable::grabbedTime);
+    t.Field("startAsleep", &Grabbable::startAsleep);
+    t.Field("GrabFeedback", &Grabbable::GrabFeedback);
+    t.Field("ThrowFeedback", &Grabbable::ThrowFeedback);
+    t.Field("LoopingSoundFeedback", &Grabbable::LoopingSoundFeedback);
+    t.Field("ExtraHitSoundFeedback", &Grabbable::ExtraHitSoundFeedback);
+}
+
+GH_REFLECT_DERIVED(Shield, Grabbable)
+{
+    t.Field("enemy", &Shield::enemy);
+}
+
+GH_REFLECT(Weapon)
+{
+    t.Field("meleeDamage", &Weapon::meleeDamage);
+    t.Field("range", &Weapon::range);
+    t.Field("HitFeedback", &Weapon::HitFeedback);
+}
+
+GH_REFLECT(KillInstantly)
+{
+    t.Field("autoRemoveSeconds", &KillInstantly::autoRemoveSeconds);
+}
+
+} // namespace gh::game
