@@ -61,8 +61,8 @@ void Bullet::FixedUpdate()
         if (!isHit) {
             transform().SetPosition(transform().position() + dir * (Speed * dt));
             if (Distance(transform().position(), Player::BodyPoint(world())) < 0.5f) {
-                GameManager* gm = GameManager::Instance;
-                if (gm && gm->player) gm->player->Hit(BULLET_DAMAGE);
+                GameManager* gm = GameManager::Instance.get();
+                if (auto* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr) player->Hit(BULLET_DAMAGE);
                 world().Destroy(gameObject());
                 return;
             }

@@ -28,7 +28,7 @@ constexpr Vector3 kPlayerSide{0, 2, -5};
 
 State CurrentState()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     return gm ? gm->currentState() : State::Menu;
 }
 
@@ -93,7 +93,7 @@ void Enemy::Start()
         if (animator) animator->SetBool("Shield", true);
     }
     if (hitPoints > 1) {
-        if (GameManager* gm = GameManager::Instance) {
+        if (GameManager* gm = GameManager::Instance.get()) {
             int extra = EnemyRules::ExtraHitPoints(gm->levelIndex, int(gm->Levels.size()));
             hitPoints += extra;
             Log::Info("EXTRA HITPOINTS:" + std::to_string(extra));
@@ -121,7 +121,7 @@ Vector3 Enemy::TargetPoint()
 
 void Enemy::Update()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     const float now = time().time;
     const float dt = time().deltaTime;
     Vector3 T = TargetPoint();
@@ -144,7 +144,7 @@ void Enemy::Update()
         }
         Vector3 pos = transform().position();
         if (isAttacking) {
-            Player* player = gm ? gm->player.get() : nullptr;
+            Player* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr;
             if (player) player->Hit(4);
             if (runSpeed > 0.01f) runSpeed -= 0.02f;
             if (player && player->isDead)
@@ -224,7 +224,7 @@ void Enemy::OnImpact(const Collision& c)
             hitPoints -= 1;
             if (hitPoints <= 0) {
                 die();
-                if (GameManager* gm = GameManager::Instance) gm->Haptic(HapticType::HeavyImpact);
+                if (GameManager* gm = GameManager::Instance.get()) gm->Haptic(HapticPreset::HeavyImpact);
             }
         }
         lastDamageTime = now;
@@ -245,7 +245,7 @@ void Enemy::OnImpact(const Collision& c)
             animator->ResetTrigger("Falling");
             animator->SetTrigger("Running");
         }
-        if (GameManager* gm = GameManager::Instance) gm->Haptic(HapticType::HeavyImpact);
+        if (GameManager* gm = GameManager::Instance.get()) gm->Haptic(HapticPreset::HeavyImpact);
         die();
     }
 }
@@ -440,10 +440,10 @@ GH_REFLECT_DERIVED(Enemy, Grabbable)
     t.Field("turnSpeed", &Enemy::turnSpeed);
     t.Field("bounceSpeed", &Enemy::bounceSpeed);
     t.Field("flySpeed", &Enemy::flySpeed);
-    t.Field("OnDie", &Enemy::OnDie);
+    t.Field("OnDie", static_cast<EventList<> Enemy::*>(&Enemy::OnDie));
     t.Field("characterMesh", &Enemy::characterMesh);
     t.Field("deadMaterial", &Enemy::deadMaterial);
-    t.Field("isAlive", &Enemy::isAlive);
+    t.Field("isAlive", static_cast<bool Enemy::*>(&Enemy::isAlive));
     t.Field("noSleep", &Enemy::noSleep);
     t.Field("preTarget", &Enemy::preTarget);
     t.Field("hitPoints", &Enemy::hitPoints);

@@ -18,18 +18,17 @@ class Gun;
 class InGameUIMarker;
 class EnemyHealthBar;
 
-class Enemy : public Grabbable {
+class Enemy : public Grabbable, public CountedEnemy {
 public:
+    Enemy() { isAlive = true; }
     float runSpeed = 1;
     float turnSpeed = 2;
     float bounceSpeed = 0;
     float flySpeed = 0;
-    EventList<> OnDie;
     Ref<Renderer> characterMesh;
     Ref<Material> deadMaterial;
     Ref<Animator> animator;
     Ref<Rigidbody> body;
-    bool isAlive = true;
     bool noSleep = false;
     Ref<GameObject> preTarget;
     bool isFalling = false;

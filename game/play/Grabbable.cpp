@@ -17,8 +17,8 @@ void Grabbable::Awake()
     if (!outline) outline = gameObject().GetComponent<Outline>();
     if (!outline) outline = gameObject().AddComponent<Outline>();
     outline->mode = OutlineMode::OutlineAll;
-    outline->outlineColor = kGrabOutlineColor;
-    outline->outlineWidth = 6;
+    outline->color = kGrabOutlineColor;
+    outline->width = 6;
     outline->SetEnabled(false);
     if (startAsleep)
         if (auto* rb = gameObject().GetComponent<Rigidbody>()) rb->Sleep();
@@ -36,9 +36,10 @@ void Grabbable::OnImpact(const Collision& collision)
     float v = Magnitude(collision.relativeVelocity);
     if (v > 10) Invoke("smallHaptic", [this] { smallHaptic(); }, 0.1f);
     if (v > 5 && !(collision.collider && collision.collider->gameObject().CompareTag("NoHitSound"))) {
-        GameManager* gm = GameManager::Instance;
-        if (gm && gm->player && gm->player->ObjectHitFeedback) {
-            FeedbackPlayer* hit = gm->player->ObjectHitFeedback.get();
+        GameManager* gm = GameManager::Instance.get();
+        Player* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr;
+        if (player && player->ObjectHitFeedback) {
+            FeedbackPlayer* hit = player->ObjectHitFeedback.get();
             hit->transform().SetPosition(transform().position());
             hit->Play();
         }
@@ -48,7 +49,7 @@ void Grabbable::OnImpact(const Collision& collision)
 
 void Grabbable::smallHaptic()
 {
-    if (GameManager* gm = GameManager::Instance; gm && !Platform::IsAndroid()) gm->Haptic(HapticType::LightImpact);
+    if (GameManager* gm = GameManager::Instance.get(); gm && !kIsAndroid) gm->Haptic(HapticPreset::LightImpact);
 }
 
 void Grabbable::OnDestroy()
@@ -92,7 +93,7 @@ GH_REFLECT(Grabbable)
 {
     t.Field("isGrabbed", &Grabbable::isGrabbed);
     t.Field("outline", &Grabbable::outline);
-    t.Field("innerPart", &Grabbable::innerPart);
+    t.Field("innerPart", static_cast<bool Grabbable::*>(&Grabbable::innerPart));
     t.Field("grabbedTime", &Grabbable::grabbedTime);
     t.Field("startAsleep", &Grabbable::startAsleep);
     t.Field("GrabFeedback", &Grabbable::GrabFeedback);

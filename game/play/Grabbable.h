@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/play/LevelContracts.h"
 
 namespace gh {
 class Outline;
@@ -21,11 +22,16 @@ class Enemy;
 inline constexpr Color kGrabOutlineColor{9.932f, 8.684f, 3.952f, 1.0f};
 inline constexpr Color kChargedOutlineColor{17.19f, 15.03f, 6.84f, 1.0f};
 
-class Grabbable : public Component {
+#ifdef __ANDROID__
+inline constexpr bool kIsAndroid = true;
+#else
+inline constexpr bool kIsAndroid = false;
+#endif
+
+class Grabbable : public Component, public SpawnAnnounced {
 public:
     bool isGrabbed = false;
     Ref<Outline> outline;
-    bool innerPart = false;
     float grabbedTime = 0; // 0: never grabbed
     bool startAsleep = false;
     Ref<FeedbackPlayer> GrabFeedback;

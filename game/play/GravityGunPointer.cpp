@@ -24,7 +24,7 @@ namespace gh::game {
 namespace {
 bool IsPlaying()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     return gm && gm->currentState() == State::Playing;
 }
 } // namespace
@@ -60,7 +60,7 @@ void GravityGunPointer::ShowEndTarget(bool on)
 void GravityGunPointer::FixedUpdate()
 {
     if (!canShoot) return;
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     bool playing = IsPlaying();
     if (!playing && gm && gm->isMousePositionOver2DCollider()) return;
 
@@ -124,7 +124,7 @@ void GravityGunPointer::FixedUpdate()
 
 void GravityGunPointer::Charge()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     if (!chargeFX || !gm || !GunCharge::CanCharge(gm->chargeAbilityForce) || grabTime == -1) return;
     float elapsed = time().time - grabTime;
     if (elapsed <= GunCharge::kChargeStartSeconds || fullyCharged) return;
@@ -135,7 +135,7 @@ void GravityGunPointer::Charge()
     fullyCharged = true;
     chargeFX->SetActive(false);
     if (target) {
-        if (auto* o = target->GetComponent<Outline>()) o->outlineColor = kChargedOutlineColor;
+        if (auto* o = target->GetComponent<Outline>()) o->color = kChargedOutlineColor;
         if (gm->FullyChargedEffect && FloatPoint) {
             GameObject* fx = Instantiate(*gm->FullyChargedEffect, &FloatPoint->transform());
             if (fx && cam) {
@@ -144,7 +144,7 @@ void GravityGunPointer::Charge()
             }
         }
     }
-    gm->Haptic(HapticType::LightImpact);
+    gm->Haptic(HapticPreset::LightImpact);
 }
 
 void GravityGunPointer::PointAt(const Vector3& worldPoint)
@@ -239,7 +239,7 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
     grabTime = time().time;
     Screen& screen = world().Sub<Screen>();
     grabDirectOffset = pressStep ? GunAim::GrabDirectOffset(pointer, screen.width, screen.height) : Vector2(0, 0);
-    if (GameManager* gm = GameManager::Instance; gm && !Platform::IsAndroid()) gm->Haptic(HapticType::MediumImpact);
+    if (GameManager* gm = GameManager::Instance.get(); gm && !kIsAndroid) gm->Haptic(HapticPreset::MediumImpact);
     OnGrab.Invoke();
     if (GrabFeedback) GrabFeedback->Play();
 }
@@ -255,7 +255,7 @@ void GravityGunPointer::Throw()
             if (fullyCharged) {
                 auto* kill = targetBody->gameObject().AddComponent<KillInstantly>();
                 kill->autoRemoveSeconds = 2;
-                if (GameManager* gm = GameManager::Instance) d *= GunCharge::ThrowMultiplier(gm->chargeAbilityForce);
+                if (GameManager* gm = GameManager::Instance.get()) d *= GunCharge::ThrowMultiplier(gm->chargeAbilityForce);
             }
             targetBody->AddForce(GunThrow::Impulse(d, LaunchSpeed), ForceMode::Impulse);
         }
@@ -297,11 +297,11 @@ void GravityGunPointer::ThumbsUp()
 
 void GravityGunPointer::showUpgradeAbilityFX()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->AbilityUpgradeEffect) return;
     Vector3 at = AimStart ? AimStart->transform().position() : transform().position();
     Instantiate(*gm->AbilityUpgradeEffect, at, kIdentityRotation);
-    gm->Haptic(HapticType::Success);
+    gm->Haptic(HapticPreset::Success);
 }
 
 GH_REFLECT(GravityGunPointer)

@@ -39,7 +39,7 @@ void GunAutoShoot::Start()
 
 void GunAutoShoot::Update()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     if (!active || !gm || gm->currentState() != State::Playing) return;
     const float now = time().time;
     if (nextShotTime == -1) nextShotTime = now + shootStartDelay;

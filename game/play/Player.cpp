@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/shapes/ShapeLine.h"
 #include "game/core/GameManager.h"
-#include "game/core/HandSkin.h"
+#include "game/rewards/HandSkin.h"
 #include "game/play/GravityGunPointer.h"
 
 namespace gh::game {
@@ -24,7 +24,7 @@ Vector3 Player::BodyPoint(World& world)
 void Player::Start()
 {
     transform().SetPositionAndRotation(Vec3::zero, kIdentityRotation);
-    if (GameManager* gm = GameManager::Instance) {
+    if (GameManager* gm = GameManager::Instance.get()) {
         gm->player = this;
         gm->OnStateChange.AddListener(this, [this](auto&&...) { onState(); });
     }
@@ -32,10 +32,15 @@ void Player::Start()
 
 void Player::onState()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     if (!gm || gm->currentState() != State::Win || !gravityGun) return;
     if (gravityGun->AimLine) gravityGun->AimLine->SetEnabled(false);
     gravityGun->ThumbsUp();
+}
+
+void Player::showUpgradeAbilityFX()
+{
+    if (gravityGun) gravityGun->showUpgradeAbilityFX();
 }
 
 void Player::Hit(int32_t power)
@@ -48,7 +53,7 @@ void Player::Hit(int32_t power)
 
 void Player::Die()
 {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::Instance.get();
     if (gm && gm->currentState() == State::Win) return;
     if (OnGetHitFeedback) OnGetHitFeedback->Play();
     isDead = true;
@@ -103,7 +108,7 @@ void Player::UpdateSkin()
 GH_REFLECT(Player)
 {
     t.Field("health", &Player::health);
-    t.Field("isDead", &Player::isDead);
+    t.Field("isDead", static_cast<bool Player::*>(&Player::isDead));
     t.Field("gravityGun", &Player::gravityGun);
     t.Field("damageIndicator", &Player::damageIndicator);
     t.Field("playerItemSpawn", &Player::playerItemSpawn);

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/play/LevelContracts.h"
 
 namespace gh {
 class FeedbackPlayer;
@@ -16,10 +17,9 @@ namespace gh::game {
 class GravityGunPointer;
 class HandSkin;
 
-class Player : public Component {
+class Player : public Component, public PlayerLife {
 public:
     int32_t health = 100;
-    bool isDead = false;
     Ref<GravityGunPointer> gravityGun;
     Ref<GameObject> damageIndicator;
     Ref<GameObject> playerItemSpawn;
@@ -33,6 +33,7 @@ public:
     void setSkin(HandSkin* skin);
     void UpdateSkin();
     void onState();
+    void showUpgradeAbilityFX() override;
 
     // Where bullets and dangerous things aim: 1 unit below the main camera.
     static Vector3 BodyPoint(World& world);

@@ -1,0 +1,83 @@
+#include "game/screens/level/MainScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/Templates.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/core/GameManager.h"
+#include "game/play/GravityGunPointer.h"
+#include "game/play/Level.h"
+#include "game/play/LevelTheme.h"
+#include "game/play/Player.h"
+
+namespace gh::game {
+
+void MainScene::Start()
+{
+    world().Sub<Input>().simulateMouseWithTouches = true;
+    world().time.targetFrameRate = 60;
+    Log::Info("MAINSCENE LOAD!");
+    GameManager* gm = GameManager::Instance.get();
+    LevelTheme* theme = nullptr;
+    if (gm) {
+        gm->isChallenge = false;
+        Level* chosen = gm->overrideLevel ? gm->overrideLevel.get() : nullptr;
+        if (!chosen && !gm->level) chosen = gm->LevelForIndex(gm->levelIndex);
+        if (chosen) {
+            GameObject* copy = Instantiate(chosen->gameObject());
+            if (copy) {
+                Vector3 p = copy->transform().position();
+                copy->transform().SetPosition(Vector3(0, p.y, p.z));
+                gm->level = copy->GetComponent<Level>();
+            }
+        } else if (!gm->level) {
+            Log::Error("no level to play at index " + std::to_string(gm->levelIndex));
+        }
+        if (gm->level && !gm->level->theme) gm->level->theme = gm->defaultTheme;
+        if (gm->level) theme = gm->level->theme.get();
+        if (gm->overrideHandSkin) gm->handSkin = gm->overrideHandSkin;
+        if (gm->handSkin && player) player->setSkin(gm->handSkin.get());
+        gm->OnStateChange.AddListener(this, [this] { onState(); });
+        gm->SetState(State::Start);
+    }
+    if (theme && theme->EnvironmentPrefab) Instantiate(*theme->EnvironmentPrefab);
+    if (theme) {
+        if (Camera* cam = Camera::main(world())) {
+            // The gradient's two ends meet at the horizon the camera looks at.
+            cam->clearFlags = CameraClearFlags::SolidColor;
+            cam->backgroundColor = Lerp(theme->backColorBottom, theme->backColorTop, 0.5f);
+        }
+        if (MainLight && BounceLight) {
+            MainLight->color = theme->MainLightColor;
+            MainLight->intensity = theme->MainLightIntensity;
+            BounceLight->color = theme->BounceLightColor;
+            BounceLight->intensity = theme->BounceLightIntensity;
+        }
+    }
+}
+
+void MainScene::onState()
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+    State s = gm->currentState();
+    if (playerGravityPointer) playerGravityPointer->canShoot = s == State::Start || s == State::Playing;
+    if (autoAdvanceSeconds < 0) return;
+    if (s == State::Win) Invoke("next", [] { if (GameManager::Instance) GameManager::Instance->StartNextLevel(); }, autoAdvanceSeconds);
+    if (s == State::Fail) Invoke("restart", [] { if (GameManager::Instance) GameManager::Instance->RestartLevel(); }, autoAdvanceSeconds);
+}
+
+GH_REFLECT(MainScene)
+{
+    t.Field("playerGravityPointer", &MainScene::playerGravityPointer);
+    t.Field("cameraRig", &MainScene::cameraRig);
+    t.Field("player", &MainScene::player);
+    t.Field("MainLight", &MainScene::MainLight);
+    t.Field("BounceLight", &MainScene::BounceLight);
+    t.Field("autoAdvanceSeconds", &MainScene::autoAdvanceSeconds);
+}
+
+} // namespace gh::game
