@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/ui/LanguageHelper.h"
 #include <filesystem>
 
 namespace gh::app {
@@ -15,6 +16,7 @@ int Run(const Options& options)
     std::error_code ec;
     std::filesystem::create_directories(wo.dataDir, ec);
     if (ec) Log::Warning("cannot create the data folder " + wo.dataDir + ": " + ec.message());
+    game::LanguageHelper::SetLaunchOverride(options.lang);
     World world(wo);
     std::string first = options.scene.empty() ? "Main" : options.scene;
     if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
