@@ -2,7 +2,6 @@
 #include "engine/core/Log.h"
 #include <cctype>
 #include <cstdlib>
-#include <utility>
 
 namespace gh::game {
 namespace {
@@ -96,12 +95,6 @@ SystemLanguage ChineseVariant(const std::string& rest)
     return SystemLanguage::Chinese;
 }
 
-std::string& LaunchOverrideStorage()
-{
-    static std::string code;
-    return code;
-}
-
 } // namespace
 
 std::string LanguageHelper::CodeFor(SystemLanguage language)
@@ -160,7 +153,7 @@ std::string LanguageHelper::Get2LetterISOCodeFromSystemLanguage()
     return CodeFor(FromEnvironment([](const char* key) { return std::getenv(key); }));
 }
 
-void LanguageHelper::SetLaunchOverride(std::string code)
+std::string LanguageHelper::NormaliseCode(std::string code)
 {
     for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
     bool ok = code.empty() || (code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0]))
@@ -169,9 +162,7 @@ void LanguageHelper::SetLaunchOverride(std::string code)
         Log::Warning("[LOCALIZATION] ignoring language \"" + code + "\": a language is two letters such as \"DE\"");
         code.clear();
     }
-    LaunchOverrideStorage() = std::move(code);
+    return code;
 }
-
-const std::string& LanguageHelper::LaunchOverride() { return LaunchOverrideStorage(); }
 
 } // namespace gh::game

@@ -30,10 +30,9 @@ public:
     using EnvReader = std::function<const char*(const char*)>;
     static SystemLanguage FromEnvironment(const EnvReader& getenv);
 
-    // The language the player asked for at launch (`--lang XX`), "" for none. The text table's
-    // manager takes it as its override when it starts.
-    static void SetLaunchOverride(std::string code);
-    static const std::string& LaunchOverride();
+    // A language asked for by hand (`--lang ja`): two letters, upper-cased; "" when it is not one,
+    // with a warning naming it.
+    static std::string NormaliseCode(std::string code);
 };
 
 } // namespace gh::game

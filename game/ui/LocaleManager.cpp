@@ -1,5 +1,7 @@
 #include "game/ui/LocaleManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/LaunchOptions.h"
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/TextCase.h"
 #include <nlohmann/json.hpp>
@@ -50,12 +52,10 @@ void LineColumn(const std::string& text, size_t byte, size_t& line, size_t& colu
 
 } // namespace
 
-void LocaleManager::init(const std::string& jsonString, const std::string& sourceName)
+void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage)
 {
     if (inited) return;
-    OVERRIDE_LOCALE = "";
-    // `--lang XX` at launch stands where the developer menu's choice would.
-    if (!LanguageHelper::LaunchOverride().empty()) OVERRIDE_LOCALE = LanguageHelper::LaunchOverride();
+    OVERRIDE_LOCALE = launchLanguage;
     langCode = LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
 
     library.reset();
@@ -183,6 +183,12 @@ std::string LocaleManager::fixText(const std::string& input, bool toUpper)
         }
     }
     return Upper(text, toUpper);
+}
+
+std::string LocaleManager::LaunchLanguage(const World& world)
+{
+    const LaunchOptions* launch = world.GetSubsystem<LaunchOptions>();
+    return launch ? LanguageHelper::NormaliseCode(launch->lang) : std::string();
 }
 
 std::string FillPlaceholder(std::string text, std::string_view name, std::string_view value)

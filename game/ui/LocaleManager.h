@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace gh {
+class World;
+}
+
 namespace gh::game {
 
 class LocaleManager {
@@ -27,7 +31,10 @@ public:
     // where they are ("<source>: line 3, column 7: ..." or "<source> /level/DE: ...") and kept in
     // `loadIssues`. A document that does not parse, or whose top level is not an object, leaves no
     // table: lookups then show the ids themselves, so missing texts are visible rather than blank.
-    void init(const std::string& jsonString, const std::string& sourceName = "text table");
+    // `launchLanguage` is the language asked for at launch (`--lang XX`, see LaunchLanguage); it
+    // becomes the override, as the developer menu's choice would.
+    void init(const std::string& jsonString, const std::string& sourceName = "text table",
+              const std::string& launchLanguage = "");
     void setLanguage(const std::string& code) { langCode = code; }
 
     std::string getText(const std::string& id, bool toUpper);
@@ -36,6 +43,9 @@ public:
     // The language lookups use now: the override when set, else the device language.
     const std::string& currentLanguage() const { return OVERRIDE_LOCALE.empty() ? langCode : OVERRIDE_LOCALE; }
     const std::vector<std::string>& loadIssues() const { return loadIssues_; }
+
+    // The `--lang` code of this run from the world's launch options, normalised; "" for none.
+    static std::string LaunchLanguage(const World& world);
 
 private:
     std::string Upper(const std::string& text, bool toUpper) const;

@@ -63,14 +63,13 @@ TEST(LanguageHelper, EnvironmentIsReadInGettextOrder)
     }
 }
 
-TEST(LanguageHelper, LaunchOverrideIsTwoLettersUpperCased)
+TEST(LanguageHelper, CodesAskedForByHandAreTwoLettersUpperCased)
 {
-    LanguageHelper::SetLaunchOverride("ja");
-    EXPECT_EQ(LanguageHelper::LaunchOverride(), "JA");
-    LanguageHelper::SetLaunchOverride("german");
-    EXPECT_EQ(LanguageHelper::LaunchOverride(), "");
-    LanguageHelper::SetLaunchOverride("");
-    EXPECT_EQ(LanguageHelper::LaunchOverride(), "");
+    EXPECT_EQ(LanguageHelper::NormaliseCode("ja"), "JA");
+    EXPECT_EQ(LanguageHelper::NormaliseCode("ZT"), "ZT");
+    EXPECT_EQ(LanguageHelper::NormaliseCode("german"), "");
+    EXPECT_EQ(LanguageHelper::NormaliseCode("d3"), "");
+    EXPECT_EQ(LanguageHelper::NormaliseCode(""), "");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/LaunchOptions.h"
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/LocaleManager.h"
 #include <gtest/gtest.h>
@@ -24,8 +26,6 @@ const char* kTable = R"({
 })";
 
 struct LocaleFixture : ::testing::Test {
-    LocaleFixture() { LanguageHelper::SetLaunchOverride(""); }
-    ~LocaleFixture() override { LanguageHelper::SetLaunchOverride(""); }
     LocaleManager m;
     LogCapture log;
 };
@@ -94,8 +94,9 @@ TEST_F(LocaleFixture, OverrideWinsAndIsLoggedOnEveryLookup)
 TEST_F(LocaleFixture, LaunchLanguageBecomesTheOverride)
 {
     SetDeviceLocale("ru_RU.UTF-8");
-    LanguageHelper::SetLaunchOverride("de");
-    m.init(kTable);
+    World world;
+    world.Sub<LaunchOptions>().lang = "de";
+    m.init(kTable, "t.json", LocaleManager::LaunchLanguage(world));
     EXPECT_EQ(m.OVERRIDE_LOCALE, "DE");
     EXPECT_EQ(m.langCode, "RU");
     EXPECT_EQ(m.getText("hello", false), "Hallo");
