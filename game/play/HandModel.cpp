@@ -1,0 +1,31 @@
+#include "game/play/HandModel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/ArtKit.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace gh::game {
+
+void HandModel::Awake()
+{
+    if (rigRoot) return;
+    ArtKit::HandRig rig = ArtKit::BuildHand(world(), &transform(), skin, sleeve);
+    rigRoot = rig.root;
+    if (rig.handMesh) handMesh = rig.handMesh->GetComponent<SkinnedMeshRenderer>();
+    if (rig.sleeveMesh) sleeveMesh = rig.sleeveMesh->GetComponent<MeshRenderer>();
+    Pose("Idle");
+}
+
+bool HandModel::Pose(const std::string& name)
+{
+    return rigRoot && ArtKit::ApplyHandPose(*rigRoot, name);
+}
+
+GH_REFLECT(HandModel)
+{
+    t.Field("skin", &HandModel::skin);
+    t.Field("sleeve", &HandModel::sleeve);
+}
+
+} // namespace gh::game
