@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
 #include <chrono>
@@ -13,22 +16,6 @@ namespace {
 
 // Frames run before a screenshot when no --frames is given: long enough for a scene to settle.
 constexpr int kScreenshotFrames = 30;
-
-bool LoadFirstScene(World& world, const Options& options, int& exitCode)
-{
-    std::string first = options.scene.empty() ? "Main" : options.scene;
-    if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
-        if (!options.scene.empty()) {
-            Log::Error("no scene named \"" + first + "\"");
-            exitCode = 2;
-            return false;
-        }
-    } else if (!world.LoadSceneNow(first)) {
-        exitCode = 1;
-        return false;
-    }
-    return true;
-}
 
 bool TakeScreenshot(World& world, const std::string& path)
 {
@@ -49,22 +36,19 @@ int Run(const Options& options)
     wo.headless = options.headless;
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(wo.dataDir, ec);
-    if (ec) Log::Warning("cannot create the data folder " + wo.dataDir + ": " + ec.message());
+    std::string error;
+    if (!FileIO::CreateFolder(wo.dataDir, error)) Log::Warning(error + "; progress will not be saved");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
         return 2;
     }
-
     // The window outlives the world: the world's renderer holds GL objects of the window's context.
     std::unique_ptr<Window> window;
     if (!options.headless) {
         WindowConfig wc;
         wc.width = options.width;
         wc.height = options.height;
-        std::string error;
         window = Window::Open(wc, error);
         if (!window) {
             Log::Error(error + " (use --headless to run without a window)");
@@ -72,15 +56,38 @@ int Run(const Options& options)
         }
     }
     World world(wo);
-    if (window) {
-        std::string error;
-        if (!window->Attach(world, error)) {
-            Log::Error("cannot start the renderer: " + error);
-            return 1;
-        }
+    if (window && !window->Attach(world, error)) {
+        Log::Error("cannot start the renderer: " + error);
+        return 1;
     }
-    int exitCode = 0;
-    if (!LoadFirstScene(world, options, exitCode)) return exitCode;
+
+    // Broken settings mean a broken install: refuse to start rather than run with half of them.
+    Settings& settings = world.Sub<Settings>();
+    if (!settings.ok()) return 1;
+    if (!options.ads.empty() && !settings.Set("adProviderMode", options.ads, "command line")) return 2;
+
+    LaunchOptions& launch = world.Sub<LaunchOptions>();
+    launch.headless = options.headless;
+    launch.frames = options.frames;
+    launch.seed = options.seed;
+    launch.scene = options.scene;
+    launch.level = options.level;
+    launch.lang = options.lang;
+    launch.ads = options.ads;
+    launch.screenshot = options.screenshot;
+    launch.autotest = options.autotest;
+    launch.width = options.width;
+    launch.height = options.height;
+
+    std::string first = options.scene.empty() ? "Main" : options.scene;
+    if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
+        if (!options.scene.empty()) {
+            Log::Error("no scene named \"" + first + "\"");
+            return 2;
+        }
+    } else if (!world.LoadSceneNow(first)) {
+        return 1;
+    }
 
     int frames = options.frames;
     if (frames < 0 && !options.screenshot.empty()) frames = kScreenshotFrames;
@@ -89,16 +96,16 @@ int Run(const Options& options)
         return 0;
     }
 
+    int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         if (!window->Pump(world)) break;
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        // The first frame and frames after a stall count as one nominal frame.
-        if (i == 0 || dt <= 0) dt = 1.0f / 60.0f;
+        if (i == 0 || dt <= 0) dt = 1.0f / 60.0f; // the first frame counts as one nominal frame
         world.Frame(dt);
-        if (!options.screenshot.empty() && frames >= 0 && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
+        if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
         window->Swap();
         window->Pace(world.time.targetFrameRate);
     }

@@ -1,61 +1,98 @@
-// What the window hands to the input layer each frame, free of SDL types so input code and tests can
-// build and replay events without a window. Positions are screen pixels of the drawable surface
-// (high-DPI aware), origin at the bottom-left corner, y up: the same space as Camera's screen points.
+// Events the window layer hands to the engine, free of any windowing library's types, so that input
+// can come from a live window, a headless run or a script alike.
+//
+// Conventions every producer follows:
+// - Positions are in pixels of the drawable (high-DPI pixels, the size the renderer draws at), with the
+//   origin at the BOTTOM-LEFT corner and +y up, as screen-space cameras expect. A window library that
+//   reports top-left coordinates flips them: y = drawableHeight - yTopDown (fractions are fine).
+// - Mouse buttons: 0 left (the primary pointer), 1 right, 2 middle, 3 and 4 the side buttons.
+// - Touches: `pointerId` is the platform's finger id, unique while that finger is down.
+// - Keys are named by the lower-case names of engine/input/KeyCodes.h ("a", "0", "space", "escape",
+//   "left shift", "f1", ...).
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/core/Subsystem.h"
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace gh {
 
-class World;
+enum class PlatformEventType {
+    PointerDown,   // mouse button or finger went down
+    PointerMove,   // mouse moved (with or without buttons) or a finger moved
+    PointerUp,     // mouse button or finger went up
+    PointerCancel, // a touch the platform took away (treated as a release that must not trigger)
+    KeyDown,       // a key went down (platform auto-repeats must not be sent)
+    KeyUp,
+    Scroll,        // wheel or two-finger scroll; `scroll` in lines, +y away from the user
+    Resize,        // the drawable changed size; `width`/`height` in pixels
+    FocusLost,     // the window lost input focus: everything held is released
+    FocusGained,
+    Quit,          // the user asked to close the game
+};
 
-enum class PlatformEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Resize, Quit, FocusLost, FocusGained };
+enum class PointerKind { Mouse, Touch };
 
 struct PlatformEvent {
     PlatformEventType type = PlatformEventType::PointerMove;
-    // Pointers: the mouse is id 0 (button 0 only); touches are 1 + the finger's index in arrival order.
-    int pointerId = 0;
-    bool isTouch = false;
-    Vector2 position{0.0f};
-    // Keys: lower-case names as SDL gives them ("space", "escape", "o", "t", "left shift", "f1").
-    std::string key;
-    bool repeat = false;
-    // Resize: the new drawable size in pixels.
-    int width = 0, height = 0;
-    double timeSeconds = 0; // wall clock of the event, seconds since the window opened
-};
+    PointerKind pointerKind = PointerKind::Mouse;
+    int64_t pointerId = 0;    // mouse: the button (0 = left); touch: the finger id
+    Vector2 position{0, 0};   // pixels, bottom-left origin
+    Vector2 scroll{0, 0};
+    std::string key;          // KeyDown / KeyUp
+    int width = 0;            // Resize
+    int height = 0;
 
-// The queue between the window (or a test) and the input layer. The window pushes while it pumps,
-// before World::Frame; the input layer drains it in its BeginFrame (or listens as events arrive).
-class PlatformEvents : public Subsystem {
-public:
-    explicit PlatformEvents(World&) {}
-    void Push(const PlatformEvent& e)
+    static PlatformEvent MouseDown(int button, Vector2 pos)
     {
-        for (auto& l : listeners_) l(e);
-        pending_.push_back(e);
+        PlatformEvent e;
+        e.type = PlatformEventType::PointerDown;
+        e.pointerId = button;
+        e.position = pos;
+        return e;
     }
-    // Every event since the last call, oldest first.
-    std::vector<PlatformEvent> TakeAll()
+    static PlatformEvent MouseUp(int button, Vector2 pos)
     {
-        std::vector<PlatformEvent> out;
-        out.swap(pending_);
-        return out;
+        PlatformEvent e = MouseDown(button, pos);
+        e.type = PlatformEventType::PointerUp;
+        return e;
     }
-    const std::vector<PlatformEvent>& pending() const { return pending_; }
-    // Called for each event as it is pushed, before it is queued.
-    void AddListener(std::function<void(const PlatformEvent&)> fn) { listeners_.push_back(std::move(fn)); }
-    // Events nobody took are dropped at the end of the frame so the queue cannot grow without bound.
-    void EndFrame(World&) override { pending_.clear(); }
-    int order() const override { return 1000; }
-
-private:
-    std::vector<PlatformEvent> pending_;
-    std::vector<std::function<void(const PlatformEvent&)>> listeners_;
+    static PlatformEvent MouseMove(Vector2 pos)
+    {
+        PlatformEvent e;
+        e.type = PlatformEventType::PointerMove;
+        e.position = pos;
+        return e;
+    }
+    static PlatformEvent Touch(PlatformEventType type, int64_t fingerId, Vector2 pos)
+    {
+        PlatformEvent e;
+        e.type = type;
+        e.pointerKind = PointerKind::Touch;
+        e.pointerId = fingerId;
+        e.position = pos;
+        return e;
+    }
+    static PlatformEvent Key(PlatformEventType type, std::string name)
+    {
+        PlatformEvent e;
+        e.type = type;
+        e.key = std::move(name);
+        return e;
+    }
+    static PlatformEvent Resized(int w, int h)
+    {
+        PlatformEvent e;
+        e.type = PlatformEventType::Resize;
+        e.width = w;
+        e.height = h;
+        return e;
+    }
+    static PlatformEvent Of(PlatformEventType type)
+    {
+        PlatformEvent e;
+        e.type = type;
+        return e;
+    }
 };
 
 } // namespace gh

@@ -1,19 +1,21 @@
 #include "engine/platform/Window.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/platform/SdlEvents.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/GraphicsDevice.h"
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <cctype>
 #include <thread>
 
 namespace gh {
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error)
 {
+    ConfigureSdlInputHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -97,97 +99,17 @@ bool Window::Attach(World& world, std::string& error)
 
 bool Window::Pump(World& world)
 {
-    PlatformEvents& queue = world.Sub<PlatformEvents>();
+    Input& input = world.Sub<Input>();
     bool open = true;
-    int winW = 0, winH = 0;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    auto toPixels = [&](float x, float y) {
-        float sx = winW > 0 ? float(drawableW_) / float(winW) : 1.0f;
-        float sy = winH > 0 ? float(drawableH_) / float(winH) : 1.0f;
-        return Vector2(x * sx, float(drawableH_) - y * sy);
-    };
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+    std::vector<PlatformEvent> events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        PlatformEvent pe;
-        pe.timeSeconds = now;
-        switch (e.type) {
-        case SDL_QUIT:
-            pe.type = PlatformEventType::Quit;
-            queue.Push(pe);
-            world.Quit();
-            open = false;
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                RefreshSize(&world);
-                SDL_GetWindowSize(window_, &winW, &winH);
-                pe.type = PlatformEventType::Resize;
-                pe.width = drawableW_;
-                pe.height = drawableH_;
-                queue.Push(pe);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                pe.type = PlatformEventType::FocusLost;
-                queue.Push(pe);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                pe.type = PlatformEventType::FocusGained;
-                queue.Push(pe);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches also arrive as their own finger events; SDL's mouse copies of them are skipped.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            pe.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventType::PointerDown : PlatformEventType::PointerUp;
-            pe.pointerId = 0;
-            pe.position = toPixels(float(e.button.x), float(e.button.y));
-            queue.Push(pe);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            pe.type = PlatformEventType::PointerMove;
-            pe.pointerId = 0;
-            pe.position = toPixels(float(e.motion.x), float(e.motion.y));
-            queue.Push(pe);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Fingers get small ids in arrival order: 1 for the first finger down, 2 for the next...
-            long long key = (long long)e.tfinger.fingerId;
-            int slot = -1;
-            for (int i = 0; i < 16; ++i)
-                if (fingerIds_[i] && fingerKeys_[i] == key) slot = i;
-            if (slot < 0 && e.type == SDL_FINGERDOWN)
-                for (int i = 0; i < 16; ++i)
-                    if (!fingerIds_[i]) {
-                        slot = i;
-                        fingerIds_[i] = i + 1;
-                        fingerKeys_[i] = key;
-                        break;
-                    }
-            if (slot < 0) break;
-            pe.type = e.type == SDL_FINGERDOWN ? PlatformEventType::PointerDown
-                    : e.type == SDL_FINGERUP   ? PlatformEventType::PointerUp
-                                               : PlatformEventType::PointerMove;
-            pe.pointerId = fingerIds_[slot];
-            pe.isTouch = true;
-            pe.position = Vector2(e.tfinger.x * float(drawableW_), float(drawableH_) - e.tfinger.y * float(drawableH_));
-            queue.Push(pe);
-            if (e.type == SDL_FINGERUP) fingerIds_[slot] = 0;
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            pe.type = e.type == SDL_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
-            std::string name = SDL_GetKeyName(e.key.keysym.sym);
-            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-            pe.key = name;
-            pe.repeat = e.key.repeat != 0;
-            queue.Push(pe);
-            break;
-        }
-        default: break;
+        events.clear();
+        TranslateSdlEvent(e, events);
+        for (const PlatformEvent& pe : events) {
+            if (pe.type == PlatformEventType::Resize) RefreshSize(&world);
+            if (pe.type == PlatformEventType::Quit) open = false;
+            input.Deliver(pe);
         }
     }
     return open && !world.quitRequested();

@@ -1,6 +1,6 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (through epoxy), portrait 720x1280 by
-// default, resizable and high-DPI aware. It turns SDL's events into PlatformEvents, keeps the Screen
-// size current, presents frames and paces them to the world's target frame rate.
+// default, resizable and high-DPI aware. It hands SDL's events, as PlatformEvents, to the world's Input,
+// keeps the Screen size current, presents frames and paces them to the world's target frame rate.
 //
 // With SDL_VIDEODRIVER=offscreen it draws through EGL with no display at all (tests, CI, captures).
 // Create the window before the World it serves, so the world (and its GL backend) goes first.
@@ -56,8 +56,6 @@ private:
     std::string driver_;
     std::chrono::steady_clock::time_point lastPresent_{};
     std::chrono::steady_clock::time_point opened_{};
-    int fingerIds_[16] = {};
-    long long fingerKeys_[16] = {};
 };
 
 } // namespace gh
