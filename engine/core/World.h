@@ -111,6 +111,8 @@ public:
     void RunFrames(int count, float realDeltaSeconds = 1.0f / 60.0f);
     // Runs frames until `seconds` of scaled game time have passed (bounded by `maxFrames`).
     void RunFor(float seconds, float realDeltaSeconds = 1.0f / 60.0f, int maxFrames = 1000000);
+    // True while Frame() runs (services use it to tell work made during a frame from work made between).
+    bool inFrame() const { return inFrame_; }
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
