@@ -307,7 +307,15 @@ void Enemy::die()
         if (body) body->constraints = RigidbodyConstraints::None;
         makeRagdoll();
         gameObject().tag = "Untagged";
-        if (characterMesh && deadMaterial) characterMesh->SetMaterial(deadMaterial.get());
+        if (characterMesh && deadMaterial) {
+            // The body is made of parts: every part that looks like the body turns dead with it.
+            const Material* look = characterMesh->sharedMaterial.get();
+            for (Renderer* r : gameObject().GetComponentsInChildren<Renderer>())
+                if (r == characterMesh.get() || (look && r->sharedMaterial.get() == look)) {
+                    r->SetMaterial(deadMaterial.get());
+                    r->color = Color(1.0f);
+                }
+        }
         afterDeath();
     }
     Invoke("changeLayerAfterDeath", [this] { changeLayerAfterDeath(); }, 0.5f);

@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/GameManager.h"
 #include "game/play/GravityGunPointer.h"
 #include "game/play/Level.h"
@@ -45,11 +46,15 @@ void MainScene::Start()
     }
     if (theme && theme->EnvironmentPrefab) Instantiate(*theme->EnvironmentPrefab);
     if (theme) {
-        if (Camera* cam = Camera::main(world())) {
-            // The gradient's two ends meet at the horizon the camera looks at.
-            cam->clearFlags = CameraClearFlags::SolidColor;
-            cam->backgroundColor = Lerp(theme->backColorBottom, theme->backColorTop, 0.5f);
+        // Later passes through the level list alternate to the second sky.
+        bool alternative = false;
+        if (gm) {
+            int L = int(gm->Levels.size());
+            alternative = L > 4 && gm->levelIndex >= L && (gm->levelIndex / (L - 4)) % 2 == 1;
         }
+        auto& sky = world().Sub<RenderSettings>();
+        sky.skyTop = alternative ? theme->AlternativebackColorTop : theme->backColorTop;
+        sky.skyBottom = alternative ? theme->AlternativebackColorBottom : theme->backColorBottom;
         if (MainLight && BounceLight) {
             MainLight->color = theme->MainLightColor;
             MainLight->intensity = theme->MainLightIntensity;
