@@ -2,6 +2,9 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Settings.h"
 #include <filesystem>
 
 namespace gh::app {
@@ -12,10 +15,28 @@ int Run(const Options& options)
     wo.headless = options.headless;
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(wo.dataDir, ec);
-    if (ec) Log::Warning("cannot create the data folder " + wo.dataDir + ": " + ec.message());
+    std::string error;
+    if (!FileIO::CreateFolder(wo.dataDir, error)) Log::Warning(error + "; progress will not be saved");
     World world(wo);
+
+    // Broken settings mean a broken install: refuse to start rather than run with half of them.
+    Settings& settings = world.Sub<Settings>();
+    if (!settings.ok()) return 1;
+    if (!options.ads.empty() && !settings.Set("adProviderMode", options.ads, "command line")) return 2;
+
+    LaunchOptions& launch = world.Sub<LaunchOptions>();
+    launch.headless = options.headless;
+    launch.frames = options.frames;
+    launch.seed = options.seed;
+    launch.scene = options.scene;
+    launch.level = options.level;
+    launch.lang = options.lang;
+    launch.ads = options.ads;
+    launch.screenshot = options.screenshot;
+    launch.autotest = options.autotest;
+    launch.width = options.width;
+    launch.height = options.height;
+
     std::string first = options.scene.empty() ? "Main" : options.scene;
     if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
         if (!options.scene.empty()) {
