@@ -1,6 +1,5 @@
-// The device services the game core drives, behind one seam: the pointer, the screen-button test,
-// render quality, haptics, the audio listener, the store-review prompt and the game-services
-// leaderboard. Each keeps its state here so that play runs the same with or without a device; the
+// The device services the game core drives, behind one seam: the screen-button test, render quality,
+// haptics, the audio listener, the store-review prompt and the game-services leaderboard. Each keeps its state here so that play runs the same with or without a device; the
 // engine modules plug in by setting the hooks.
 #pragma once
 #include "engine/core/Math.h"
@@ -22,16 +21,11 @@ class CorePlatform : public Subsystem {
 public:
     explicit CorePlatform(World&) {}
 
-    // Pointer: the primary button (or first touch) went down this frame, and where the pointer is.
-    std::function<bool()> primaryButtonDown;
-    std::function<Vector2()> pointerPosition;
     // Whether any active 2D collider of the loaded scenes contains the screen point as seen by the
     // given UI camera object (at depth 10).
     std::function<bool(GameObject& uiCamera, Vector2 screenPoint)> anyCollider2DAt;
 
-    bool PrimaryButtonDown() const { return primaryButtonDown && primaryButtonDown(); }
-    Vector2 PointerPosition() const { return pointerPosition ? pointerPosition() : Vector2(0.0f); }
-    Vector2 screenSize{720, 1280}; // pixels; pointer positions count from the top-left
+    Vector2 screenSize{720, 1280}; // pixels of the drawable
 
     // Render pipeline.
     float renderScale = 1.0f;

@@ -1,6 +1,7 @@
 #include "game/core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/UnlockCounter.h"
@@ -189,7 +190,7 @@ void GameManager::Update()
 {
     if (currentState_ == State::Start) {
         bool fake = fakeClicking && fakeClicking();
-        bool pressed = platform().PrimaryButtonDown() || fake;
+        bool pressed = world().Sub<Input>().GetMouseButtonDown(0) || fake;
         if (pressed && (fake || !isMousePositionOver2DCollider())) {
             if (!isChallenge) {
                 std::string n = std::to_string(levelIndex + 1);
@@ -288,7 +289,7 @@ bool GameManager::isMousePositionOver2DCollider()
     GameObject* uiCamera = world().FindWithTag("UICamera");
     CorePlatform& p = platform();
     if (!uiCamera || !p.anyCollider2DAt) return false;
-    return p.anyCollider2DAt(*uiCamera, p.PointerPosition());
+    return p.anyCollider2DAt(*uiCamera, world().Sub<Input>().mousePosition());
 }
 
 void GameManager::startGameOver()

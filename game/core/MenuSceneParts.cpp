@@ -1,6 +1,7 @@
 #include "game/core/MenuSceneParts.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/GameManager.h"
@@ -46,8 +47,8 @@ bool ScreenRectButton::Contains(Vector2 p, Vector2 size) const
 
 void ScreenRectButton::Update()
 {
-    CorePlatform& device = world().Sub<CorePlatform>();
-    if (device.PrimaryButtonDown() && Contains(device.PointerPosition(), device.screenSize)) Press();
+    Input& input = world().Sub<Input>();
+    if (input.GetMouseButtonDown(0) && Contains(input.mousePosition(), world().Sub<CorePlatform>().screenSize)) Press();
 }
 
 void ScreenRectButton::Press()

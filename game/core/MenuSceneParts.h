@@ -24,12 +24,12 @@ public:
     std::string text;
 };
 
-// A screen rectangle (fractions of the screen from its top-left: x, y, width, height) that, when the
+// A screen rectangle (fractions of the screen from its bottom-left: x, y, width, height) that, when the
 // pointer goes down inside it, either calls a game-core operation by name (`call`, with `arg` when it
 // takes one) or moves to `toScene`, through the interstitial step while adverts are on.
 class ScreenRectButton : public Component {
 public:
-    Vector4 rect{0.05f, 0.85f, 0.4f, 0.1f};
+    Vector4 rect{0.05f, 0.05f, 0.4f, 0.1f};
     std::string call;
     std::string arg;
     std::string toScene;
