@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -666,6 +667,24 @@ namespace {
 struct SceneFileHookInstaller {
     SceneFileHookInstaller()
     {
+        World::SetSceneProbeHook([](World& world, const std::string& name, std::string& error) {
+            std::string path = world.contentDir() + "/scenes/" + name + ".json";
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) {
+                error = "no scene named \"" + name + "\" (no " + path + ")";
+                return false;
+            }
+            Json doc;
+            if (!ReadJsonFile(path, doc, error)) return false;
+            LoadContext ctx(&world, path);
+            if (!CheckFormat(doc, ctx) || !doc.contains("objects") || !doc["objects"].is_array()) {
+                if (ctx.ok()) ctx.Error("a scene file needs \"objects\": [...]");
+                error = ctx.Summary();
+                if (!error.empty() && error.back() == '\n') error.pop_back();
+                return false;
+            }
+            return true;
+        });
         World::SetSceneLoaderHook([](World& world, Scene& scene, const std::string& name, std::string& error) {
             std::string path = world.contentDir() + "/scenes/" + name + ".json";
             Json doc;
