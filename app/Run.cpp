@@ -1,10 +1,34 @@
-// The top-level loop: headless runs step a fixed frame length as fast as they can.
+// The top-level loop. Headless runs step a fixed frame length as fast as they can; windowed runs pump
+// the window's events, draw, present and pace frames to the target frame rate.
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GraphicsDevice.h"
+#include <chrono>
 #include <filesystem>
 
 namespace gh::app {
+namespace {
+
+// Frames run before a screenshot when no --frames is given: long enough for a scene to settle.
+constexpr int kScreenshotFrames = 30;
+
+bool TakeScreenshot(World& world, const std::string& path)
+{
+    std::string error;
+    if (!world.Sub<GraphicsDevice>().CaptureScreenshot(path, 1, error)) {
+        Log::Error("screenshot failed: " + error);
+        return false;
+    }
+    Log::Info("screenshot written to " + path);
+    return true;
+}
+
+} // namespace
 
 int Run(const Options& options)
 {
@@ -12,10 +36,49 @@ int Run(const Options& options)
     wo.headless = options.headless;
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(wo.dataDir, ec);
-    if (ec) Log::Warning("cannot create the data folder " + wo.dataDir + ": " + ec.message());
+    std::string error;
+    if (!FileIO::CreateFolder(wo.dataDir, error)) Log::Warning(error + "; progress will not be saved");
+
+    if (options.headless && !options.screenshot.empty()) {
+        Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
+        return 2;
+    }
+    // The window outlives the world: the world's renderer holds GL objects of the window's context.
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        WindowConfig wc;
+        wc.width = options.width;
+        wc.height = options.height;
+        window = Window::Open(wc, error);
+        if (!window) {
+            Log::Error(error + " (use --headless to run without a window)");
+            return 1;
+        }
+    }
     World world(wo);
+    if (window && !window->Attach(world, error)) {
+        Log::Error("cannot start the renderer: " + error);
+        return 1;
+    }
+
+    // Broken settings mean a broken install: refuse to start rather than run with half of them.
+    Settings& settings = world.Sub<Settings>();
+    if (!settings.ok()) return 1;
+    if (!options.ads.empty() && !settings.Set("adProviderMode", options.ads, "command line")) return 2;
+
+    LaunchOptions& launch = world.Sub<LaunchOptions>();
+    launch.headless = options.headless;
+    launch.frames = options.frames;
+    launch.seed = options.seed;
+    launch.scene = options.scene;
+    launch.level = options.level;
+    launch.lang = options.lang;
+    launch.ads = options.ads;
+    launch.screenshot = options.screenshot;
+    launch.autotest = options.autotest;
+    launch.width = options.width;
+    launch.height = options.height;
+
     std::string first = options.scene.empty() ? "Main" : options.scene;
     if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
         if (!options.scene.empty()) {
@@ -25,9 +88,28 @@ int Run(const Options& options)
     } else if (!world.LoadSceneNow(first)) {
         return 1;
     }
+
     int frames = options.frames;
-    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) world.Frame(1.0f / 60.0f);
-    return 0;
+    if (frames < 0 && !options.screenshot.empty()) frames = kScreenshotFrames;
+    if (!window) {
+        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) world.Frame(1.0f / 60.0f);
+        return 0;
+    }
+
+    int exitCode = 0;
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+        if (!window->Pump(world)) break;
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (i == 0 || dt <= 0) dt = 1.0f / 60.0f; // the first frame counts as one nominal frame
+        world.Frame(dt);
+        if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
+        window->Swap();
+        window->Pace(world.time.targetFrameRate);
+    }
+    return exitCode;
 }
 
 } // namespace gh::app

@@ -40,10 +40,14 @@ void GameObject::OnHierarchyChanged()
     for (auto& c : components_) list.push_back(c.get());
     for (Component* c : list) {
         if (c->destroyPending()) continue;
-        if (active)
+        if (active) {
             world_->ActivateComponent(*c);
-        else
+        } else {
             world_->DeactivateComponent(*c);
+            // Routines end with their object's activity, at once: switching it back on in the same
+            // frame must not revive them.
+            world_->StopRoutines(*c);
+        }
     }
     auto children = transform_.children();
     for (Transform* ch : children) ch->gameObject().OnHierarchyChanged();

@@ -18,6 +18,10 @@ struct Time {
     int64_t frameCount = 0;
     int targetFrameRate = -1;    // -1: as fast as the display allows
     bool inFixedStep = false;
+    // The clocks kept in double precision: adding a float frame length to a float clock drifts (60
+    // frames of 1/60 s fall short of 1 s), so schedules compare against these.
+    double timeAsDouble = 0;
+    double unscaledTimeAsDouble = 0;
 };
 
 } // namespace gh

@@ -8,9 +8,13 @@
 namespace gh {
 namespace {
 
+// Frame lengths arrive as floats (1/60 s is not exact): a moment due within this much of now is due.
+constexpr double kClockSlack = 1e-6;
+
 struct SceneRegistry {
     std::map<std::string, World::SceneBuilder> builders;
     World::SceneLoaderHook hook;
+    World::SceneProbeHook probe;
 };
 SceneRegistry& Registry()
 {
@@ -77,7 +81,7 @@ void World::Destroy(Object* object, float delaySeconds)
 {
     if (!object || object->destroyPending()) return;
     if (delaySeconds > 0) {
-        timedDestroy_.push_back({object->handle(), time.time + double(delaySeconds)});
+        timedDestroy_.push_back({object->handle(), time.timeAsDouble + double(delaySeconds)});
         return;
     }
     object->MarkDestroyPending();
@@ -204,7 +208,7 @@ void World::RunStarts()
 
 void World::AddInvoke(Component& owner, std::string name, std::function<void()> fn, float delay, float repeat)
 {
-    invokes_.push_back({owner.handle(), std::move(name), std::move(fn), time.time + double(std::max(0.0f, delay)), repeat});
+    invokes_.push_back({owner.handle(), std::move(name), std::move(fn), time.timeAsDouble + double(std::max(0.0f, delay)), repeat});
 }
 
 void World::CancelInvokes(const Component& owner, std::string_view name, bool all)
@@ -226,7 +230,7 @@ void World::RunInvokes()
     size_t count = invokes_.size();
     std::vector<size_t> due;
     for (size_t i = 0; i < count; ++i)
-        if (!invokes_[i].cancelled && invokes_[i].due <= time.time) due.push_back(i);
+        if (!invokes_[i].cancelled && invokes_[i].due <= time.timeAsDouble + kClockSlack) due.push_back(i);
     std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return invokes_[a].due < invokes_[b].due; });
     for (size_t i : due) {
         InvokeEntry& e = invokes_[i];
@@ -251,32 +255,57 @@ RoutineId World::StartRoutine(Component& owner, Routine routine)
 {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    RoutineId id = nextRoutineId_++;
-    // Runs at once up to its first wait, as a routine started from code expects.
-    if (!StepRoutine(h)) {
+    if (owner.destroyPending() || !owner.gameObject().activeInHierarchy()) {
+        // It would be stopped before its first wait ends; say so instead of dropping it silently.
+        Log::Warning("routine not started: \"" + owner.gameObject().name + "\" is inactive or being destroyed");
         h.destroy();
-        return id;
+        return 0;
     }
+    RoutineId id = nextRoutineId_++;
+    // Listed before its first step, so a routine that stops itself (or its owner's routines) is found.
+    size_t index = routines_.size();
     routines_.push_back({id, owner.handle(), h});
+    // Runs at once up to its first wait, as a routine started from code expects.
+    bool alive = StepRoutine(h);
+    RoutineEntry& e = routines_[index];
+    if ((!alive || e.stopped) && e.handle) {
+        e.handle.destroy();
+        e.handle = {};
+    }
     return id;
+}
+
+void World::EndRoutine(RoutineEntry& r)
+{
+    if (!r.handle) return;
+    // A routine frame cannot be freed while a routine is running: the one running may be stopping
+    // itself. RunRoutines frees it once no routine runs.
+    if (routineDepth_ > 0) {
+        r.stopped = true;
+        return;
+    }
+    r.handle.destroy();
+    r.handle = {};
 }
 
 void World::StopRoutine(RoutineId id)
 {
     for (auto& r : routines_)
-        if (r.id == id && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.id == id) EndRoutine(r);
 }
 
 void World::StopRoutines(const Component& owner)
 {
     for (auto& r : routines_)
-        if (r.owner == owner.handle() && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.owner == owner.handle()) EndRoutine(r);
+}
+
+size_t World::activeRoutineCount() const
+{
+    size_t n = 0;
+    for (auto& r : routines_)
+        if (r.handle && !r.stopped) ++n;
+    return n;
 }
 
 bool World::RoutineReady(Routine::Handle h)
@@ -285,11 +314,11 @@ bool World::RoutineReady(Routine::Handle h)
     switch (p.waitKind) {
     case Routine::WaitKind::None: return true;
     case Routine::WaitKind::Seconds:
-        if (p.wakeAt < 0) p.wakeAt = time.time + p.waitSeconds;
-        return time.time >= p.wakeAt;
+        if (p.wakeAt < 0) p.wakeAt = time.timeAsDouble + p.waitSeconds;
+        return time.timeAsDouble + kClockSlack >= p.wakeAt;
     case Routine::WaitKind::RealSeconds:
-        if (p.wakeAt < 0) p.wakeAt = time.unscaledTime + p.waitSeconds;
-        return time.unscaledTime >= p.wakeAt;
+        if (p.wakeAt < 0) p.wakeAt = time.unscaledTimeAsDouble + p.waitSeconds;
+        return time.unscaledTimeAsDouble + kClockSlack >= p.wakeAt;
     case Routine::WaitKind::Frame:
         if (p.wakeFrame < 0) p.wakeFrame = time.frameCount + 1;
         return time.frameCount >= p.wakeFrame;
@@ -312,7 +341,9 @@ bool World::StepRoutine(Routine::Handle h)
         if (!RoutineReady(h)) return true;
     }
     p.waitKind = Routine::WaitKind::None;
+    ++routineDepth_;
     h.resume();
+    --routineDepth_;
     if (p.error) {
         try {
             std::rethrow_exception(p.error);
@@ -346,20 +377,19 @@ void World::RunRoutines()
         if (!r.handle) continue;
         Object* owner = r.owner->target;
         auto* comp = static_cast<Component*>(owner);
-        if (!owner || owner->destroyPending() || !comp->gameObject().activeInHierarchy()) {
-            r.handle.destroy();
-            r.handle = {};
+        if (r.stopped || !owner || owner->destroyPending() || !comp->gameObject().activeInHierarchy()) {
+            EndRoutine(r);
             continue;
         }
         Routine::Handle h = r.handle;
         bool alive = StepRoutine(h);
         // StepRoutine may have started routines (vector grew): look the entry up again.
         RoutineEntry& again = routines_[i];
-        if (!alive && again.handle) {
-            again.handle.destroy();
-            again.handle = {};
-        }
+        if (!alive || again.stopped) EndRoutine(again);
     }
+    // Routines stopped while others ran are freed now that none runs.
+    for (auto& r : routines_)
+        if (r.stopped) EndRoutine(r);
     std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
 }
 
@@ -405,7 +435,7 @@ void World::FlushDestroys()
         std::vector<TimedDestroy> keep;
         for (auto& t : timedDestroy_) {
             if (!t.target->target) continue;
-            if (t.due <= time.time)
+            if (t.due <= time.timeAsDouble + kClockSlack)
                 Destroy(t.target->target);
             else
                 keep.push_back(t);
@@ -434,9 +464,32 @@ void World::UnloadScene(Scene& scene)
 {
     for (auto& s : subsystems_)
         if (s) s->OnSceneUnloading(*this);
-    auto roots = scene.roots_;
-    for (GameObject* r : roots) r->MarkDestroyPending();
-    for (GameObject* r : roots) DestroyNow(*r);
+    // OnDestroy may make new objects (an effect on death) in the scene going away: they go too, through
+    // the same steps, so no component is left registered after its object is freed. A scene that keeps
+    // making objects as fast as they go is cut off after a few rounds.
+    for (int round = 0; round < 8 && !scene.objects_.empty(); ++round) {
+        auto roots = scene.roots_;
+        if (roots.empty())
+            for (auto& o : scene.objects_)
+                if (!o->transform().parent()) roots.push_back(o.get());
+        std::vector<std::shared_ptr<ObjectHandle>> handles;
+        for (GameObject* r : roots) {
+            r->MarkDestroyPending();
+            handles.push_back(r->handle());
+        }
+        // An OnDestroy may destroy a root later in the list: go by handles.
+        for (auto& h : handles)
+            if (h->target) DestroyNow(*static_cast<GameObject*>(h->target));
+    }
+    // Whatever is left has no OnDestroy; it must still leave the component list.
+    for (auto& o : scene.objects_)
+        for (auto& c : o->components_) {
+            if (c->registryIndex_ >= 0 && size_t(c->registryIndex_) < components_.size() && components_[size_t(c->registryIndex_)] == c.get()) {
+                components_[size_t(c->registryIndex_)] = nullptr;
+                ++deadComponents_;
+            }
+            c->registryIndex_ = -1;
+        }
     scene.objects_.clear();
     scene.roots_.clear();
 }
@@ -460,6 +513,17 @@ void World::CompactComponents()
 void World::RegisterScene(const std::string& name, SceneBuilder builder) { Registry().builders[name] = std::move(builder); }
 bool World::HasRegisteredScene(const std::string& name) { return Registry().builders.count(name) > 0; }
 void World::SetSceneLoaderHook(SceneLoaderHook hook) { Registry().hook = std::move(hook); }
+void World::SetSceneProbeHook(SceneProbeHook hook) { Registry().probe = std::move(hook); }
+
+bool World::CanLoadScene(const std::string& name, std::string& error)
+{
+    auto& reg = Registry();
+    if (reg.builders.count(name)) return true;
+    if (reg.probe) return reg.probe(*this, name, error);
+    if (reg.hook) return true;
+    error = "no scene named \"" + name + "\"";
+    return false;
+}
 
 void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
@@ -474,6 +538,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string name)
 
 bool World::BuildScene(const std::string& name, std::string& error)
 {
+    if (!CanLoadScene(name, error)) return false;
     // Everything but the persistent scene goes.
     for (auto& s : scenes_)
         if (s.get() != persistent_) UnloadScene(*s);
@@ -549,11 +614,13 @@ void World::Frame(float realDeltaSeconds)
     inFrame_ = true;
     float unscaled = std::clamp(realDeltaSeconds, 0.0f, time.maximumDeltaTime);
     time.unscaledDeltaTime = unscaled;
-    time.unscaledTime += unscaled;
+    time.unscaledTimeAsDouble += unscaled;
+    time.unscaledTime = float(time.unscaledTimeAsDouble);
     time.realtimeSinceStartup += realDeltaSeconds;
     float scaled = unscaled * std::max(0.0f, time.timeScale);
     time.deltaTime = scaled;
-    time.time += scaled;
+    time.timeAsDouble += scaled;
+    time.time = float(time.timeAsDouble);
     ++time.frameCount;
 
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame(*this);
@@ -613,8 +680,8 @@ void World::RunFrames(int count, float realDeltaSeconds)
 
 void World::RunFor(float seconds, float realDeltaSeconds, int maxFrames)
 {
-    double end = time.time + seconds;
-    for (int i = 0; i < maxFrames && time.time < end - 1e-6 && !quitRequested_; ++i) Frame(realDeltaSeconds);
+    double end = time.timeAsDouble + seconds;
+    for (int i = 0; i < maxFrames && time.timeAsDouble + kClockSlack < end && !quitRequested_; ++i) Frame(realDeltaSeconds);
 }
 
 } // namespace gh

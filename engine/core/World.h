@@ -86,6 +86,12 @@ public:
     static bool HasRegisteredScene(const std::string& name);
     using SceneLoaderHook = std::function<bool(World&, Scene&, const std::string& name, std::string& error)>;
     static void SetSceneLoaderHook(SceneLoaderHook hook);
+    // Checks, before anything is unloaded, that a scene the loader hook would build can be read; a
+    // scene that cannot is refused and the current one stays.
+    using SceneProbeHook = std::function<bool(World&, const std::string& name, std::string& error)>;
+    static void SetSceneProbeHook(SceneProbeHook hook);
+    // True when `name` is a registered builder or a scene the loader can read; `error` says why not.
+    bool CanLoadScene(const std::string& name, std::string& error);
 
     Scene& activeScene() { return *active_; }
     const Scene& activeScene() const { return *active_; }
@@ -105,6 +111,8 @@ public:
     void RunFrames(int count, float realDeltaSeconds = 1.0f / 60.0f);
     // Runs frames until `seconds` of scaled game time have passed (bounded by `maxFrames`).
     void RunFor(float seconds, float realDeltaSeconds = 1.0f / 60.0f, int maxFrames = 1000000);
+    // True while Frame() runs (services use it to tell work made during a frame from work made between).
+    bool inFrame() const { return inFrame_; }
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -153,7 +161,7 @@ public:
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& owner);
-    size_t activeRoutineCount() const { return routines_.size(); }
+    size_t activeRoutineCount() const;
     size_t componentCount() const;
     std::vector<Scene*> LiveScenes() const;
 
@@ -170,6 +178,7 @@ private:
         RoutineId id;
         std::shared_ptr<ObjectHandle> owner;
         Routine::Handle handle;
+        bool stopped = false; // ends once no routine is running
     };
     struct TimedDestroy {
         std::shared_ptr<ObjectHandle> target;
@@ -182,6 +191,7 @@ private:
     void RunInvokes();
     void RunRoutines();
     bool StepRoutine(Routine::Handle h); // false when finished
+    void EndRoutine(RoutineEntry& r);
     bool RoutineReady(Routine::Handle h);
     void FlushDestroys();
     void DestroyNow(GameObject& object);
@@ -207,6 +217,7 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;
+    int routineDepth_ = 0; // routines running right now (nested starts)
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -484,6 +485,16 @@ std::string TemplateLibrary::NameOf(const GameObject& root) const
     return "";
 }
 
+namespace {
+std::vector<std::pair<std::string, AssetLibrary::Provider>>& Providers()
+{
+    static std::vector<std::pair<std::string, AssetLibrary::Provider>> p;
+    return p;
+}
+} // namespace
+
+void AssetLibrary::RegisterProvider(std::string prefix, Provider provider) { Providers().emplace_back(std::move(prefix), std::move(provider)); }
+
 Asset* AssetLibrary::Get(const std::string& name)
 {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
@@ -491,9 +502,18 @@ Asset* AssetLibrary::Get(const std::string& name)
         lastError_ = it->second;
         return nullptr;
     }
+    std::string error;
+    for (auto& [prefix, provider] : Providers()) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (std::unique_ptr<Asset> made = provider(world_, name, error)) return Add(name, std::move(made));
+        if (!error.empty()) {
+            failed_[name] = lastError_ = error;
+            Log::Error(error);
+            return nullptr;
+        }
+    }
     std::string path = world_.contentDir() + "/" + name + ".json";
     Json doc;
-    std::string error;
     if (!ReadJsonFile(path, doc, error)) {
         failed_[name] = lastError_ = error;
         Log::Error(error);
@@ -647,6 +667,24 @@ namespace {
 struct SceneFileHookInstaller {
     SceneFileHookInstaller()
     {
+        World::SetSceneProbeHook([](World& world, const std::string& name, std::string& error) {
+            std::string path = world.contentDir() + "/scenes/" + name + ".json";
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) {
+                error = "no scene named \"" + name + "\" (no " + path + ")";
+                return false;
+            }
+            Json doc;
+            if (!ReadJsonFile(path, doc, error)) return false;
+            LoadContext ctx(&world, path);
+            if (!CheckFormat(doc, ctx) || !doc.contains("objects") || !doc["objects"].is_array()) {
+                if (ctx.ok()) ctx.Error("a scene file needs \"objects\": [...]");
+                error = ctx.Summary();
+                if (!error.empty() && error.back() == '\n') error.pop_back();
+                return false;
+            }
+            return true;
+        });
         World::SetSceneLoaderHook([](World& world, Scene& scene, const std::string& name, std::string& error) {
             std::string path = world.contentDir() + "/scenes/" + name + ".json";
             Json doc;

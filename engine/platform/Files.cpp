@@ -1,0 +1,192 @@
+#include "engine/platform/Files.h"
+#include "engine/core/World.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gh {
+namespace FileIO {
+namespace {
+
+std::string Why(const std::string& what, const std::string& path, int err)
+{
+    return "cannot " + what + " " + path + ": " + std::strerror(err);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+
+bool WriteAtomic(const std::string& path, std::string_view contents, std::string& error)
+{
+    const std::string tmp = TempPathFor(path);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Why("create", tmp, errno);
+        return false;
+    }
+    if (!WriteAll(fd, contents)) {
+        error = Why("write", tmp, errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The data must be on disk before the rename makes it the file: otherwise a power cut can leave
+    // the new name pointing at an empty file.
+    if (::fsync(fd) != 0) {
+        error = Why("flush", tmp, errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = Why("close", tmp, errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = Why("replace", path, errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename lives in the folder: flush it too. Some file systems refuse fsync on folders; the new
+    // file is in place by now, so that is not a failure of the write.
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool Read(const std::string& path, std::string& out, std::string& error)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Why("open", path, errno);
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = Why("read", path, errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool CreateFolder(const std::string& path, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (std::filesystem::is_directory(path)) return true;
+    error = "cannot create the folder " + path + (ec ? ": " + ec.message() : ": a file of that name is in the way");
+    return false;
+}
+
+bool Move(const std::string& from, const std::string& to, std::string& error)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = "cannot move " + from + " to " + to + ": " + std::strerror(errno);
+    return false;
+}
+
+bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string Join(std::string_view folder, std::string_view name)
+{
+    if (folder.empty()) return std::string(name);
+    std::string out(folder);
+    if (out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+} // namespace FileIO
+
+Files::Files(World& world) : Files(world.options().dataDir) {}
+
+Files::Files(std::string persistentDataPath) : folder_(std::move(persistentDataPath)) {}
+
+std::string Files::PathOf(std::string_view relative) const { return available() ? FileIO::Join(folder_, relative) : std::string(); }
+
+bool Files::EnsureFolder(std::string& error)
+{
+    if (!available()) {
+        error = "no persistent folder (this world keeps everything in memory)";
+        return false;
+    }
+    if (folderReady_) return true;
+    folderReady_ = FileIO::CreateFolder(folder_, error);
+    return folderReady_;
+}
+
+bool Files::WriteText(std::string_view relative, std::string_view contents, std::string& error)
+{
+    if (!EnsureFolder(error)) return false;
+    std::string path = PathOf(relative);
+    // Files in sub-folders ("Temp/input.json") get their folder too.
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > folder_.size() && !FileIO::CreateFolder(path.substr(0, slash), error)) return false;
+    if (FileIO::WriteAtomic(path, contents, error)) return true;
+    folderReady_ = false; // the folder may have gone; make it again next time
+    return false;
+}
+
+bool Files::ReadText(std::string_view relative, std::string& out, std::string& error) const
+{
+    if (!available()) {
+        error = "no persistent folder (this world keeps everything in memory)";
+        return false;
+    }
+    return FileIO::Read(PathOf(relative), out, error);
+}
+
+bool Files::Exists(std::string_view relative) const { return available() && FileIO::Exists(PathOf(relative)); }
+
+} // namespace gh

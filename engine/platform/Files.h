@@ -1,0 +1,55 @@
+// Files of the game: the persistent folder (saved progress, caches, logs) and the few file operations the
+// game needs, with writes that either land whole or leave the old file untouched.
+#pragma once
+#include "engine/core/Subsystem.h"
+#include <string>
+#include <string_view>
+
+namespace gh {
+
+class World;
+
+// Reading and writing whole files. Every failure comes back with a message naming the file.
+namespace FileIO {
+// Writes `contents` to `path` so that a crash or power cut at any instant leaves either the old file or
+// the new one: a temporary file beside it is written and flushed to disk, renamed over `path`, and the
+// folder is flushed so the rename itself survives.
+bool WriteAtomic(const std::string& path, std::string_view contents, std::string& error);
+// Reads the whole file; false (with a message) when it is missing or unreadable.
+bool Read(const std::string& path, std::string& out, std::string& error);
+bool Exists(const std::string& path);
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateFolder(const std::string& path, std::string& error);
+// Moves a file aside (rename), e.g. a damaged store kept as a backup.
+bool Move(const std::string& from, const std::string& to, std::string& error);
+bool Remove(const std::string& path);
+// "a" + "/" + "b", without doubling the slash; an empty `folder` gives `name`.
+std::string Join(std::string_view folder, std::string_view name);
+// The name of the temporary file WriteAtomic uses for `path`.
+std::string TempPathFor(const std::string& path);
+} // namespace FileIO
+
+// The application's persistent folder, from WorldOptions::dataDir. A world without one (tests) keeps
+// everything in memory: `available()` is false and writes fail with a message.
+class Files : public Subsystem {
+public:
+    explicit Files(World& world);
+    explicit Files(std::string persistentDataPath);
+
+    const std::string& persistentDataPath() const { return folder_; }
+    bool available() const { return !folder_.empty(); }
+    // Full path of a file in the persistent folder ("crosspromo.json" -> "<folder>/crosspromo.json").
+    std::string PathOf(std::string_view relative) const;
+
+    // Relative to the persistent folder; the folder is created on first write.
+    bool WriteText(std::string_view relative, std::string_view contents, std::string& error);
+    bool ReadText(std::string_view relative, std::string& out, std::string& error) const;
+    bool Exists(std::string_view relative) const;
+
+private:
+    bool EnsureFolder(std::string& error);
+    std::string folder_;
+    bool folderReady_ = false;
+};
+
+} // namespace gh

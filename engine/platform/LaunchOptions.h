@@ -1,0 +1,29 @@
+// What the command line asked of this run, handed from the program to the game: the game reads it
+// through the world (`world().Sub<LaunchOptions>()`); a world built by a test has the defaults.
+#pragma once
+#include "engine/core/Subsystem.h"
+#include <cstdint>
+#include <string>
+
+namespace gh {
+
+class World;
+
+class LaunchOptions : public Subsystem {
+public:
+    LaunchOptions() = default;
+    explicit LaunchOptions(World&) {}
+
+    bool headless = true;
+    int frames = -1;          // -1: no limit
+    uint32_t seed = 12345u;
+    std::string scene;        // first scene asked for; empty: the game's start-up scene
+    int level = -1;           // start at this level index; -1: the saved one
+    std::string lang;         // language override ("DE"); empty: the saved or system choice
+    std::string ads;          // advert provider behaviour asked for ("normal", "fail", "nofill", "slow"); empty: the setting
+    std::string screenshot;   // write a picture of the last frame here
+    bool autotest = false;    // play every level of the level group and report
+    int width = 720, height = 1280;
+};
+
+} // namespace gh

@@ -1,0 +1,137 @@
+#include "engine/platform/Window.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/SdlEvents.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/GraphicsDevice.h"
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <thread>
+
+namespace gh {
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error)
+{
+    ConfigureSdlInputHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    w->opened_ = w->lastPresent_ = std::chrono::steady_clock::now();
+    w->RefreshSize(nullptr);
+    return w;
+}
+
+Window::~Window()
+{
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::glRenderer() const
+{
+    const GLubyte* r = glGetString(GL_RENDERER);
+    return r ? reinterpret_cast<const char*>(r) : "";
+}
+
+void Window::RefreshSize(World* world)
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    drawableW_ = std::max(1, w);
+    drawableH_ = std::max(1, h);
+    if (world) {
+        Screen& s = world->Sub<Screen>();
+        s.SetSize(drawableW_, drawableH_);
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(window_, &pw, &ph);
+        s.pixelRatio = pw > 0 ? float(drawableW_) / float(pw) : 1.0f;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) s.dpi = ddpi;
+    }
+}
+
+bool Window::Attach(World& world, std::string& error)
+{
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    auto backend = CreateGlBackend(error);
+    if (!backend) return false;
+    world.Sub<GraphicsDevice>().SetBackend(std::move(backend));
+    RefreshSize(&world);
+    return true;
+}
+
+bool Window::Pump(World& world)
+{
+    Input& input = world.Sub<Input>();
+    bool open = true;
+    std::vector<PlatformEvent> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        events.clear();
+        TranslateSdlEvent(e, events);
+        for (const PlatformEvent& pe : events) {
+            if (pe.type == PlatformEventType::Resize) RefreshSize(&world);
+            if (pe.type == PlatformEventType::Quit) open = false;
+            input.Deliver(pe);
+        }
+    }
+    return open && !world.quitRequested();
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::Pace(int targetFrameRate)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (targetFrameRate <= 0) {
+        lastPresent_ = now;
+        return;
+    }
+    auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    auto due = lastPresent_ + frame;
+    if (now < due) {
+        std::this_thread::sleep_until(due);
+        lastPresent_ = due;
+    } else {
+        lastPresent_ = now; // late: start counting again rather than rushing to catch up
+    }
+}
+
+} // namespace gh

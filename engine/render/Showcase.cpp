@@ -1,0 +1,123 @@
+#include "engine/render/Showcase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/render/ArtKit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/RenderSettings.h"
+
+namespace gh {
+
+GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
+{
+    RenderSettings& rs = world.Sub<RenderSettings>();
+    rs.skyTop = Rgb(98, 178, 255);
+    rs.skyBottom = Rgb(214, 236, 255);
+    rs.ambientSky = Rgb(120, 132, 165);
+    rs.ambientGround = Rgb(95, 85, 85);
+    rs.fog = true;
+    rs.fogColor = rs.skyBottom;
+    rs.fogStartDistance = 25;
+    rs.fogEndDistance = 90;
+
+    GameObject* camObj = world.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().SetPosition(Vector3(0, 3.0f, -5.5f));
+    camObj->transform().SetEulerAngles(Vector3(18, 0, 0));
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    cam->farClipPlane = 200;
+    cam->cullingMask = ~(1u << 5); // everything but the UI layer
+
+    GameObject* sun = world.CreateObject("MainLight");
+    sun->transform().SetEulerAngles(Vector3(52, -35, 0));
+    auto* sunLight = sun->AddComponent<Light>();
+    sunLight->color = Rgb(255, 244, 228);
+    sunLight->intensity = 0.8f;
+    sunLight->shadows = LightShadows::Hard;
+    sunLight->shadowStrength = 0.75f;
+
+    GameObject* bounce = world.CreateObject("BounceLight");
+    bounce->transform().SetEulerAngles(Vector3(-20, 150, 0));
+    auto* bounceLight = bounce->AddComponent<Light>();
+    bounceLight->color = Rgb(190, 210, 255);
+    bounceLight->intensity = 0.3f;
+
+    // Ground: a checker of grass tiles, a stone path down the middle.
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -1; z <= 8; ++z) {
+            bool path = x == 0;
+            Color top = path ? Palette::stone : ((x + z) % 2 ? Palette::grass : Palette::grassDark);
+            ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({4, 4}, top), Vector3(float(x) * 4, 0, float(z) * 4));
+        }
+
+    // Props in a loose arrangement around the path.
+    Random& rnd = world.random;
+    for (int i = 0; i < o.props; ++i) {
+        float side = (i % 2) ? 1.0f : -1.0f;
+        Vector3 p(side * (1.8f + rnd.Range(0.0f, 3.5f)), 0, 1.5f + float(i / 2) * 2.2f + rnd.Range(0.0f, 1.0f));
+        GameObject* go = nullptr;
+        switch (i % 4) {
+        case 0: go = ArtKit::SpawnMesh(world, "Crate", ArtKit::Crate(1.0f), p); break;
+        case 1: go = ArtKit::SpawnMesh(world, "Barrel", ArtKit::Barrel(), p); break;
+        case 2: go = ArtKit::SpawnMesh(world, "Crate", ArtKit::Crate(0.7f), p); break;
+        default: go = ArtKit::SpawnMesh(world, "Wall", ArtKit::Wall({3, 1.6f, 0.3f}), p); break;
+        }
+        go->transform().SetEulerAngles(Vector3(0, rnd.Range(-30.0f, 30.0f), 0));
+    }
+    ArtKit::SpawnMesh(world, "Building", ArtKit::Building({5, 6, 4}, Rgb(250, 214, 170)), Vector3(-6.5f, 0, 16));
+    ArtKit::SpawnMesh(world, "Building", ArtKit::Building({4, 4, 4}, Rgb(190, 226, 250), 1), Vector3(6.5f, 0, 14));
+    ArtKit::SpawnMesh(world, "Stairs", ArtKit::Stairs(5, {2.5f, 1.2f, 2.0f}), Vector3(0, 0, 12));
+    ArtKit::SpawnMesh(world, "Railing", ArtKit::Railing(4, 1), Vector3(-3.5f, 0, 10));
+
+    for (int i = 0; i < o.mannequins; ++i) {
+        auto rig = ArtKit::BuildMannequin(world);
+        float x = (i % 2 ? 1.0f : -1.0f) * (0.6f + 0.9f * float(i / 2));
+        rig.root->transform().SetPosition(Vector3(x, 0, 5.0f + float(i) * 1.7f));
+        rig.root->transform().SetEulerAngles(Vector3(0, 180 + (i % 2 ? -20.0f : 20.0f), 0));
+        if (GameObject* arm = rig.Part("UpperArmR")) arm->transform().SetLocalEulerAngles(Vector3(-30, 0, 25));
+        if (GameObject* arm = rig.Part("UpperArmL")) arm->transform().SetLocalEulerAngles(Vector3(10, 0, -15));
+        if (GameObject* arm = rig.Part("LowerArmR")) arm->transform().SetLocalEulerAngles(Vector3(-50, 0, 0));
+        if (GameObject* leg = rig.Part("UpperLegL")) leg->transform().SetLocalEulerAngles(Vector3(-15, 0, 0));
+        if (GameObject* leg = rig.Part("LowerLegL")) leg->transform().SetLocalEulerAngles(Vector3(25, 0, 0));
+    }
+    // One crate shows the grab highlight.
+    GameObject* held = ArtKit::SpawnMesh(world, "HeldCrate", ArtKit::Crate(0.8f), Vector3(0.9f, 1.6f, 3.0f));
+    held->transform().SetEulerAngles(Vector3(15, 30, 10));
+    auto* outline = held->AddComponent<Outline>();
+    outline->color = Color(9.932f, 8.684f, 3.952f, 1);
+    outline->width = 6;
+
+    if (o.hand) {
+        auto hand = ArtKit::BuildHand(world, &camObj->transform());
+        hand.root->transform().SetLocalPosition(Vector3(0.32f, -0.5f, 1.25f));
+        hand.root->transform().SetLocalEulerAngles(Vector3(-12, -18, 0));
+        ArtKit::ApplyHandPose(*hand.root, "Point");
+    }
+    if (o.uiCamera) {
+        GameObject* ui = world.CreateObject("UICamera");
+        ui->tag = "UICamera";
+        ui->transform().SetPosition(Vector3(0, 0, -10));
+        auto* uic = ui->AddComponent<Camera>();
+        uic->orthographic = true;
+        uic->orthographicSize = 10;
+        uic->clearFlags = CameraClearFlags::Depth;
+        uic->cullingMask = 1u << 5;
+        uic->depth = 10;
+    }
+    return camObj;
+}
+
+namespace {
+struct RegisterShowcase {
+    RegisterShowcase()
+    {
+        World::RegisterScene("RenderShowcase", [](World& w, Scene&) { BuildShowcase(w); });
+    }
+} g_registerShowcase;
+} // namespace
+
+} // namespace gh

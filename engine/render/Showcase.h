@@ -1,0 +1,22 @@
+// A reusable lit scene for the renderer's tests, its benchmark and `gravhand --scene RenderShowcase`:
+// ground, props, mannequins, the hand in front of the camera, two lights and a sky gradient.
+#pragma once
+#include <string>
+
+namespace gh {
+
+class World;
+class Scene;
+class GameObject;
+
+struct ShowcaseOptions {
+    int props = 12;
+    int mannequins = 2;
+    bool hand = true;
+    bool uiCamera = true;
+};
+
+// Builds into the active scene of `world`; returns the main camera's object.
+GameObject* BuildShowcase(World& world, const ShowcaseOptions& options = {});
+
+} // namespace gh

@@ -1,0 +1,159 @@
+// Deferred destruction and references that read as null once their target is gone.
+#include "support/Probe.h"
+#include <gtest/gtest.h>
+
+namespace gh {
+namespace {
+
+using test::IndexOf;
+using test::Journal;
+using test::Probe;
+
+Probe* Spawn(World& w, const std::string& label, Transform* parent = nullptr)
+{
+    auto* p = w.CreateObject(label, parent)->AddComponent<Probe>();
+    p->label = label;
+    return p;
+}
+
+TEST(Destroy, HappensAtTheEndOfTheFrameAndNullsEveryRef)
+{
+    test::JournalScope journal;
+    World w;
+    Probe* parent = Spawn(w, "P");
+    Probe* child = Spawn(w, "C", &parent->transform());
+    Ref<GameObject> parentRef = &parent->gameObject();
+    Ref<GameObject> childRef = &child->gameObject();
+    Ref<Probe> childProbe = child;
+    Ref<Component> asBase = childProbe;
+    w.Frame(1.0f / 60.0f);
+
+    w.Destroy(parent->gameObject());
+    EXPECT_TRUE(parentRef) << "still there until the end of the frame";
+    EXPECT_TRUE(parentRef->destroyPending());
+    EXPECT_TRUE(childRef->destroyPending()) << "children are marked with their parent";
+    EXPECT_EQ(w.Find("P"), nullptr) << "searches skip objects being destroyed";
+    Journal().clear();
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(IndexOf("P.Update"), -1) << "a destroyed object gets no more updates";
+    EXPECT_EQ(IndexOf("C.Update"), -1);
+    EXPECT_LT(IndexOf("C.OnDisable"), IndexOf("C.OnDestroy"));
+    EXPECT_LT(IndexOf("C.OnDestroy"), IndexOf("P.OnDestroy"));
+    for (bool alive : {bool(parentRef), bool(childRef), bool(childProbe), bool(asBase)}) EXPECT_FALSE(alive);
+    EXPECT_TRUE(childProbe == nullptr);
+    EXPECT_EQ(childProbe.get(), nullptr);
+    EXPECT_EQ(w.componentCount(), 0u);
+    EXPECT_EQ(w.activeScene().objectCount(), 0u);
+}
+
+TEST(Destroy, TwiceOrNullIsHarmlessAndOnDestroyRunsOnce)
+{
+    test::JournalScope journal;
+    World w;
+    Probe* p = Spawn(w, "P");
+    w.Destroy(p->gameObject());
+    w.Destroy(p->gameObject());
+    w.Destroy(static_cast<Object*>(p));
+    w.Destroy(nullptr);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(test::CountOf("P.OnDestroy"), 1);
+    EXPECT_EQ(test::CountOf("P.OnDisable"), 1);
+}
+
+TEST(Destroy, FromInsideUpdateStopsTheRestOfTheObjectThisFrame)
+{
+    test::JournalScope journal;
+    World w;
+    Probe* first = Spawn(w, "First");
+    Probe* second = first->gameObject().AddComponent<Probe>();
+    second->label = "Second";
+    Probe* other = Spawn(w, "Other");
+    first->onUpdate = [](Probe& self) { self.world().Destroy(self.gameObject()); };
+    w.Frame(1.0f / 60.0f);
+    EXPECT_NE(IndexOf("First.Update"), -1);
+    EXPECT_EQ(IndexOf("Second.Update"), -1) << "a sibling of the destroyed object updates no more";
+    EXPECT_NE(IndexOf("Other.Update"), -1);
+    EXPECT_EQ(IndexOf("First.LateUpdate"), -1);
+    EXPECT_NE(IndexOf("Second.OnDestroy"), -1);
+    EXPECT_EQ(w.Find("First"), nullptr);
+    EXPECT_NE(w.Find("Other"), nullptr);
+    (void)other;
+}
+
+TEST(Destroy, FromInsideOnDestroySettlesInTheSameFrame)
+{
+    test::JournalScope journal;
+    World w;
+    Probe* a = Spawn(w, "A");
+    Probe* b = Spawn(w, "B");
+    Probe* c = Spawn(w, "C");
+    Ref<GameObject> bRef = &b->gameObject(), cRef = &c->gameObject();
+    a->onDestroy = [b](Probe& self) { self.world().Destroy(b->gameObject()); };
+    b->onDestroy = [c](Probe& self) {
+        self.world().Destroy(c->gameObject());
+        self.world().Destroy(self.gameObject()); // itself again: harmless
+    };
+    w.Frame(1.0f / 60.0f);
+    w.Destroy(a->gameObject());
+    w.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(cRef);
+    EXPECT_EQ(test::CountOf("B.OnDestroy"), 1);
+    EXPECT_EQ(w.componentCount(), 0u);
+}
+
+TEST(Destroy, AComponentAloneLeavesItsObject)
+{
+    test::JournalScope journal;
+    World w;
+    Probe* p = Spawn(w, "P");
+    auto* counter = p->gameObject().AddComponent<test::TickCounter>();
+    Ref<Probe> ref = p;
+    w.Frame(1.0f / 60.0f);
+    w.Destroy(static_cast<Object*>(p));
+    EXPECT_EQ(p->gameObject().GetComponent<Probe>(), nullptr) << "a component being destroyed is not found";
+    w.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(w.Find("P"), nullptr);
+    EXPECT_EQ(w.Find("P")->components().size(), 1u);
+    int before = counter->updates;
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(counter->updates, before + 1);
+}
+
+TEST(Destroy, WithADelayWaitsOnTheScaledClock)
+{
+    test::JournalScope journal;
+    World w;
+    Ref<GameObject> ref = &Spawn(w, "P")->gameObject();
+    w.time.timeScale = 0.5f;
+    w.Destroy(*ref, 1.0f);
+    // One scaled second is two real seconds: 120 frames at 60 per second.
+    w.RunFrames(110);
+    EXPECT_TRUE(ref);
+    w.RunFrames(12);
+    EXPECT_FALSE(ref);
+    // Frozen time never reaches the moment.
+    Ref<GameObject> frozen = &Spawn(w, "F")->gameObject();
+    w.Destroy(*frozen, 0.1f);
+    w.time.timeScale = 0;
+    w.RunFrames(300);
+    EXPECT_TRUE(frozen);
+}
+
+TEST(Destroy, TheWorldGoingAwayDestroysEverythingOnce)
+{
+    test::JournalScope journal;
+    {
+        World w;
+        Probe* p = Spawn(w, "P");
+        Spawn(w, "C", &p->transform());
+        w.DontDestroyOnLoad(p->gameObject());
+        Spawn(w, "S");
+        w.Frame(1.0f / 60.0f);
+    }
+    for (const char* l : {"P", "C", "S"}) EXPECT_EQ(test::CountOf(std::string(l) + ".OnDestroy"), 1) << l;
+}
+
+} // namespace
+} // namespace gh

@@ -1,0 +1,89 @@
+// A player's progress must survive the game being killed at any instant, even in the middle of a save.
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "support/TempFolder.h"
+#include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gh {
+namespace {
+
+// Every key of state n follows from n, so a reader can tell one whole state from a mix of two.
+std::string Blob(int n)
+{
+    std::string unit = "level " + std::to_string(n) + " \"quoted\"\n";
+    std::string out;
+    while (out.size() < 48 * 1024) out += unit;
+    return out;
+}
+
+void WriteState(PlayerPrefs& prefs, int n)
+{
+    prefs.SetInt("counter", n);
+    prefs.SetFloat("half", float(n) * 0.5f);
+    prefs.SetString("blob", Blob(n));
+    if (n % 2) prefs.SetInt("odd", n);
+    else prefs.DeleteKey("odd");
+    prefs.SetInt("counterAgain", n);
+}
+
+[[noreturn]] void SaveForever(const std::string& folder)
+{
+    PlayerPrefs prefs(folder);
+    int n = prefs.GetInt("counter", 0);
+    for (int i = 0; i < 1000000; ++i) {
+        WriteState(prefs, ++n);
+        prefs.Save();
+    }
+    _exit(0);
+}
+
+TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
+{
+    test::TempFolder dir;
+    std::mt19937 rng(20261222u);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    const int kKills = 200;
+    int last = 0, advanced = 0, killedMidSave = 0;
+    for (int round = 0; round < kKills; ++round) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveForever(dir.path());
+        usleep(useconds_t(delayUs(rng)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself in round " << round;
+        if (FileIO::Exists(dir / "prefs.json.tmp")) ++killedMidSave;
+
+        LogCapture log;
+        PlayerPrefs prefs(dir.path());
+        ASSERT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines()[0].text;
+        int n = prefs.GetInt("counter", 0);
+        SCOPED_TRACE("round " + std::to_string(round) + ", state " + std::to_string(n));
+        ASSERT_GE(n, last) << "a saved state went back in time";
+        if (n > 0) {
+            ASSERT_EQ(prefs.GetInt("counterAgain"), n);
+            ASSERT_EQ(prefs.GetFloat("half"), float(n) * 0.5f);
+            ASSERT_EQ(prefs.GetString("blob"), Blob(n));
+            ASSERT_EQ(prefs.HasKey("odd"), n % 2 == 1);
+        }
+        if (n > last) ++advanced;
+        last = n;
+    }
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+    EXPECT_GT(advanced, kKills / 10) << "the savers hardly ever got a save in";
+    EXPECT_GT(killedMidSave, 0) << "no kill landed during a save, so nothing was tested";
+    std::printf("kills: %d, rounds that saved: %d, kills during a save: %d, last state: %d\n", kKills, advanced, killedMidSave, last);
+}
+
+} // namespace
+} // namespace gh

@@ -1,0 +1,159 @@
+// Draws known scenes offscreen and checks their pixels.
+#include "RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/ArtKit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/RenderSettings.h"
+#include <stb/stb_image.h>
+#include <filesystem>
+
+namespace gh {
+namespace {
+
+class RenderSmoke : public test::RenderFixture {
+protected:
+    // A camera looking along +Z at a cube 5 units ahead, lit head-on by a white directional light.
+    void BuildScene()
+    {
+        RenderSettings& rs = world->Sub<RenderSettings>();
+        rs.skyTop = Color(0.9f, 0.2f, 0.1f, 1);
+        rs.skyBottom = Color(0.1f, 0.3f, 0.9f, 1);
+        rs.ambientSky = rs.ambientGround = Color(0.2f, 0.2f, 0.2f, 1);
+        rs.fog = false;
+        GameObject* cam = world->CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<Camera>()->fieldOfView = 40;
+        GameObject* sun = world->CreateObject("Sun");
+        sun->AddComponent<Light>()->intensity = 0.5f;
+        sun->GetComponent<Light>()->shadows = LightShadows::Hard;
+        cube = ArtKit::SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0, 5}, Color(0.8f, 0.4f, 0.2f, 1));
+    }
+    GameObject* cube = nullptr;
+};
+
+TEST_F(RenderSmoke, GradientSkyAndLitCube)
+{
+    OpenWindow();
+    BuildScene();
+    world->Frame(1.0f / 60);
+    Image img = Capture();
+    ASSERT_EQ(img.width, 180);
+    ASSERT_EQ(img.height, 320);
+    // The sky runs from the bottom colour at the bottom edge to the top colour at the top edge.
+    ExpectColor(Pixel(img, 5, 0), Color(0.9f, 0.2f, 0.1f, 1), 0.02f, "top row");
+    ExpectColor(Pixel(img, 5, 319), Color(0.1f, 0.3f, 0.9f, 1), 0.02f, "bottom row");
+    ExpectColor(Pixel(img, 5, 160), Color(0.5f, 0.25f, 0.5f, 1), 0.02f, "middle row");
+    // The face towards the camera: albedo x (ambient + light), the light hitting it square on.
+    ExpectColor(Pixel(img, 90, 160), Color(0.8f * 0.7f, 0.4f * 0.7f, 0.2f * 0.7f, 1), 0.02f, "cube centre");
+}
+
+TEST_F(RenderSmoke, RenderScaleKeepsTheImageAndItsColours)
+{
+    OpenWindow();
+    BuildScene();
+    world->Sub<RenderSettings>().renderScale = 0.5f;
+    world->Frame(1.0f / 60);
+    Image img = Capture();
+    ASSERT_EQ(img.width, 180);
+    ExpectColor(Pixel(img, 90, 160), Color(0.56f, 0.28f, 0.14f, 1), 0.02f, "cube centre at half scale");
+    ExpectColor(Pixel(img, 5, 2), Color(0.9f, 0.2f, 0.1f, 1), 0.03f, "top row at half scale");
+}
+
+TEST_F(RenderSmoke, LayersCullingAndTheUiCameraOverlay)
+{
+    OpenWindow();
+    BuildScene();
+    // The main camera stops seeing the cube's layer; a depth-clearing UI camera draws a quad on top.
+    cube->layer = 3;
+    Camera::main(*world)->cullingMask = ~(1u << 3);
+    GameObject* ui = world->CreateObject("UI");
+    ui->tag = "UICamera";
+    ui->transform().SetPosition({0, 0, -10});
+    auto* uic = ui->AddComponent<Camera>();
+    uic->orthographic = true;
+    uic->clearFlags = CameraClearFlags::Depth;
+    uic->cullingMask = 1u << 5;
+    uic->depth = 1;
+    struct Badge : Drawable {
+        void CollectDraws(DrawList& out) override
+        {
+            DrawItem it;
+            Color c(0.1f, 0.9f, 0.2f, 1);
+            it.vertices = {{{-0.5f, -0.5f, 0}, {0, 0}, c}, {{-0.5f, 0.5f, 0}, {0, 1}, c}, {{0.5f, 0.5f, 0}, {1, 1}, c}, {{0.5f, -0.5f, 0}, {1, 0}, c}};
+            it.indices = {0, 1, 2, 0, 2, 3};
+            it.layer = 5;
+            it.model = transform().localToWorldMatrix();
+            out.Add(std::move(it));
+        }
+    };
+    world->CreateObject("Badge")->AddComponent<Badge>()->gameObject().layer = 5;
+    world->Frame(1.0f / 60);
+    Image img = Capture();
+    ExpectColor(Pixel(img, 90, 160), Color(0.1f, 0.9f, 0.2f, 1), 0.02f, "UI quad over the view");
+    // Below the quad the cube would be visible, but its layer is culled: sky shows.
+    Color beside = Pixel(img, 90, 190);
+    float t = 1.0f - 190.5f / 320.0f;
+    ExpectColor(beside, glm::mix(Color(0.1f, 0.3f, 0.9f, 1), Color(0.9f, 0.2f, 0.1f, 1), t), 0.02f, "culled cube");
+}
+
+TEST_F(RenderSmoke, OutlineSurroundsTheObject)
+{
+    OpenWindow();
+    BuildScene();
+    world->Frame(1.0f / 60);
+    Image plain = Capture();
+    auto* o = cube->AddComponent<Outline>();
+    o->color = Color(1, 1, 0, 1);
+    o->width = 8;
+    world->Frame(1.0f / 60);
+    Image lined = Capture();
+    // Find the cube's right edge on the centre row, then look just beyond it.
+    int edge = 90;
+    while (edge < 179 && Pixel(plain, edge + 1, 160).r > 0.45f && Pixel(plain, edge + 1, 160).b < 0.3f) ++edge;
+    ASSERT_LT(edge, 170);
+    ExpectColor(Pixel(lined, edge + 1, 160), Color(1, 1, 0, 1), 0.05f, "outline beside the cube");
+    ExpectColor(Pixel(lined, 90, 160), Pixel(plain, 90, 160), 0.01f, "cube itself unchanged");
+}
+
+TEST_F(RenderSmoke, ScreenshotWritesAPngOfTheMultipliedSize)
+{
+    OpenWindow();
+    BuildScene();
+    world->Frame(1.0f / 60);
+    std::string path = (std::filesystem::temp_directory_path() / "gravhand_capture_test.png").string();
+    std::string error;
+    ASSERT_TRUE(world->Sub<GraphicsDevice>().CaptureScreenshot(path, 2, error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 360);
+    EXPECT_EQ(h, 640);
+    // Top-left pixel is the sky's top colour: rows are written top first.
+    EXPECT_NEAR(data[0], 0.9 * 255, 6);
+    EXPECT_NEAR(data[2], 0.1 * 255, 6);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(world->Sub<GraphicsDevice>().CaptureScreenshot("/nonexistent-folder/x.png", 1, error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+    EXPECT_FALSE(world->Sub<GraphicsDevice>().CaptureScreenshot(path, 0, error));
+}
+
+TEST(RenderHeadless, CaptureIsRefusedWithAReason)
+{
+    World world;
+    Image img;
+    std::string error;
+    EXPECT_TRUE(world.Sub<GraphicsDevice>().headless());
+    EXPECT_FALSE(world.Sub<GraphicsDevice>().Capture(img, 1, error));
+    EXPECT_NE(error.find("headless"), std::string::npos);
+    world.RunFrames(3); // the null renderer runs frames without a context
+}
+
+} // namespace
+} // namespace gh

@@ -1,0 +1,81 @@
+// The shipped text table: it loads cleanly and every text exists in every language the game ships.
+#include "engine/core/Log.h"
+#include "game/ui/LocaleManager.h"
+#include "game/ui/TextCase.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <regex>
+#include <set>
+
+namespace gh::game {
+namespace {
+
+const char* const kShippedLanguages[] = {"EN", "DE", "ES", "FR", "IT", "JA", "KO", "PT", "RU", "ZH", "ZT"};
+
+std::string ContentDir()
+{
+    const char* env = std::getenv("GRAVHAND_CONTENT");
+    return env && *env ? env : GRAVHAND_SOURCE_DIR "/content";
+}
+
+struct ShippedTable : ::testing::Test {
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(ReadTextFile(TextTablePath(ContentDir()), text, error)) << error;
+        doc = nlohmann::json::parse(text);
+    }
+    std::string text;
+    nlohmann::json doc;
+};
+
+std::set<std::string> Placeholders(const std::string& s)
+{
+    std::set<std::string> out;
+    static const std::regex re("\\{[^}]*\\}");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it) out.insert(it->str());
+    return out;
+}
+
+TEST_F(ShippedTable, LoadsWithoutProblems)
+{
+    LogCapture log;
+    LocaleManager m;
+    m.init(text, "content/text/locale.json");
+    EXPECT_TRUE(m.loadIssues().empty()) << m.loadIssues().front();
+    ASSERT_NE(m.library, nullptr);
+    EXPECT_GE(m.library->size(), 100u);
+}
+
+TEST_F(ShippedTable, EveryIdHasEveryLanguage)
+{
+    for (auto& [id, entry] : doc.items()) {
+        for (const char* lang : kShippedLanguages) {
+            ASSERT_TRUE(entry.contains(lang)) << id << " has no " << lang;
+            const std::string t = entry[lang].get<std::string>();
+            EXPECT_FALSE(t.empty()) << id << "/" << lang << " is empty";
+            EXPECT_EQ(t.find_first_of("\t\r"), std::string::npos) << id << "/" << lang;
+            EXPECT_EQ(t, std::string(t.c_str())) << id << "/" << lang << " holds a NUL";
+            // Code fills named placeholders; a translation must keep exactly the same ones.
+            EXPECT_EQ(Placeholders(t), Placeholders(entry["EN"].get<std::string>())) << id << "/" << lang;
+            size_t pos = 0;
+            while (pos < t.size()) ASSERT_NE(DecodeUtf8(t, pos), 0xFFFFFFFFu) << id << "/" << lang << " is not UTF-8";
+        }
+    }
+}
+
+TEST_F(ShippedTable, HoldsTheIdsTheGameLooksUp)
+{
+    for (const char* id : {"level", "play_level", "doublekill", "triplekill", "megakill"})
+        EXPECT_TRUE(doc.contains(id)) << id;
+    EXPECT_NE(doc["play_level"]["EN"].get<std::string>().find("{LEVEL}"), std::string::npos);
+    // The automated level check reads the English level title.
+    LocaleManager m;
+    m.init(text);
+    m.setLanguage("EN");
+    EXPECT_EQ(m.getText("level", true) + " 7", "LEVEL 7");
+}
+
+} // namespace
+} // namespace gh::game
