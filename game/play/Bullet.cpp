@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -38,6 +38,8 @@ void Bullet::StopFlying()
     if (body) {
         body->isKinematic = false;
         body->detectCollisions = true;
+        // It drops or hangs where it stopped: the flight was the script's, not the body's.
+        body->SetVelocity(Vec3::zero);
     }
     isHit = true;
     if (auto* trail = gameObject().GetComponentInChildren<TrailRenderer>()) trail->emitting = false;
@@ -50,7 +52,7 @@ void Bullet::FixedUpdate()
         Vector3 dir = -transform().forward();
         Vector3 from = transform().position() + dir * 0.5f;
         // Trigger volumes (the player's reach, water) never stop a bullet.
-        auto hits = Physics::RaycastAll(world(), from, dir, Speed * dt, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+        auto hits = world().Sub<PhysicsWorld>().RaycastAll(from, dir, Speed * dt, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
         for (const RaycastHit& hit : hits) {
             StopFlying();
             transform().SetPosition(hit.point);

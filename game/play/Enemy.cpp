@@ -5,9 +5,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
@@ -178,15 +178,15 @@ void Enemy::FixedUpdate()
 {
     if (!body) return;
     if (noSleep) body->WakeUp();
-    if (runSpeed == 0 && !isGrabbed && !isFalling && !noSleep && Magnitude(body->velocity) <= 0.15f && bounceSpeed == 0
+    if (runSpeed == 0 && !isGrabbed && !isFalling && !noSleep && Magnitude(body->velocity()) <= 0.15f && bounceSpeed == 0
         && flySpeed == 0 && !body->isKinematic) {
-        body->velocity = Vec3::zero;
-        body->angularVelocity = Vec3::zero;
+        body->SetVelocity(Vec3::zero);
+        body->SetAngularVelocity(Vec3::zero);
         body->Sleep();
     }
     if (flySpeed != 0) {
         float a = std::sin(2 * time().time * 3.14159265f / 1.2f);
-        body->AddForce(-(flySpeed + 0.3f * a) * Physics::gravity(world()), ForceMode::Acceleration);
+        body->AddForce(-(flySpeed + 0.3f * a) * world().Sub<PhysicsWorld>().gravity(), ForceMode::Acceleration);
     }
 }
 
@@ -201,7 +201,7 @@ void Enemy::OnTriggerEnter(Collider& other)
 void Enemy::OnImpact(const Collision& c)
 {
     Grabbable::OnImpact(c);
-    GameObject* other = c.gameObject();
+    GameObject* other = c.gameObject;
     bool killer = (other && other->GetComponent<KillInstantly>())
                   || (c.collider && c.collider->sharedMaterial && c.collider->sharedMaterial->staticFriction == 0.666f);
     if (killer && hitPoints <= 1) {
@@ -215,8 +215,8 @@ void Enemy::OnImpact(const Collision& c)
         && !(other && other->CompareTag("NoDamage"))) {
         if (shieldOfChoice) {
             if (body) {
-                body->velocity = Vec3::zero;
-                body->angularVelocity = Vec3::zero;
+                body->SetVelocity(Vec3::zero);
+                body->SetAngularVelocity(Vec3::zero);
             }
             return;
         }
@@ -231,8 +231,8 @@ void Enemy::OnImpact(const Collision& c)
     }
     if (bounceSpeed > 0 && !isGrabbed && !isFalling && !c.contacts.empty() && c.contacts[0].normal.y >= EnemyRules::kBounceNormalY
         && body) {
-        Vector3 v = body->velocity;
-        body->velocity = Vector3(v.x, bounceSpeed, v.z);
+        Vector3 v = body->velocity();
+        body->SetVelocity(Vector3(v.x, bounceSpeed, v.z));
         if (animator) {
             animator->SetTrigger("Jump");
             animator->Play("Jump", 0, 0.0f);
@@ -342,12 +342,12 @@ void Enemy::makeRagdoll()
         rb->detectCollisions = true;
     }
     if (animator) animator->SetEnabled(false);
-    Vector3 v = body ? body->velocity : Vec3::zero;
+    Vector3 v = body ? body->velocity() : Vec3::zero;
     for (Collider* c : BoneColliders()) {
         c->SetEnabled(true);
         if (auto* rb = c->gameObject().GetComponent<Rigidbody>()) {
             rb->isKinematic = false;
-            rb->velocity = v;
+            rb->SetVelocity(v);
             rb->detectCollisions = true;
         }
     }
@@ -361,7 +361,7 @@ void Enemy::freezeRagdoll()
 {
     if (!isRagdoll || isFreezed) return;
     float headY = ragdollHeadBody ? ragdollHeadBody->transform().position().y : transform().position().y;
-    float headSpeed = ragdollHeadBody ? Magnitude(ragdollHeadBody->velocity) : 0.0f;
+    float headSpeed = ragdollHeadBody ? Magnitude(ragdollHeadBody->velocity()) : 0.0f;
     if (headSpeed > 1 && headY > -10) {
         Invoke("freezeRagdoll", [this] { freezeRagdoll(); }, 1.0f);
         return;
@@ -435,8 +435,8 @@ void Enemy::revive()
     isAlive = true;
     if (body) {
         body->constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
-        body->velocity = Vec3::zero;
-        body->angularVelocity = Vec3::zero;
+        body->SetVelocity(Vec3::zero);
+        body->SetAngularVelocity(Vec3::zero);
     }
     Vector3 pos = transform().position();
     transform().SetRotation(FacingAway(pos, Vector3(0, pos.y, -5), 180));

@@ -21,7 +21,7 @@ void EnemyHealthBar::Update()
         world().Destroy(gameObject());
         return;
     }
-    float raise = targetRenderer ? Magnitude(targetRenderer->bounds().extents()) : 1.0f;
+    float raise = targetRenderer ? Magnitude(targetRenderer->bounds().extents) : 1.0f;
     transform().SetPosition(enemy->transform().position() + Vector3(0, raise, 0));
     if (overRect && totalHitPoints > 0)
         overRect->transform().SetLocalScale(Vector3(float(enemy->hitPoints) / float(totalHitPoints), 1, 1));

@@ -2,7 +2,8 @@
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collision.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Outline.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -29,6 +30,11 @@ void Grabbable::Update()
     float y = transform().position().y;
     if (gameObject().CompareTag("CanGrab") && y < -2) gameObject().tag = "Untagged";
     if (y < -20) world().Destroy(gameObject());
+}
+
+void Grabbable::OnCollisionEnter(const Collision& collision)
+{
+    OnImpact(collision);
 }
 
 void Grabbable::OnImpact(const Collision& collision)

@@ -41,7 +41,7 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnCollisionEnter(const Collision& collision) override { OnImpact(collision); }
+    void OnCollisionEnter(const Collision& collision) override;
     void OnDestroy() override;
 
     virtual void OnGrab();

@@ -176,7 +176,7 @@ void GravityGunPointer::Attract()
         Vector2 a = GunAim::CastPoint(p, mouseStart, W, H, mouseWasDownThisFrame);
         Ray ray = cam->ScreenPointToRay(Vector3(a, 0));
         RaycastHit hit;
-        if (Physics::Raycast(world(), ray.origin, ray.direction, hit, 5000.0f, Physics::kDefaultRaycastLayers)) {
+        if (Physics::Raycast(world(), ray.origin, ray.direction, hit, 5000.0f, kDefaultRaycastLayers)) {
             PointAt(hit.point);
             SetBeam(aimStart, hit.point);
             if (EndTarget) EndTarget->transform().SetPosition(hit.point);
@@ -227,7 +227,7 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
 
     target = t;
     targetBody = t->GetComponent<Rigidbody>();
-    targetBody->velocity = Vec3::zero;
+    targetBody->SetVelocity(Vec3::zero);
     if (FloatPoint)
         t->transform().SetPosition(MoveTowards(t->transform().position(), FloatPoint->transform().position(), GunThrow::kPullPerStep));
     targetBody->useGravity = false;

@@ -13,6 +13,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelTheme.h"
 #include "game/play/Player.h"
+#include "game/rewards/HandSkin.h"
 
 namespace gh::game {
 

@@ -37,6 +37,7 @@ TEST(Bullet, CaughtBulletStopsAndGoesTwoSecondsAfterRelease)
 TEST(Bullet, ThrownBackBulletKillsAnEnemy)
 {
     PlayWorld w;
+    w.Seconds(1.0f);
     Bullet* bullet = FireAtPlayer(w, {0.5f, 1.8f, 7});
     w.Press(w.ScreenOf(bullet->transform().position()));
     ASSERT_TRUE(w.RunUntil([&] { return w.Arrived(); }, 3));

@@ -1,5 +1,6 @@
 // Enemies: one death report whatever kills them, impact damage rules, shields, the grab grace, shots.
 #include "PlayWorld.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/play/Bullet.h"
 #include "game/play/Grabbable.h"
@@ -20,7 +21,7 @@ Collision Impact(GameObject* other, float speed)
 // A level holding one enemy, registered as the level scene would.
 struct OneEnemyLevel {
     Level* level = nullptr;
-    Enemy* enemy = nullptr;
+    Ref<Enemy> enemy;
     int deaths = 0;
     OneEnemyLevel(PlayWorld& w, Vector3 at, const std::string& kind = "enemy_melee")
     {
@@ -48,7 +49,7 @@ TEST(Enemy, DiesExactlyOnceWhateverKillsIt)
         OneEnemyLevel l(w, {0, 0, 7});
         l.Count();
         w.Seconds(1.0f);
-        Enemy* e = l.enemy;
+        Enemy* e = l.enemy.get();
         GameObject* marker = w.world().CreateObject("Hazard");
         switch (killer) {
         case Killer::ThrownLanding:
@@ -82,7 +83,7 @@ TEST(Enemy, DiesExactlyOnceWhateverKillsIt)
         w.Frames(2);
         EXPECT_EQ(l.deaths, 1);
         EXPECT_EQ(l.level->killedEnemies, 1);
-        if (Enemy* still = l.enemy) {
+        if (Enemy* still = l.enemy.get()) {
             still->die();
             still->OnCollisionEnter(Impact(nullptr, 30));
         }
@@ -238,7 +239,10 @@ TEST(Enemy, RagdollComesToRestAndFreezes)
     EXPECT_EQ(e->gameObject().layer, Layers::NameToLayer("DeadEnemy"));
     ASSERT_TRUE(w.RunUntil([&] { return e->isFreezed; }, 15));
     EXPECT_TRUE(e->gameObject().GetComponentsInChildren<CharacterJoint>().empty());
-    EXPECT_GT(e->ragdollHeadBody ? 1 : e->transform().position().y, -1.0f);
+    EXPECT_TRUE(e->gameObject().GetComponentsInChildren<Rigidbody>().size() <= 1) << "only the root body is left";
+    Transform* hips = e->transform().FindDeep("Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_GT(hips->position().y, -0.5f) << "it rests on the roof";
 }
 
 } // namespace

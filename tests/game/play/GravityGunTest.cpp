@@ -1,6 +1,7 @@
 // The gun through the real pointer, physics and game core: press, pull, hold, charge, throw and drop.
 #include "PlayWorld.h"
-#include "engine/platform/Haptics.h"
+#include "game/core/CorePlatform.h"
+#include <algorithm>
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ TEST(GravityGun, ReleaseWithNothingHeldReturnsToIdle)
     // Nothing was thrown, so the launch flag waits for the next press.
     EXPECT_TRUE(w.gun->isLaunching);
     EXPECT_EQ(grabs, 0);
-    if (w.gun->chargeFX) EXPECT_FALSE(w.gun->chargeFX->activeSelf());
+    if (w.gun->chargeFX) {
+        EXPECT_FALSE(w.gun->chargeFX->activeSelf());
+    }
 }
 
 TEST(GravityGun, ReleaseBeforeArrivalDropsWithGravityAndNoImpulse)
@@ -173,15 +176,15 @@ TEST(GravityGun, FullChargePlaysTheLightHapticOnce)
     PlayWorld w;
     w.gm->chargeAbilityForce = 1;
     w.gm->haptics = true;
-    auto& haptics = w.world().Sub<Haptics>();
+    auto& haptics = w.world().Sub<CorePlatform>();
     haptics.SetHapticsEnabled(true);
     GameObject* crate = PlaceCrate(w, {0, 0.4f, 4});
     w.Press(w.ScreenOf(crate->transform().position()));
     w.Frames(1);
-    haptics.ClearPlayed();
+    haptics.played.clear();
     w.Seconds(3.5f);
     EXPECT_TRUE(w.gun->fullyCharged);
-    EXPECT_EQ(haptics.CountPlayed(gh::HapticPreset::LightImpact), 1);
+    EXPECT_EQ(std::count(haptics.played.begin(), haptics.played.end(), HapticPreset::LightImpact), 1);
     w.Release();
 }
 
