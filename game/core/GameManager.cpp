@@ -51,8 +51,8 @@ GH_REFLECT(GameManager)
     t.Field("CoinsInLevelsEnabled", &GameManager::CoinsInLevelsEnabled);
     t.Field("KeysInLevelsEnabled", &GameManager::KeysInLevelsEnabled);
     t.Field("GotKeyInLevel", &GameManager::GotKeyInLevel);
-    t.Field("AdvertyEnabled", &GameManager::AdvertyEnabled);
-    t.Field("TotalAdvertyImpressions", &GameManager::TotalAdvertyImpressions);
+    t.Field("InWorldAdsEnabled", &GameManager::InWorldAdsEnabled);
+    t.Field("TotalInWorldAdImpressions", &GameManager::TotalInWorldAdImpressions);
     t.Field("unlockLevel", &GameManager::unlockLevel);
     t.Field("defaultTheme", &GameManager::defaultTheme);
     t.Field("LevelGroupA", &GameManager::LevelGroupA);
@@ -109,7 +109,7 @@ GH_REFLECT(GameManager)
     t.Method("ShortSlowMo", &GameManager::ShortSlowMo);
     t.Method("toggleSound", &GameManager::toggleSound);
     t.Method("toggleHaptics", &GameManager::toggleHaptics);
-    t.Method("GameCenter", &GameManager::GameCenter);
+    t.Method("ShowLeaderboard", &GameManager::ShowLeaderboard);
     t.Method("ResetSave", &GameManager::ResetSave);
     t.Method("Save", &GameManager::Save);
     t.Method("unlockAbility", &GameManager::unlockAbility);
@@ -184,8 +184,8 @@ void GameManager::Start()
     world().Sub<RenderSettings>().renderScale = 0.75f;
     services().analyticsSecond().AppOpen();
 
-    firebaseRemoteConfig = std::make_unique<FirebaseRC>(*this, services().remoteConfig());
-    firebaseRemoteConfig->Init();
+    remoteConfigRC = std::make_unique<RemoteConfigRC>(*this, services().remoteConfig());
+    remoteConfigRC->Init();
     Log::Info("INIT");
 }
 
@@ -349,7 +349,7 @@ void GameManager::toggleHaptics()
 std::string GameManager::getText(const std::string& id) { return localeManager ? localeManager->getText(id, false) : id; }
 std::string GameManager::fixText(const std::string& text) { return localeManager ? localeManager->fixText(text, false) : text; }
 
-void GameManager::GameCenter()
+void GameManager::ShowLeaderboard()
 {
     CorePlatform& p = platform();
     if (p.gameServicesReady) p.leaderboardsShown.push_back("BasketballChallenge");
