@@ -1,0 +1,160 @@
+#include "engine/render/text/TextRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/PixelScale.h"
+#include "engine/render/text/TextSystem.h"
+#include <cmath>
+
+namespace gh {
+
+GH_REFLECT(TextRenderer)
+{
+    t.Field("text", &TextRenderer::text);
+    t.Field("fontSize", &TextRenderer::fontSize);
+    t.Field("color", &TextRenderer::color);
+    t.Field("alignment", &TextRenderer::alignment);
+    t.Field("verticalAlignment", &TextRenderer::verticalAlignment);
+    t.Field("boxSize", &TextRenderer::boxSize);
+    t.Field("wordWrap", &TextRenderer::wordWrap);
+    t.Field("autoSize", &TextRenderer::autoSize);
+    t.Field("autoSizeMin", &TextRenderer::autoSizeMin);
+    t.Field("autoSizeMax", &TextRenderer::autoSizeMax);
+    t.Field("lineSpacing", &TextRenderer::lineSpacing);
+    t.Field("characterSpacing", &TextRenderer::characterSpacing);
+    t.Field("bold", &TextRenderer::bold);
+    t.Field("richText", &TextRenderer::richText);
+    t.Field("sortingOrder", &TextRenderer::sortingOrder);
+    t.Field("outlineWidth", &TextRenderer::outlineWidth);
+    t.Field("outlineColor", &TextRenderer::outlineColor);
+    t.Field("shadowOffset", &TextRenderer::shadowOffset);
+    t.Field("shadowColor", &TextRenderer::shadowColor);
+}
+
+namespace {
+
+bool SameSettings(const TextSettings& a, const TextSettings& b)
+{
+    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.verticalAlignment == b.verticalAlignment &&
+           a.boxSize == b.boxSize && a.wordWrap == b.wordWrap && a.autoSize == b.autoSize &&
+           a.autoSizeMin == b.autoSizeMin && a.autoSizeMax == b.autoSizeMax && a.lineSpacing == b.lineSpacing &&
+           a.characterSpacing == b.characterSpacing && a.fontStyle == b.fontStyle && a.richText == b.richText &&
+           a.color == b.color;
+}
+
+void AddQuad(DrawItem& item, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& c)
+{
+    const uint32_t base = uint32_t(item.vertices.size());
+    // uv v = 0 is the first row of the page, the glyph's top.
+    item.vertices.push_back({Vector3(min.x, min.y, 0), Vector2(uvMin.x, uvMax.y), c});
+    item.vertices.push_back({Vector3(max.x, min.y, 0), Vector2(uvMax.x, uvMax.y), c});
+    item.vertices.push_back({Vector3(max.x, max.y, 0), Vector2(uvMax.x, uvMin.y), c});
+    item.vertices.push_back({Vector3(min.x, max.y, 0), Vector2(uvMin.x, uvMin.y), c});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) item.indices.push_back(base + i);
+}
+
+} // namespace
+
+TextSettings TextRenderer::Settings() const
+{
+    TextSettings s;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.verticalAlignment = verticalAlignment;
+    s.boxSize = boxSize;
+    s.wordWrap = wordWrap;
+    s.autoSize = autoSize;
+    s.autoSizeMin = autoSizeMin;
+    s.autoSizeMax = autoSizeMax;
+    s.lineSpacing = lineSpacing;
+    s.characterSpacing = characterSpacing;
+    s.fontStyle = bold ? FontStyle::Bold : FontStyle::Regular;
+    s.richText = richText;
+    s.color = color;
+    return s;
+}
+
+const TextLayout& TextRenderer::layout()
+{
+    TextSettings s = Settings();
+    if (!layoutKey_.valid || layoutKey_.text != text || !SameSettings(layoutKey_.settings, s)) {
+        layout_ = LayoutText(text, s);
+        layoutKey_ = {text, s, true};
+        ++layoutSerial_;
+    }
+    return layout_;
+}
+
+void TextRenderer::BuildMesh(int pixelSize, int outlinePixels)
+{
+    mesh_.clear();
+    auto fonts = FontCollection::Shared();
+    GlyphAtlas& atlas = world().Sub<TextSystem>().atlas;
+    const TextLayout& lay = layout_;
+    const float em = lay.fontSize;
+    const float inv = em / float(pixelSize); // local units per atlas pixel
+    const float page = float(atlas.pageSize());
+
+    auto pass = [&](int outline, Vector2 offset, const Color* tint) {
+        std::vector<DrawItem> items; // per page
+        for (const LaidGlyph& g : lay.glyphs) {
+            const AtlasGlyph& ag = atlas.Get(*fonts, g.face, g.glyph, pixelSize, outline);
+            if (ag.page < 0) continue;
+            if (int(items.size()) <= ag.page) items.resize(size_t(ag.page) + 1);
+            DrawItem& item = items[size_t(ag.page)];
+            Vector2 topLeft = g.origin + offset + Vector2(ag.left, ag.top) * inv;
+            Vector2 min(topLeft.x, topLeft.y - float(ag.h) * inv), max(topLeft.x + float(ag.w) * inv, topLeft.y);
+            Vector2 uvMin(float(ag.x) / page, float(ag.y) / page), uvMax(float(ag.x + ag.w) / page, float(ag.y + ag.h) / page);
+            Color c = g.color;
+            if (tint) c = Color(tint->r, tint->g, tint->b, tint->a * g.color.a);
+            AddQuad(item, min, max, uvMin, uvMax, c);
+        }
+        for (size_t p = 0; p < items.size(); ++p) {
+            if (items[p].vertices.empty()) continue;
+            items[p].texture = atlas.pages()[p];
+            mesh_.push_back(std::move(items[p]));
+        }
+    };
+    // Back to front: shadow, outline, fill.
+    if (shadowOffset != Vector2(0, 0) && shadowColor.a > 0) {
+        Color sc = shadowColor;
+        pass(outlinePixels, shadowOffset * em, &sc);
+    }
+    if (outlinePixels > 0 && outlineColor.a > 0) {
+        Color oc = outlineColor;
+        pass(outlinePixels, Vector2(0, 0), &oc);
+    }
+    pass(0, Vector2(0, 0), nullptr);
+}
+
+void TextRenderer::CollectDraws(DrawList& out)
+{
+    const TextLayout& lay = layout();
+    if (lay.glyphs.empty()) return;
+    TextSystem& ts = world().Sub<TextSystem>();
+    Vector3 scale = transform().lossyScale();
+    float worldEm = lay.fontSize * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const float ppu = PixelsPerUnitAt(world(), transform().position(), gameObject().layer);
+    int pixelSize = GlyphAtlas::PixelSizeFor(worldEm * ppu);
+    int outlinePixels = outlineWidth > 0 ? std::max(1, int(std::lround(outlineWidth * float(pixelSize)))) : 0;
+
+    MeshKey key{layoutSerial_, pixelSize, outlinePixels, outlineColor, shadowColor, shadowOffset, &ts.atlas};
+    if (mesh_.empty() || key.layoutSerial != meshKey_.layoutSerial || key.pixelSize != meshKey_.pixelSize ||
+        key.outlinePixels != meshKey_.outlinePixels || key.outlineColor != meshKey_.outlineColor ||
+        key.shadowColor != meshKey_.shadowColor || key.shadowOffset != meshKey_.shadowOffset || key.atlas != meshKey_.atlas) {
+        BuildMesh(pixelSize, outlinePixels);
+        meshKey_ = key;
+    }
+    const Matrix4 model = transform().localToWorldMatrix();
+    for (const DrawItem& item : mesh_) {
+        DrawItem copy = item;
+        copy.model = model;
+        copy.sortingOrder = sortingOrder;
+        copy.layer = gameObject().layer;
+        copy.blend = BlendMode::Alpha;
+        out.Add(std::move(copy));
+    }
+}
+
+} // namespace gh

@@ -1,0 +1,211 @@
+// The game core: one object, created with the first level scene and kept across every scene load,
+// reached by the rest of the game through `GameManager::Instance`. It owns the state machine and its
+// event lists, the per-frame rules that start, win and fail a level, slow-motion recovery, the frame
+// rate measure with its render-quality rule, the sound and haptics switches, the player's progress,
+// the level order, the scene moves, the advert pacing and the remote settings.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "game/core/CorePlatform.h"
+#include "game/core/State.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gh {
+class PlayerPrefs;
+}
+
+namespace gh::game {
+
+class Level;
+class LevelGroup;
+class LevelTheme;
+class HandSkin;
+class PlayerItem;
+class Transition;
+class RemoteConfigRC;
+class GameServices;
+
+class GameManager : public Component {
+public:
+    GameManager();
+    ~GameManager() override;
+
+    static const int32_t VERSION_NUMBER;
+    // The single instance; reads as none before the first core exists and after it is gone.
+    static inline Ref<GameManager> Instance;
+
+    // ---- fields, in the order of the design ------------------------------------------------
+    std::vector<Ref<Level>> Levels;
+    Ref<Level> overrideLevel;
+    bool water = false;
+    bool instantKill = false;
+    Ref<Transition> TransitionOut;
+    EventList<> OnStateChange;
+    EventList<> OnPlayerItemChange;
+    EventList<> OnKeyPickup;
+    EventList<> OnRewardedClosed;
+    EventList<> OnRewardedReward;
+    bool lowGraphicsMode = false;
+    bool haptics = true;
+    int32_t levelIndex = 0;
+    Ref<Level> level;
+    Ref<Component> player; // the scene's Player (a PlayerLife)
+    bool RVFlow = false;
+    bool RVProgress = false;
+    bool PlayerItemsEnabled = true;
+    bool PlayerAbilitiesEnabled = false;
+    bool BaseEnabled = false;
+    int32_t minBaseLevel = 27;
+    bool intBeforeWin = false;
+    int32_t newUserReward = 0;
+    bool CoinsInLevelsEnabled = true;
+    bool KeysInLevelsEnabled = false;
+    bool GotKeyInLevel = false;
+    bool InWorldAdsEnabled = false;
+    int32_t TotalInWorldAdImpressions = 0;
+    float unlockLevel = 0;
+    Ref<LevelTheme> defaultTheme;
+    Ref<LevelGroup> LevelGroupA;
+    Ref<LevelGroup> LevelGroupB;
+    Ref<HandSkin> handSkin;
+    Ref<HandSkin> defaultHandSkin;
+    Ref<HandSkin> overrideHandSkin;
+    std::vector<Ref<HandSkin>> allSkins;
+    std::vector<Ref<HandSkin>> progressSkins;
+    std::vector<Ref<HandSkin>> chestSkins;
+    std::vector<Ref<HandSkin>> sortedSkins;
+    std::vector<Ref<PlayerItem>> playerItems;
+    Ref<PlayerItem> playerItem;
+    bool IsInBaseBuildingScene = false;
+    Ref<Component> mainUI; // the level scene's MainUI
+    bool dynamicPerformance = true;
+    bool isTestScene = false;
+    bool ShowDebugInfo = false;
+    float fps = 0;
+    int32_t interstitialMinLevel = 2;
+    bool isChallenge = false;
+    int32_t coins = 0;
+    int32_t keys = 0;
+    bool showAds = true;
+    bool sound = true;
+    bool hideUI = false;
+    bool RewardedWatchedInLevel = false;
+    bool RewardedWatchedOnTitle = false;
+    std::string localeJson; // name of the text table document
+    int32_t coinsAtLastComplete = 0;
+    bool playerBoughtBomb = false;
+    int32_t chargeAbilityForce = 0;
+    int32_t chargeAbilitySpeed = 0;
+    int32_t abilityMinLevel = 4;
+    int32_t PRICING_BOMB_START = 50;
+    int32_t PRICING_BOMB_INCREASE = 25;
+    int32_t PRICING_UPGRADE_START = 50;
+    int32_t PRICING_UPGRADE_INCREASE = 50;
+    int32_t bombPrice = 25;
+    int32_t InterstitalCapSeconds = 30;
+    Ref<GameObject> EnemySpawnEffect;
+    Ref<GameObject> FullyChargedEffect;
+    Ref<GameObject> AbilityUpgradeEffect;
+    float startShadowDistance = 0;
+    Ref<Component> ButtonClickFeedback;
+    std::unique_ptr<RemoteConfigRC> remoteConfigRC;
+    std::string lastRewarded;
+    // The automated level checks' FAKE_CLICKING, while they run.
+    std::function<bool()> fakeClicking;
+
+    State currentState() const { return currentState_; }
+
+    // ---- game core -----------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void SetState(State s);
+    void Haptic(HapticPreset preset);
+    void ShortSlowMo();
+    bool isMousePositionOver2DCollider();
+    void startGameOver();
+    void finishGameOver();
+    void checkIfStuck();
+    void toggleSound();
+    void toggleHaptics();
+    void ShowLeaderboard();
+    void updateFPSCounter();
+    void UpdateDynamicPerformance();
+
+    // ---- saved progress ------------------------------------------------------------------------
+    void Save();
+    void ResetSave();
+    void pickupKey();
+    void unlockSkin(HandSkin* skin);
+    void unlockAbility();
+    void upgradeAbilityForce();
+    void upgradeAbilitySpeed(bool noFx);
+    HandSkin* getSkinByID(const std::string& id) const;
+
+    // ---- level order and scene flow ------------------------------------------------------------
+    void AssignLevelGroup();
+    // The template that level index `n` plays; none when the level order is empty.
+    Level* LevelForIndex(int32_t n) const;
+    void StartNextLevel();
+    void RestartLevel();
+    void OpenShop();
+    void OpenBase();
+    void StartGame();
+    void StartBasketChallenge();
+    void DebugMenu();
+    void TransitionAndLoadScene(std::string nextSceneName);
+    Routine LoadScene(std::string name, float delayTime);
+
+    // ---- adverts -------------------------------------------------------------------------------
+    void showRewarded(std::string placementId);
+    bool isRewardedAdReady();
+    bool canShowInterstitial();
+    Routine showInterstitial(std::string nextSceneName);
+    Routine showInterstitialDelay(float delayTime, std::string nextSceneName);
+    void TransitionAndShowInterstitial(std::string sceneName);
+    void ShowInterstitialOnly();
+    Routine ShowInterstitialOnlyDelay(float delayTime);
+    void ShowBanner();
+    void initAdsFirst();
+
+    // ---- remote settings -----------------------------------------------------------------------
+    void updateRemoteConfig();
+
+    // Read-only views for tools and tests.
+    float lastInterstitialTimeValue() const { return lastInterstitialTime; }
+    bool gameOverPending() const { return gameOverStarted; }
+
+private:
+    PlayerPrefs& prefs();
+    GameServices& services();
+    CorePlatform& platform();
+    float now() const;
+    void LoadProgress();        // loading at creation, steps 1 to 7
+    void RestoreSkinsAndItems(); // steps 8 to 11
+    void CheckLevelOrder(const std::string& groupName) const;
+    float ShowLeavingTransition();
+    void AttachAdvertCallbacks();
+    bool PlayerIsDead() const;
+
+    bool gameOverStarted = false;
+    int32_t frameCount = 0;
+    float dt = 0;
+    float updateRate = 0.25f;
+    float lastInterstitialTime = 0;
+    bool rewardedReady = false;
+    float lastRewardedCheck = -1;
+    State currentState_ = State::Menu;
+};
+
+// Text the way the game's logs write numbers and switches.
+std::string FormatFloat(float value);
+inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+} // namespace gh::game

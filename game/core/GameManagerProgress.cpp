@@ -1,0 +1,156 @@
+// The player's saved progress: loading at creation, saving, and the progress operations.
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/GameManager.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/play/LevelContracts.h"
+#include "game/play/PlayerItem.h"
+#include "game/rewards/HandSkin.h"
+#include "game/services/GameServices.h"
+#include <algorithm>
+
+namespace gh::game {
+
+void GameManager::LoadProgress()
+{
+    PlayerPrefs& p = prefs();
+    levelIndex = p.GetInt("levelIndex", 0);
+    coins = p.GetInt("coins", 0);
+    keys = p.GetInt("keys", 0);
+    unlockLevel = p.GetFloat("unlockLevel", 0.0f);
+    chargeAbilityForce = p.GetInt("ab_charge_force", 0);
+    chargeAbilitySpeed = p.GetInt("ab_charge_speed", 0);
+
+    // Haptics are off until the player switches them on.
+    CorePlatform& device = platform();
+    haptics = true;
+    device.SetHapticsEnabled(true);
+    haptics = false;
+    device.SetHapticsEnabled(false);
+    if (p.HasKey("haptics")) {
+        haptics = p.GetInt("haptics", 0) == 1;
+        device.SetHapticsEnabled(haptics);
+    }
+    if (p.HasKey("sound") && p.GetInt("sound", 0) != 1) {
+        device.SetListener(0.0f, false);
+        sound = false;
+    }
+
+    if (p.HasKey("boughtBomb")) playerBoughtBomb = true;
+    coinsAtLastComplete = coins;
+}
+
+void GameManager::RestoreSkinsAndItems()
+{
+    PlayerPrefs& p = prefs();
+    sortedSkins.clear();
+    for (size_t i = 0; i < allSkins.size(); ++i) {
+        if (allSkins[i]) sortedSkins.push_back(allSkins[i]);
+        else Log::Error("GameManager: allSkins[" + std::to_string(i) + "] names no skin; it is left out");
+    }
+    std::stable_sort(sortedSkins.begin(), sortedSkins.end(),
+                     [](const Ref<HandSkin>& a, const Ref<HandSkin>& b) { return a->unlockLevel < b->unlockLevel; });
+
+    std::string storedSkin = p.GetString("skin", "");
+    p.SetInt("version", VERSION_NUMBER);
+    Log::Info("CURRENTSKINID" + storedSkin);
+    for (auto& skin : sortedSkins) {
+        skin->locked = !p.HasKey(skin->id);
+        if (skin->id == storedSkin) handSkin = skin;
+    }
+
+    std::string storedItem = p.GetString("playerItem", "");
+    for (auto& item : playerItems) {
+        if (!item) continue;
+        item->level = 0;
+        if (p.HasKey(item->id)) item->level = p.GetInt(item->id, 0);
+        if (item->id == storedItem) playerItem = item;
+    }
+}
+
+void GameManager::Save()
+{
+    PlayerPrefs& p = prefs();
+    p.SetInt("levelIndex", levelIndex);
+    p.SetInt("coins", coins);
+    p.SetInt("keys", keys);
+    p.SetFloat("unlockLevel", unlockLevel);
+    if (handSkin) p.SetString("skin", handSkin->id);
+    if (playerItem) p.SetString("playerItem", playerItem->id);
+    p.Save();
+    Log::Info("[GAMEMANAGER] SAVED");
+}
+
+void GameManager::ResetSave()
+{
+    levelIndex = 0;
+    prefs().SetInt("levelIndex", 0);
+    prefs().Save();
+    Log::Info("Reset Save");
+}
+
+void GameManager::pickupKey()
+{
+    keys += 1;
+    prefs().SetInt("keys", keys);
+    GotKeyInLevel = true;
+    OnKeyPickup.Invoke();
+}
+
+void GameManager::unlockSkin(HandSkin* skin)
+{
+    if (!skin) {
+        Log::Error("unlockSkin: no skin given; nothing unlocked");
+        return;
+    }
+    handSkin = skin;
+    PlayerPrefs& p = prefs();
+    p.SetInt(skin->id, 1);
+    p.SetString("skin", skin->id);
+    Log::Info("UNLOCKED SKIN:" + skin->id);
+    p.Save();
+}
+
+void GameManager::unlockAbility()
+{
+    if (chargeAbilitySpeed == 0 && chargeAbilityForce == 0) {
+        upgradeAbilityForce();
+        upgradeAbilitySpeed(true);
+    }
+    services().analytics().DesignEvent("UI:ClaimAbility:Base");
+    prefs().Save();
+}
+
+void GameManager::upgradeAbilityForce()
+{
+    chargeAbilityForce += 1;
+    prefs().SetInt("ab_charge_force", chargeAbilityForce);
+    if (auto* life = dynamic_cast<PlayerLife*>(player.get())) life->showUpgradeAbilityFX();
+    if (chargeAbilityForce > 1) {
+        std::string n = std::to_string(chargeAbilityForce);
+        services().analytics().DesignEvent("UI:PowerUp:Power:Level" + n);
+        services().analyticsSecond().Event("Upgrade_AbilityPower_" + n);
+    }
+}
+
+void GameManager::upgradeAbilitySpeed(bool noFx)
+{
+    chargeAbilitySpeed += 1;
+    prefs().SetInt("ab_charge_speed", chargeAbilitySpeed);
+    if (!noFx)
+        if (auto* life = dynamic_cast<PlayerLife*>(player.get())) life->showUpgradeAbilityFX();
+    if (chargeAbilitySpeed > 1) {
+        std::string n = std::to_string(chargeAbilitySpeed);
+        services().analytics().DesignEvent("UI:PowerUp:Charge:Level" + n);
+        services().analyticsSecond().Event("Upgrade_AbilityCharge_" + n);
+    }
+}
+
+HandSkin* GameManager::getSkinByID(const std::string& id) const
+{
+    for (auto& skin : allSkins)
+        if (skin && skin->id == id) return skin.get();
+    return nullptr;
+}
+
+} // namespace gh::game

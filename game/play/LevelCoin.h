@@ -1,0 +1,18 @@
+// A coin floating in a level, collected by a grabbable thrown or pulled through it: +5 to what the
+// level pays.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace gh::game {
+
+class LevelCoin : public Component {
+public:
+    Ref<GameObject> pickupFxPrefab;
+    static constexpr int32_t kCoinValue = 5;
+
+    // What entering its trigger volume does; only objects tagged "CanGrab" collect it.
+    void Collect(GameObject& other);
+};
+
+} // namespace gh::game

@@ -1,0 +1,46 @@
+// What a level keeps books on, as small bases the content components take on beside their own:
+//   class Enemy : public Grabbable, public CountedEnemy { ... };      // also SpecialEnemy
+//   class EnemySpawner : public Component, public CountedSpawner { ... };
+//   class Grabbable : public Component, public SpawnAnnounced { ... };
+//   class Player : public Component, public PlayerLife { ... };
+// The level finds them below its root by these bases, so it needs none of their headers.
+#pragma once
+#include "engine/core/EventList.h"
+#include <cstdint>
+
+namespace gh::game {
+
+// An enemy the level counts: one per object, dying once.
+class CountedEnemy {
+public:
+    virtual ~CountedEnemy() = default;
+    EventList<> OnDie; // invoked once at death
+    bool isAlive = false;
+};
+
+// A stream of `count` enemies, each death reported through `OnDie`.
+class CountedSpawner {
+public:
+    virtual ~CountedSpawner() = default;
+    EventList<> OnDie;
+    int32_t count = 5;
+    float startDelay = 0;
+};
+
+// A grabbable in a later wave: it gets a spawn effect when its wave opens, unless it is an inner part.
+class SpawnAnnounced {
+public:
+    virtual ~SpawnAnnounced() = default;
+    bool innerPart = false;
+};
+
+// The player as the game core sees it.
+class PlayerLife {
+public:
+    virtual ~PlayerLife() = default;
+    bool isDead = false;
+    // The gravity gun's effect for an ability upgrade.
+    virtual void showUpgradeAbilityFX() {}
+};
+
+} // namespace gh::game

@@ -1,0 +1,16 @@
+// A key floating in a level, collected by a grabbable thrown or pulled through it: one more key.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace gh::game {
+
+class LevelKey : public Component {
+public:
+    Ref<GameObject> pickupFxPrefab;
+
+    // What entering its trigger volume does; only objects tagged "CanGrab" collect it.
+    void Collect(GameObject& other);
+};
+
+} // namespace gh::game

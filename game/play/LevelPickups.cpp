@@ -1,0 +1,33 @@
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Templates.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/play/Level.h"
+#include "game/play/LevelCoin.h"
+#include "game/play/LevelKey.h"
+
+namespace gh::game {
+
+GH_REFLECT(LevelCoin) { t.Field("pickupFxPrefab", &LevelCoin::pickupFxPrefab); }
+GH_REFLECT(LevelKey) { t.Field("pickupFxPrefab", &LevelKey::pickupFxPrefab); }
+
+void LevelCoin::Collect(GameObject& other)
+{
+    if (!other.CompareTag("CanGrab") || destroyPending()) return;
+    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
+    Log::Info("PICKUP COIN!");
+    if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
+    world().Destroy(gameObject());
+}
+
+void LevelKey::Collect(GameObject& other)
+{
+    if (!other.CompareTag("CanGrab") || destroyPending()) return;
+    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
+    Log::Info("PICKUP KEY!");
+    if (GameManager* gm = GameManager::Instance.get()) gm->pickupKey();
+    world().Destroy(gameObject());
+}
+
+} // namespace gh::game

@@ -1,0 +1,16 @@
+#include "game/rewards/HandSkin.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace gh::game {
+
+GH_REFLECT(HandSkin)
+{
+    t.Field("id", &HandSkin::id);
+    t.Field("Title", &HandSkin::Title);
+    t.Field("unlockLevel", &HandSkin::unlockLevel);
+    t.Field("secondaryUnlockLevel", &HandSkin::secondaryUnlockLevel);
+    t.Field("locked", &HandSkin::locked);
+    t.Field("rayColor", &HandSkin::rayColor);
+}
+
+} // namespace gh::game

@@ -1,0 +1,22 @@
+// A hand skin: how the hand and sleeve look, the id under which ownership is saved, and its place in
+// the order skins are earned. Owned when the preferences store holds a key equal to `id`.
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/reflect/Asset.h"
+#include <cstdint>
+#include <string>
+
+namespace gh::game {
+
+class HandSkin : public Asset {
+public:
+    std::string id = "skin001";
+    std::string Title = "NEW HAND";
+    int32_t unlockLevel = -1;
+    int32_t secondaryUnlockLevel = -1;
+    bool locked = true; // in-memory mirror of "not owned"
+    Color rayColor{0, 0, 0, 0};
+    // The hand and sleeve materials join when the renderer's materials do.
+};
+
+} // namespace gh::game

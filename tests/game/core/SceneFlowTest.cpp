@@ -1,0 +1,308 @@
+// Every move between scenes: which scene comes next, after how much game time, and whether an
+// interstitial is taken on the way.
+#include "game/core/CorePlatform.h"
+#include "game/core/MenuSceneParts.h"
+#include "game/screens/level/Transition.h"
+#include "tests/game/core/CoreTestWorld.h"
+#include <gtest/gtest.h>
+
+namespace gh::game::test {
+namespace {
+
+struct Flow {
+    CoreWorld w{true};
+    GameManager* gm = nullptr;
+
+    // The game as it stands in `scene`, reached the way a player would from the level scene.
+    explicit Flow(const std::string& scene = "Main")
+    {
+        EXPECT_TRUE(w.world->LoadSceneNow("Main"));
+        gm = GameManager::Instance.get();
+        w.Frames(1);
+        if (scene != "Main") {
+            w.world->LoadSceneNow(scene);
+            w.Frames(1);
+        }
+    }
+    std::string scene() const { return w.world->activeScene().name(); }
+    // Runs until `seconds` of game time after now have passed, and says which scene was showing
+    // just before and just after.
+    std::pair<std::string, std::string> Around(float seconds)
+    {
+        w.Seconds(seconds - 0.03f);
+        std::string before = scene();
+        w.Seconds(0.06f);
+        return {before, scene()};
+    }
+};
+
+struct MoveCase {
+    const char* what;
+    const char* from;
+    std::function<void(GameManager&, TestAdvertising&)> setup;
+    std::function<void(GameManager&)> move;
+    const char* to;
+    float delay;       // game seconds from the request to the load
+    bool interstitial; // an advert was shown on the way
+};
+
+TEST(SceneMoves, EveryMoveOfTheGame)
+{
+    auto none = [](GameManager&, TestAdvertising&) {};
+    auto noAds = [](GameManager& g, TestAdvertising&) { g.showAds = false; };
+    const MoveCase cases[] = {
+        {"won level 0, no advert before level 2", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 1; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"won level 2 with adverts", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 3; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.9f, true},
+        {"won, no interstitial ready", "Main", [](GameManager& g, TestAdvertising& a) { g.levelIndex = 3; a.interstitialReady = false; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"won, adverts off", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 3; g.showAds = false; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"won, interstitial came on the win screen", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 3; g.intBeforeWin = true; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"won, rewarded video watched", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 3; g.RewardedWatchedInLevel = true; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"won the base level", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 26; g.showAds = false; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Base", 0.4f, false},
+        {"won the base level with adverts", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 26; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Base", 0.9f, true},
+        {"won past the base level", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 27; g.showAds = false; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"base switched off", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 26; g.showAds = false; g.BaseEnabled = false; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"failed, early level", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 1; },
+         [](GameManager& g) { g.RestartLevel(); }, "Main", 0.4f, false},
+        {"failed, with adverts", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 4; },
+         [](GameManager& g) { g.RestartLevel(); }, "Main", 0.9f, true},
+        {"shop", "Main", none, [](GameManager& g) { g.OpenShop(); }, "Shop", 0.4f, false},
+        {"base", "Main", none, [](GameManager& g) { g.OpenBase(); }, "Base", 0.4f, false},
+        {"challenge", "Main", none, [](GameManager& g) { g.StartBasketChallenge(); }, "BasketChallenge", 0.4f, false},
+        {"developer menu", "Main", none, [](GameManager& g) { g.DebugMenu(); }, "DebugMenu", 0.4f, false},
+        {"shop back to the level", "Shop", none, [](GameManager& g) { g.StartGame(); }, "Main", 0.4f, false},
+        {"shop back to the base", "Shop", [](GameManager& g, TestAdvertising&) { g.IsInBaseBuildingScene = true; },
+         [](GameManager& g) { g.StartGame(); }, "Base", 0.4f, false},
+        {"base continue, never an advert", "Base", [](GameManager& g, TestAdvertising&) { g.levelIndex = 26; },
+         [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+        {"challenge exit with adverts", "BasketChallenge", none, [](GameManager& g) { g.TransitionAndShowInterstitial("Main"); },
+         "Main", 0.9f, true},
+        {"challenge restart without adverts", "BasketChallenge", noAds,
+         [](GameManager& g) { g.TransitionAndLoadScene("BasketChallenge"); }, "BasketChallenge", 0.4f, false},
+        {"developer menu to the level", "DebugMenu", none, [](GameManager& g) { g.StartGame(); }, "Main", 0.4f, false},
+        {"developer menu to the challenge", "DebugMenu", none, [](GameManager& g) { g.StartBasketChallenge(); },
+         "BasketChallenge", 0.4f, false},
+    };
+    for (const MoveCase& c : cases) {
+        Flow f(c.from);
+        ASSERT_EQ(f.scene(), c.from) << c.what;
+        c.setup(*f.gm, *f.w.ads);
+        int64_t loads = f.w.world->sceneLoadCount();
+        c.move(*f.gm);
+        auto [before, after] = f.Around(c.delay);
+        EXPECT_EQ(before, c.from) << c.what << ": too early";
+        EXPECT_EQ(after, c.to) << c.what;
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1) << c.what;
+        EXPECT_EQ(f.w.ads->interstitialsShown, c.interstitial ? 1 : 0) << c.what;
+    }
+}
+
+TEST(SceneMoves, StatesSetOnTheWay)
+{
+    {
+        Flow f;
+        f.gm->OpenShop();
+        EXPECT_EQ(f.gm->currentState(), State::Menu);
+        EXPECT_EQ(f.w.analytics->Count("design:UI:Shop"), 1);
+    }
+    {
+        Flow f;
+        f.gm->SetState(State::Win);
+        f.gm->StartBasketChallenge();
+        EXPECT_EQ(f.gm->currentState(), State::Start) << "set while the old scene still shows";
+        EXPECT_EQ(f.scene(), "Main");
+        f.w.Seconds(0.5f);
+        EXPECT_TRUE(f.gm->isChallenge);
+        EXPECT_EQ(f.w.analytics->Count("design:UI:BasketChallenge"), 1);
+    }
+    {
+        Flow f;
+        f.gm->OpenBase();
+        f.w.Seconds(0.5f);
+        EXPECT_TRUE(f.gm->IsInBaseBuildingScene);
+        EXPECT_EQ(f.w.analytics->Count("design:UI:Base"), 1);
+        f.gm->OpenShop();
+        f.w.Seconds(0.5f);
+        f.gm->StartGame();
+        f.w.Seconds(0.5f);
+        EXPECT_EQ(f.scene(), "Base") << "back from the shop to where the player came from";
+        EXPECT_EQ(f.gm->currentState(), State::Menu);
+        f.gm->StartNextLevel();
+        EXPECT_FALSE(f.gm->IsInBaseBuildingScene);
+        f.w.Seconds(0.5f);
+        EXPECT_EQ(f.scene(), "Main");
+    }
+    {
+        Flow f;
+        f.gm->SetState(State::Menu);
+        f.gm->StartGame();
+        EXPECT_EQ(f.gm->currentState(), State::Start);
+    }
+}
+
+TEST(SceneMoves, FirstWonLevelAsksForAReviewOnlyOffTheAdvertPath)
+{
+    {
+        Flow f;
+        f.gm->levelIndex = 1;
+        f.gm->StartNextLevel();
+        EXPECT_EQ(f.w.prefs().GetInt("checkpoint_lvl2"), 1);
+        EXPECT_EQ(f.w.world->Sub<CorePlatform>().storeReviewRequests, 1);
+    }
+    {
+        Flow f;
+        f.gm->levelIndex = 1;
+        f.gm->interstitialMinLevel = 1;
+        f.gm->StartNextLevel();
+        EXPECT_FALSE(f.w.prefs().HasKey("checkpoint_lvl2"));
+        EXPECT_EQ(f.w.world->Sub<CorePlatform>().storeReviewRequests, 0);
+    }
+}
+
+TEST(SceneMoves, TransitionDurationSetsTheDelay)
+{
+    Flow f;
+    GameObject* t = f.w.world->CreateObject("Fade");
+    t->SetActive(false);
+    t->AddComponent<Transition>()->duration = 1.0f;
+    f.w.world->Sub<TemplateLibrary>().AddObject("transitions/fade", *t);
+    t->SetActive(true);
+    f.gm->TransitionOut = t->GetComponent<Transition>();
+    f.gm->showAds = false;
+    f.gm->OpenShop();
+    EXPECT_NE(f.w.world->Find("Fade"), nullptr) << "the copy shows in the scene being left";
+    auto [before, after] = f.Around(1.0f);
+    EXPECT_EQ(before, "Main");
+    EXPECT_EQ(after, "Shop");
+    EXPECT_EQ(f.w.world->Find("Fade"), nullptr) << "and goes with it";
+}
+
+TEST(SceneMoves, StuckCheckReloadsTheLevelFourSecondsAfterAnAdvert)
+{
+    Flow f;
+    f.gm->SetState(State::Win);
+    f.gm->levelIndex = 5;
+    f.gm->RestartLevel();
+    f.w.Seconds(1.0f);
+    EXPECT_EQ(f.w.ads->interstitialsShown, 1);
+    int64_t loads = f.w.world->sceneLoadCount();
+    // Still on the win screen behind the advert when the check comes.
+    f.w.Seconds(3.0f);
+    EXPECT_EQ(f.w.world->sceneLoadCount(), loads) << "not before 4 s";
+    f.w.Seconds(0.6f);
+    EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1);
+    EXPECT_EQ(f.scene(), "Main");
+
+    // The close report schedules it again.
+    f.gm->SetState(State::Fail);
+    f.w.ads->onInterstitialClosed.Invoke();
+    EXPECT_EQ(f.gm->lastInterstitialTimeValue(), f.w.world->time.time);
+    f.w.Seconds(4.1f);
+    EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 2);
+}
+
+TEST(SceneMoves, SecondRequestDuringTheDelayLoadsToo)
+{
+    Flow f;
+    f.gm->showAds = false;
+    f.gm->OpenShop();
+    f.w.Seconds(0.2f);
+    f.gm->DebugMenu();
+    f.w.Seconds(0.25f);
+    EXPECT_EQ(f.scene(), "Shop");
+    f.w.Seconds(0.25f);
+    EXPECT_EQ(f.scene(), "DebugMenu") << "the later load replaces the earlier";
+}
+
+TEST(MenuScenes, BackButtonsLeaveTheirScene)
+{
+    struct Case { const char* scene; const char* to; };
+    for (Case c : {Case{"Shop", "Main"}, Case{"DebugMenu", "Main"}, Case{"Base", "Main"}, Case{"BasketChallenge", "Main"}}) {
+        Flow f(c.scene);
+        f.gm->showAds = false;
+        auto* button = f.w.world->Find("BackButton")->GetComponent<ScreenRectButton>();
+        Vector2 size = f.w.world->Sub<CorePlatform>().screenSize;
+        Vector2 inside{(button->rect.x + button->rect.z / 2) * size.x, (button->rect.y + button->rect.w / 2) * size.y};
+        f.w.TapNextFrame({size.x / 2, size.y / 2}); // nowhere near the button
+        f.w.Seconds(0.6f);
+        EXPECT_EQ(f.scene(), c.scene);
+        f.w.TapNextFrame(inside);
+        f.w.Seconds(0.6f);
+        EXPECT_EQ(f.scene(), c.to) << c.scene;
+        EXPECT_EQ(GameManager::Instance.get(), f.gm);
+        EXPECT_EQ(f.w.world->FindObjectsOfType<GameManager>().size(), 1u) << "the level scene's own copy of the core is gone";
+    }
+}
+
+TEST(MenuScenes, DeveloperMenuOpensTheChallenge)
+{
+    Flow f("DebugMenu");
+    f.w.world->Find("ChallengeButton")->GetComponent<ScreenRectButton>()->Press();
+    f.w.Seconds(0.5f);
+    EXPECT_EQ(f.scene(), "BasketChallenge");
+    EXPECT_EQ(f.gm->currentState(), State::Start);
+}
+
+TEST(Interstitials, CapCountsFromTheLastAdvertOfEitherKind)
+{
+    Flow f;
+    EXPECT_TRUE(f.gm->canShowInterstitial()) << "first of the run: only readiness matters";
+    f.w.Seconds(100 - f.w.world->time.time);
+    f.w.ads->onRewardedClosed.Invoke();
+    f.w.Seconds(20);
+    EXPECT_FALSE(f.gm->canShowInterstitial());
+    f.w.Seconds(11);
+    EXPECT_TRUE(f.gm->canShowInterstitial());
+    f.w.ads->interstitialReady = false;
+    EXPECT_FALSE(f.gm->canShowInterstitial());
+}
+
+TEST(Interstitials, RewardedRelayAndReadinessPacing)
+{
+    Flow f;
+    int rewards = 0, closes = 0;
+    f.gm->OnRewardedReward.AddListener([&] { ++rewards; });
+    f.gm->OnRewardedClosed.AddListener([&] { ++closes; });
+    f.gm->showRewarded("DoubleCoins");
+    EXPECT_EQ(f.gm->lastRewarded, "DoubleCoins");
+    EXPECT_EQ(f.w.ads->rewardedShown, 1);
+    f.w.ads->onRewardedOpened.Invoke();
+    f.w.ads->onRewarded.Invoke();
+    f.w.ads->onRewardedClosed.Invoke();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(f.w.analyticsSecond->Has("rv_start{placement=DoubleCoins}"));
+    EXPECT_TRUE(f.w.analyticsSecond->Has("rv_complete{placement=DoubleCoins}"));
+}
+
+TEST(Interstitials, WithoutAnAdvertServiceARewardIsGrantedAtOnce)
+{
+    CoreWorld w; // the local no-advert service
+    ASSERT_TRUE(w.world->LoadSceneNow("Main"));
+    GameManager* gm = GameManager::Instance.get();
+    w.Frames(1);
+    bool showing = false, got = false, granted = false;
+    gm->OnRewardedReward.AddListener([&] {
+        got = true;
+        if (!showing) granted = true;
+    });
+    gm->OnRewardedClosed.AddListener([&] {
+        showing = false;
+        if (got) granted = true;
+    });
+    showing = true;
+    gm->showRewarded("MoreCoins");
+    EXPECT_TRUE(granted);
+}
+
+} // namespace
+} // namespace gh::game::test
