@@ -235,9 +235,9 @@ void Enemy::OnImpact(const Collision& c)
         body->SetVelocity(Vector3(v.x, bounceSpeed, v.z));
         if (animator) {
             animator->SetTrigger("Jump");
-            animator->Play("Jump", 0, 0.0f);
+            animator->Play("Jump", 0.0f);
         }
-        if (JumpFeedback) JumpFeedback->Play();
+        if (JumpFeedback) JumpFeedback->PlayFeedbacks();
     }
     if (isFalling) {
         isFalling = false;
@@ -319,7 +319,7 @@ void Enemy::die()
         afterDeath();
     }
     Invoke("changeLayerAfterDeath", [this] { changeLayerAfterDeath(); }, 0.5f);
-    if (DieFeedback) DieFeedback->Play();
+    if (DieFeedback) DieFeedback->PlayFeedbacks();
     OnDie.Invoke();
 }
 
@@ -409,9 +409,9 @@ void Enemy::PlayAttackFeedback()
 {
     Log::Info("Play Attack Feedback");
     if (weaponOfChoice) {
-        if (weaponOfChoice->HitFeedback) weaponOfChoice->HitFeedback->Play();
+        if (weaponOfChoice->HitFeedback) weaponOfChoice->HitFeedback->PlayFeedbacks();
     } else if (PunchAttackFeedback) {
-        PunchAttackFeedback->Play();
+        PunchAttackFeedback->PlayFeedbacks();
     }
 }
 

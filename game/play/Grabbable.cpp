@@ -47,9 +47,9 @@ void Grabbable::OnImpact(const Collision& collision)
         if (player && player->ObjectHitFeedback) {
             FeedbackPlayer* hit = player->ObjectHitFeedback.get();
             hit->transform().SetPosition(transform().position());
-            hit->Play();
+            hit->PlayFeedbacks();
         }
-        if (ExtraHitSoundFeedback) ExtraHitSoundFeedback->Play();
+        if (ExtraHitSoundFeedback) ExtraHitSoundFeedback->PlayFeedbacks();
     }
 }
 
@@ -60,7 +60,7 @@ void Grabbable::smallHaptic()
 
 void Grabbable::OnDestroy()
 {
-    if (LoopingSoundFeedback) LoopingSoundFeedback->Stop();
+    if (LoopingSoundFeedback) LoopingSoundFeedback->StopFeedbacks();
 }
 
 void Grabbable::OnGrab()
@@ -70,14 +70,14 @@ void Grabbable::OnGrab()
     if (auto* rb = gameObject().GetComponent<Rigidbody>(); rb && rb->constraints == RigidbodyConstraints::FreezeAll)
         rb->constraints = RigidbodyConstraints::None;
     grabbedTime = time().time;
-    if (GrabFeedback) GrabFeedback->Play();
+    if (GrabFeedback) GrabFeedback->PlayFeedbacks();
 }
 
 void Grabbable::OnRelease()
 {
     isGrabbed = false;
     if (outline) outline->SetEnabled(false);
-    if (ThrowFeedback) ThrowFeedback->Play();
+    if (ThrowFeedback) ThrowFeedback->PlayFeedbacks();
 }
 
 void Shield::OnGrab()

@@ -13,11 +13,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
-#include "engine/shapes/ShapeLine.h"
+#include "engine/render/shapes/ShapeLine.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"
+#include "game/play/HandModel.h"
 
 namespace gh::game {
 
@@ -33,6 +34,11 @@ void GravityGunPointer::Start()
 {
     world().time.targetFrameRate = 60;
     if (!animator) animator = gameObject().GetComponent<Animator>();
+    // The hand model is built at run time with its animator on the rig it poses.
+    if (!animator) animator = gameObject().GetComponentInChildren<Animator>();
+    if (!handMesh) handMesh = gameObject().GetComponentInChildren<SkinnedMeshRenderer>();
+    if (!sleeveMesh)
+        if (auto* hand = gameObject().GetComponentInChildren<HandModel>()) sleeveMesh = hand->sleeveMesh;
     ShowBeam(false);
     if (!EndTarget) {
         GameObject* marker = world().CreateObject("EndTarget", &transform());
@@ -158,6 +164,11 @@ void GravityGunPointer::PointAt(const Vector3& worldPoint)
 void GravityGunPointer::SetBeam(const Vector3& from, const Vector3& to)
 {
     if (!AimLine) return;
+    if (AimLine->useWorldSpace) {
+        AimLine->start = from;
+        AimLine->end = to;
+        return;
+    }
     Transform& t = AimLine->transform();
     AimLine->start = t.InverseTransformPoint(from);
     AimLine->end = t.InverseTransformPoint(to);
@@ -241,7 +252,7 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
     grabDirectOffset = pressStep ? GunAim::GrabDirectOffset(pointer, screen.width, screen.height) : Vector2(0, 0);
     if (GameManager* gm = GameManager::Instance.get(); gm && !kIsAndroid) gm->Haptic(HapticPreset::MediumImpact);
     OnGrab.Invoke();
-    if (GrabFeedback) GrabFeedback->Play();
+    if (GrabFeedback) GrabFeedback->PlayFeedbacks();
 }
 
 void GravityGunPointer::Throw()
@@ -262,7 +273,7 @@ void GravityGunPointer::Throw()
         target = nullptr;
         targetBody = nullptr;
         isLaunching = false;
-        if (ThrowFeedback) ThrowFeedback->Play();
+        if (ThrowFeedback) ThrowFeedback->PlayFeedbacks();
     }
     if (chargeFX) chargeFX->SetActive(false);
     fullyCharged = false;

@@ -29,7 +29,7 @@ void Gun::Shoot()
         ShootFX->SetActive(false);
         ShootFX->SetActive(true);
     }
-    if (shootFeedback) shootFeedback->Play();
+    if (shootFeedback) shootFeedback->PlayFeedbacks();
 }
 
 void GunAutoShoot::Start()

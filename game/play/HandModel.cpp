@@ -1,6 +1,8 @@
 #include "game/play/HandModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/ArtKit.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +17,7 @@ void HandModel::Awake()
     if (rig.handMesh) handMesh = rig.handMesh->GetComponent<SkinnedMeshRenderer>();
     if (rig.sleeveMesh) sleeveMesh = rig.sleeveMesh->GetComponent<MeshRenderer>();
     Pose("Idle");
+    if (controller && rigRoot && !rigRoot->GetComponent<Animator>()) rigRoot->AddComponent<Animator>()->controller = controller;
 }
 
 bool HandModel::Pose(const std::string& name)
@@ -26,6 +29,7 @@ GH_REFLECT(HandModel)
 {
     t.Field("skin", &HandModel::skin);
     t.Field("sleeve", &HandModel::sleeve);
+    t.Field("controller", &HandModel::controller);
 }
 
 } // namespace gh::game

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace gh {
+class AnimatorController;
 class GameObject;
 class MeshRenderer;
 class SkinnedMeshRenderer;
@@ -18,6 +19,8 @@ class HandModel : public Component {
 public:
     Color skin{1.0f, 0.8f, 0.667f, 1.0f};
     Color sleeve{0.26f, 0.47f, 0.9f, 1.0f};
+    // Poses the built hand: "Point", "Idle", "ThumbUp", "OK".
+    Ref<AnimatorController> controller;
     // Filled when the hand is built.
     Ref<GameObject> rigRoot;
     Ref<SkinnedMeshRenderer> handMesh;

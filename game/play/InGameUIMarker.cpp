@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/shapes/ShapeGroup.h"
+#include "engine/render/shapes/ShapeGroup.h"
 
 namespace gh::game {
 

@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/shapes/ShapeLine.h"
+#include "engine/render/shapes/ShapeLine.h"
 #include "game/core/GameManager.h"
 #include "game/rewards/HandSkin.h"
 #include "game/play/GravityGunPointer.h"
@@ -47,7 +47,7 @@ void Player::Hit(int32_t power)
 {
     if (isDead) return;
     if (health > 0) health -= power;
-    if (power > 20 && OnGetHitFeedback) OnGetHitFeedback->Play();
+    if (power > 20 && OnGetHitFeedback) OnGetHitFeedback->PlayFeedbacks();
     if (health <= 0) Die();
 }
 
@@ -55,7 +55,7 @@ void Player::Die()
 {
     GameManager* gm = GameManager::Instance.get();
     if (gm && gm->currentState() == State::Win) return;
-    if (OnGetHitFeedback) OnGetHitFeedback->Play();
+    if (OnGetHitFeedback) OnGetHitFeedback->PlayFeedbacks();
     isDead = true;
     if (gravityGun) {
         gravityGun->Release();

@@ -1,7 +1,6 @@
 // The gun through the real pointer, physics and game core: press, pull, hold, charge, throw and drop.
 #include "PlayWorld.h"
-#include "game/core/CorePlatform.h"
-#include <algorithm>
+#include "engine/platform/Haptics.h"
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"
 #include <gtest/gtest.h>
@@ -176,15 +175,15 @@ TEST(GravityGun, FullChargePlaysTheLightHapticOnce)
     PlayWorld w;
     w.gm->chargeAbilityForce = 1;
     w.gm->haptics = true;
-    auto& haptics = w.world().Sub<CorePlatform>();
+    auto& haptics = w.world().Sub<Haptics>();
     haptics.SetHapticsEnabled(true);
     GameObject* crate = PlaceCrate(w, {0, 0.4f, 4});
     w.Press(w.ScreenOf(crate->transform().position()));
     w.Frames(1);
-    haptics.played.clear();
+    haptics.ClearPlayed();
     w.Seconds(3.5f);
     EXPECT_TRUE(w.gun->fullyCharged);
-    EXPECT_EQ(std::count(haptics.played.begin(), haptics.played.end(), HapticPreset::LightImpact), 1);
+    EXPECT_EQ(haptics.CountPlayed(HapticPreset::LightImpact), 1);
     w.Release();
 }
 
