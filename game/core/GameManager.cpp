@@ -15,6 +15,7 @@
 #include "game/screens/level/Transition.h"
 #include "game/services/GameServices.h"
 #include "game/services/RemoteConfig.h"
+#include "game/ui/LocaleManager.h"
 #include <cstdio>
 
 namespace gh::game {
@@ -143,7 +144,12 @@ void GameManager::Awake()
     world().DontDestroyOnLoad(gameObject());
 
     LoadProgress();
-    // The text table joins when the localization does (localeJson names its document).
+    localeManager = std::make_unique<LocaleManager>();
+    if (!localeJson.empty()) {
+        std::string table, error;
+        if (ReadTextResource(world(), localeJson, table, error)) localeManager->init(table, localeJson, LocaleManager::LaunchLanguage(world()));
+        else Log::Error("[Localization] " + error + ": texts show their ids");
+    }
     IAdvertising& ads = services().advertising();
     if (!ads.isInitialized()) ads.Initialize();
     AssignLevelGroup();
@@ -336,5 +342,8 @@ void GameManager::GameCenter()
     CorePlatform& p = platform();
     if (p.gameServicesReady) p.leaderboardsShown.push_back("BasketballChallenge");
 }
+
+std::string GameManager::getText(const std::string& id) { return localeManager ? localeManager->getText(id, false) : id; }
+std::string GameManager::fixText(const std::string& text) { return localeManager ? localeManager->fixText(text, false) : text; }
 
 } // namespace gh::game

@@ -30,6 +30,7 @@ class PlayerItem;
 class Transition;
 class FirebaseRC;
 class GameServices;
+class LocaleManager;
 
 class GameManager : public Component {
 public:
@@ -97,7 +98,8 @@ public:
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
-    std::string localeJson; // name of the text table document
+    std::unique_ptr<LocaleManager> localeManager;
+    std::string localeJson; // name of the text table document ("text/locale")
     int32_t coinsAtLastComplete = 0;
     bool playerBoughtBomb = false;
     int32_t chargeAbilityForce = 0;
@@ -136,6 +138,8 @@ public:
     void toggleSound();
     void toggleHaptics();
     void GameCenter();
+    std::string getText(const std::string& id);
+    std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
 
