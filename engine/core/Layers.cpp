@@ -43,4 +43,17 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names)
     return mask;
 }
 
+Layers::ContentLoader& Layers::Loader()
+{
+    static ContentLoader loader = nullptr;
+    return loader;
+}
+
+void Layers::SetContentLoader(ContentLoader loader) { Loader() = loader; }
+
+void Layers::LoadFromContent(const std::string& contentDir)
+{
+    if (Loader()) Loader()(contentDir);
+}
+
 } // namespace gh

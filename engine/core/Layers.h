@@ -18,8 +18,15 @@ public:
     // Mask with the bits of the named layers set; unknown names are ignored.
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
 
+    // The physics layer installs a loader that fills the names from <contentDir>/physics.json; every
+    // world calls LoadFromContent when it is created, so templates can name layers from the start.
+    using ContentLoader = void (*)(const std::string& contentDir);
+    static void SetContentLoader(ContentLoader loader);
+    static void LoadFromContent(const std::string& contentDir);
+
 private:
     static std::array<std::string, kCount>& Names();
+    static ContentLoader& Loader();
 };
 
 } // namespace gh

@@ -485,6 +485,16 @@ std::string TemplateLibrary::NameOf(const GameObject& root) const
     return "";
 }
 
+namespace {
+std::vector<std::pair<std::string, AssetLibrary::Provider>>& Providers()
+{
+    static std::vector<std::pair<std::string, AssetLibrary::Provider>> p;
+    return p;
+}
+} // namespace
+
+void AssetLibrary::RegisterProvider(std::string prefix, Provider provider) { Providers().emplace_back(std::move(prefix), std::move(provider)); }
+
 Asset* AssetLibrary::Get(const std::string& name)
 {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
@@ -492,9 +502,18 @@ Asset* AssetLibrary::Get(const std::string& name)
         lastError_ = it->second;
         return nullptr;
     }
+    std::string error;
+    for (auto& [prefix, provider] : Providers()) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (std::unique_ptr<Asset> made = provider(world_, name, error)) return Add(name, std::move(made));
+        if (!error.empty()) {
+            failed_[name] = lastError_ = error;
+            Log::Error(error);
+            return nullptr;
+        }
+    }
     std::string path = world_.contentDir() + "/" + name + ".json";
     Json doc;
-    std::string error;
     if (!ReadJsonFile(path, doc, error)) {
         failed_[name] = lastError_ = error;
         Log::Error(error);

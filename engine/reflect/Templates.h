@@ -15,6 +15,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/reflect/Asset.h"
 #include "engine/reflect/Context.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ public:
     Asset* Add(const std::string& name, const Json& doc, LoadContext& ctx);
     // Keeps an asset made in code under a name.
     Asset* Add(const std::string& name, std::unique_ptr<Asset> asset);
+    // Assets made by code rather than read from a JSON file: a name starting with `prefix` is first asked
+    // of `provider` ("audio/coin" -> a synthesised clip). A null result with an empty error falls back to
+    // content/<name>.json; with an error, the asset fails to load with that message.
+    using Provider = std::function<std::unique_ptr<Asset>(World&, const std::string& name, std::string& error)>;
+    static void RegisterProvider(std::string prefix, Provider provider);
     const std::string& lastError() const { return lastError_; }
 
 private:
