@@ -6,7 +6,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/text/TextSystem.h"
 #include <cstdlib>
 
 namespace gh::game {
@@ -105,8 +104,6 @@ void UiCameraFit::Apply()
     if (!cam || !cam->orthographic) return;
     const Screen& screen = world().Sub<Screen>();
     cam->orthographicSize = FitOrthographicSize(float(screen.width), float(screen.height));
-    // Texts rasterise at the pixel density the UI camera really gives them.
-    world().Sub<TextSystem>().pixelsPerUnit = float(screen.height) / (2 * cam->orthographicSize);
 }
 
 void Quit::Update()
