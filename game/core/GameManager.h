@@ -8,6 +8,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/State.h"
 #include <cstdint>
@@ -99,7 +100,7 @@ public:
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
     std::unique_ptr<LocaleManager> localeManager;
-    std::string localeJson; // name of the text table document ("text/locale")
+    std::string localeJson; // the text table document, a path under content/
     int32_t coinsAtLastComplete = 0;
     bool playerBoughtBomb = false;
     int32_t chargeAbilityForce = 0;

@@ -199,16 +199,6 @@ std::string FillPlaceholder(std::string text, std::string_view name, std::string
     return text;
 }
 
-bool ReadTextResource(const World& world, const std::string& name, std::string& out, std::string& error)
-{
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
-        error = "\"" + name + "\" is not a resource name such as \"text/locale\"";
-        return false;
-    }
-    bool hasExtension = name.find('.', name.rfind('/') == std::string::npos ? 0 : name.rfind('/')) != std::string::npos;
-    return ReadTextFile(world.contentDir() + "/" + name + (hasExtension ? "" : ".json"), out, error);
-}
-
 std::string TextTablePath(const std::string& contentDir) { return contentDir + "/text/locale.json"; }
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error)

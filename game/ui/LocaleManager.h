@@ -63,7 +63,5 @@ std::string FillPlaceholder(std::string text, std::string_view name, std::string
 std::string TextTablePath(const std::string& contentDir);
 // Reads a whole text file; false with a message naming the file when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
-// Reads a text resource of the content folder by name: "text/locale" is content/text/locale.json.
-bool ReadTextResource(const World& world, const std::string& name, std::string& out, std::string& error);
 
 } // namespace gh::game

@@ -149,6 +149,7 @@ TEST(RemoteConfig, ParsedValuesApplyAndBrokenOnesAreIgnored)
 TEST(RemoteConfig, WithoutARemoteServiceTheCapKeepsItsValue)
 {
     CoreWorld w;
+    w.world->Sub<GameServices>().SetRemoteConfig(std::make_unique<NoRemoteConfigService>());
     GameManager* gm = w.CreateCore();
     LogCapture log;
     w.Frames(1);

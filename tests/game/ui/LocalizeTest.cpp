@@ -30,7 +30,7 @@ struct LocalizeFixture : ::testing::Test {
 TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
 {
     test::CoreWorld core;
-    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale"; });
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
     ASSERT_NE(gm->localeManager, nullptr);
     EXPECT_EQ(gm->localeManager->langCode, "DE");
     EXPECT_EQ(gm->getText("continue"), "Weiter");
@@ -52,7 +52,7 @@ TEST_F(LocalizeFixture, LaunchLanguageOverridesTheDevice)
 {
     test::CoreWorld core;
     core.world->Sub<LaunchOptions>().lang = "ja";
-    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale"; });
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
     EXPECT_EQ(gm->localeManager->OVERRIDE_LOCALE, "JA");
     EXPECT_EQ(gm->getText("settings"), "設定");
 }
@@ -61,8 +61,8 @@ TEST_F(LocalizeFixture, MissingTableShowsIds)
 {
     test::CoreWorld core;
     LogCapture log;
-    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/nothing_here"; });
-    EXPECT_TRUE(log.Contains("[Localization] cannot open"));
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/nothing_here.json"; });
+    EXPECT_TRUE(log.Contains("cannot open"));
     EXPECT_EQ(gm->getText("continue"), "continue");
 }
 
