@@ -8,6 +8,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/State.h"
 #include <cstdint>
@@ -28,8 +29,9 @@ class LevelTheme;
 class HandSkin;
 class PlayerItem;
 class Transition;
-class FirebaseRC;
+class RemoteConfigRC;
 class GameServices;
+class LocaleManager;
 
 class GameManager : public Component {
 public:
@@ -67,8 +69,8 @@ public:
     bool CoinsInLevelsEnabled = true;
     bool KeysInLevelsEnabled = false;
     bool GotKeyInLevel = false;
-    bool AdvertyEnabled = false;
-    int32_t TotalAdvertyImpressions = 0;
+    bool InWorldAdsEnabled = false;
+    int32_t TotalInWorldAdImpressions = 0;
     float unlockLevel = 0;
     Ref<LevelTheme> defaultTheme;
     Ref<LevelGroup> LevelGroupA;
@@ -97,7 +99,8 @@ public:
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
-    std::string localeJson; // name of the text table document
+    std::unique_ptr<LocaleManager> localeManager;
+    std::string localeJson; // the text table document, a path under content/
     int32_t coinsAtLastComplete = 0;
     bool playerBoughtBomb = false;
     int32_t chargeAbilityForce = 0;
@@ -114,7 +117,7 @@ public:
     Ref<GameObject> AbilityUpgradeEffect;
     float startShadowDistance = 0;
     Ref<Component> ButtonClickFeedback;
-    std::unique_ptr<FirebaseRC> firebaseRemoteConfig;
+    std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
@@ -135,7 +138,9 @@ public:
     void checkIfStuck();
     void toggleSound();
     void toggleHaptics();
-    void GameCenter();
+    void ShowLeaderboard();
+    std::string getText(const std::string& id);
+    std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
 

@@ -27,6 +27,14 @@ TEST(LevelForIndex, ShortOrEmptyOrdersNeverDivideByZero)
     EXPECT_EQ(LevelPositionForIndex(-4, 10), 0) << "a damaged index plays the first level";
 }
 
+TEST(LevelBackground, AlternativeColoursPastTheEndOnOddBlocks)
+{
+    struct Case { int32_t count, index; bool alternative; };
+    const Case cases[] = {{10, 9, false}, {10, 10, true}, {10, 11, true}, {10, 12, false}, {10, 17, false}, {10, 18, true}, {10, 24, false},
+                          {5, 5, true}, {5, 6, false}, {4, 20, false}, {0, 3, false}, {1, 9, false}};
+    for (const Case& c : cases) EXPECT_EQ(UsesAlternativeBackground(c.index, c.count), c.alternative) << "L=" << c.count << " n=" << c.index;
+}
+
 TEST(LevelForIndex, TheGameCorePicksTemplatesOfItsGroup)
 {
     CoreWorld w;
@@ -108,20 +116,20 @@ TEST(AssignLevelGroup, RemoteValueDecidesOnlyForANewPlayer)
 
 TEST(AssignLevelGroup, RemoteSwitchesTurnOnButNeverOff)
 {
-    struct Case { std::string adverty, intBeforeWin; bool ready, adOn, intOn; };
+    struct Case { std::string inWorldAds, intBeforeWin; bool ready, adOn, intOn; };
     const Case cases[] = {{"true", "true", true, true, true}, {"True", "false", true, false, false},
                           {"true", "true", false, false, false}, {"false", "TRUE", true, false, false}};
     for (const Case& c : cases) {
         CoreWorld w;
         w.analytics->ready = c.ready;
-        w.analytics->remote = {{"adverty", c.adverty}, {"intBeforeWin", c.intBeforeWin}};
+        w.analytics->remote = {{"inWorldAds", c.inWorldAds}, {"intBeforeWin", c.intBeforeWin}};
         GameManager* gm = w.CreateCore();
-        EXPECT_EQ(gm->AdvertyEnabled, c.adOn) << c.adverty;
+        EXPECT_EQ(gm->InWorldAdsEnabled, c.adOn) << c.inWorldAds;
         EXPECT_EQ(gm->intBeforeWin, c.intOn) << c.intBeforeWin;
-        gm->AdvertyEnabled = true;
-        w.analytics->remote["adverty"] = "false";
+        gm->InWorldAdsEnabled = true;
+        w.analytics->remote["inWorldAds"] = "false";
         gm->AssignLevelGroup();
-        EXPECT_TRUE(gm->AdvertyEnabled);
+        EXPECT_TRUE(gm->InWorldAdsEnabled);
     }
 }
 
@@ -149,6 +157,7 @@ TEST(RemoteConfig, ParsedValuesApplyAndBrokenOnesAreIgnored)
 TEST(RemoteConfig, WithoutARemoteServiceTheCapKeepsItsValue)
 {
     CoreWorld w;
+    w.world->Sub<GameServices>().SetRemoteConfig(std::make_unique<NoRemoteConfigService>());
     GameManager* gm = w.CreateCore();
     LogCapture log;
     w.Frames(1);
