@@ -71,9 +71,22 @@ void MainScene::onState()
     if (!gm) return;
     State s = gm->currentState();
     if (playerGravityPointer) playerGravityPointer->canShoot = s == State::Start || s == State::Playing;
-    if (autoAdvanceSeconds < 0) return;
-    if (s == State::Win) Invoke("next", [] { if (GameManager::Instance) GameManager::Instance->StartNextLevel(); }, autoAdvanceSeconds);
-    if (s == State::Fail) Invoke("restart", [] { if (GameManager::Instance) GameManager::Instance->RestartLevel(); }, autoAdvanceSeconds);
+    stateTime_ = time().time;
+}
+
+void MainScene::Update()
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || leaving_) return;
+    State s = gm->currentState();
+    if (s != State::Win && s != State::Fail) return;
+    float shown = time().time - stateTime_;
+    bool go = autoAdvanceSeconds >= 0 && shown >= autoAdvanceSeconds;
+    if (!go && shown >= tapDelaySeconds) go = world().Sub<Input>().GetMouseButtonDown(0);
+    if (!go) return;
+    leaving_ = true;
+    if (s == State::Win) gm->StartNextLevel();
+    else gm->RestartLevel();
 }
 
 GH_REFLECT(MainScene)
@@ -83,6 +96,7 @@ GH_REFLECT(MainScene)
     t.Field("player", &MainScene::player);
     t.Field("MainLight", &MainScene::MainLight);
     t.Field("BounceLight", &MainScene::BounceLight);
+    t.Field("tapDelaySeconds", &MainScene::tapDelaySeconds);
     t.Field("autoAdvanceSeconds", &MainScene::autoAdvanceSeconds);
 }
 

@@ -1,7 +1,7 @@
 // The controller of the level scene "Main": copies the level the game core chose, gives it its theme,
 // dresses the hand, sets `Start`, lets the gun work only while a level can be played, and moves on
-// after a win or a fail. The screens of each state join it later; until then a win moves on to the
-// next level by itself and a fail restarts the level after a short pause.
+// after a win or a fail. The screens of each state join it later; until then a tap on the won level
+// goes on to the next one and a tap on the failed level plays it again.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,12 +23,18 @@ public:
     Ref<Player> player;
     Ref<Light> MainLight;
     Ref<Light> BounceLight;
-    // Seconds the won or failed level stays on screen before the next scene loads; < 0: wait for
-    // the screens to move on.
-    float autoAdvanceSeconds = 2.5f;
+    // Seconds after a win or a fail before a tap moves on.
+    float tapDelaySeconds = 1.0f;
+    // Moves on by itself this long after a win or a fail; < 0: only on a tap.
+    float autoAdvanceSeconds = -1;
 
     void Start() override;
+    void Update() override;
     void onState();
+
+private:
+    float stateTime_ = 0;
+    bool leaving_ = false;
 };
 
 } // namespace gh::game

@@ -196,7 +196,9 @@ TEST(SceneMoves, StuckCheckReloadsTheLevelFourSecondsAfterAnAdvert)
     f.w.Seconds(1.0f);
     EXPECT_EQ(f.w.ads->interstitialsShown, 1);
     int64_t loads = f.w.world->sceneLoadCount();
-    // Still on the win screen behind the advert when the check comes.
+    // Still on the win screen behind the advert when the check comes (the reloaded level scene's
+    // controller has set Start; put the win screen back).
+    f.gm->SetState(State::Win);
     f.w.Seconds(3.0f);
     EXPECT_EQ(f.w.world->sceneLoadCount(), loads) << "not before 4 s";
     f.w.Seconds(0.6f);

@@ -20,7 +20,7 @@ TEST(Bullet, CaughtBulletStopsAndGoesTwoSecondsAfterRelease)
     Bullet* bullet = FireAtPlayer(w, {0, 1.6f, 6});
     Ref<Bullet> ref(bullet);
     w.Press(w.ScreenOf(bullet->transform().position()));
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_TRUE(bullet->isGrabbed);
     EXPECT_TRUE(bullet->isHit);
     EXPECT_FALSE(bullet->body->isKinematic);

@@ -155,7 +155,7 @@ TEST(Enemy, ShieldStopsDamageUntilTheGunPullsIt)
     EXPECT_EQ(e->hitPoints, 1);
     EXPECT_LT(Magnitude(e->body->velocity()), 1e-3f) << "a shielded enemy stops dead";
     w.Press(w.ScreenOf(e->transform().position() + Vector3(0, 1.2f, 0)));
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_FALSE(e->shieldOfChoice);
     w.Release();
     w.Seconds(0.5f);
@@ -187,10 +187,10 @@ TEST(Enemy, ThrowLandingRightAfterTheGrabOnlyStuns)
     w.Seconds(1.0f);
     // Grabbed and let go in the same press: it drops from where the first pull left it.
     w.Press(w.ScreenOf(e->transform().position() + Vector3(0, 1.1f, 0)));
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_TRUE(e->isGrabbed);
     w.Release();
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_TRUE(e->isFalling);
     w.RunUntil([&] { return !e->isFalling; }, 1);
     ASSERT_LT(w.world().time.time - e->grabbedTime, 0.5f);
@@ -207,7 +207,7 @@ TEST(Enemy, ShooterGrabbedBeforeItFiresNeverFires)
     Enemy* e = w.PlaceEnemy({0, 0, 6}, "enemy_gun");
     ASSERT_TRUE(w.RunUntil([&] { return e->IsInvoking("shoot"); }, 8));
     w.Press(w.ScreenOf(e->transform().position() + Vector3(0, 1.1f, 0)));
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_TRUE(e->isGrabbed);
     w.Seconds(1.0f);
     EXPECT_TRUE(w.world().FindObjectsOfType<Bullet>().empty());

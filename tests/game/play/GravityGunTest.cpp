@@ -46,13 +46,13 @@ TEST(GravityGun, ReleaseBeforeArrivalDropsWithGravityAndNoImpulse)
     auto* grab = crate->GetComponent<Grabbable>();
     auto* body = crate->GetComponent<Rigidbody>();
     w.Press(w.ScreenOf(crate->transform().position()));
-    w.Frames(1);
+    w.FixedSteps(1);
     ASSERT_EQ(w.gun->target.get(), crate);
     EXPECT_TRUE(grab->isGrabbed);
     EXPECT_FALSE(body->useGravity);
     Vector3 released = crate->transform().position();
     w.Release();
-    w.Frames(1);
+    w.FixedSteps(1);
     EXPECT_FALSE(grab->isGrabbed);
     EXPECT_TRUE(body->useGravity);
     EXPECT_FALSE(w.gun->target);
@@ -71,7 +71,7 @@ TEST(GravityGun, ArrivedObjectIsThrownAlongTheHand)
     ASSERT_TRUE(w.RunUntil([&] { return w.Arrived(); }, 3));
     Vector3 d = -w.gun->FloatPoint->transform().forward();
     w.Release();
-    w.Frames(1);
+    w.FixedSteps(1);
     Vector3 v = body->velocity();
     Vector3 expected = GunThrow::Impulse(d, w.gun->LaunchSpeed) / body->mass;
     EXPECT_GT(glm::dot(Normalized(v), Normalized(expected)), 0.95f);
@@ -105,7 +105,7 @@ TEST(GravityGun, ChargeTimingsFollowTheAbilityLevels)
         w.gm->chargeAbilitySpeed = c.speed;
         GameObject* crate = PlaceCrate(w, {0, 0.4f, 4});
         w.Press(w.ScreenOf(crate->transform().position()));
-        w.Frames(1);
+        w.FixedSteps(1);
         ASSERT_EQ(w.gun->target.get(), crate);
         float grabbedAt = w.gun->grabTime;
         w.Seconds(0.4f);
@@ -118,7 +118,7 @@ TEST(GravityGun, ChargeTimingsFollowTheAbilityLevels)
             EXPECT_NEAR(w.gun->chargeFX->transform().localScale().x, s, 0.02f);
         }
         w.Release();
-        w.Frames(1);
+        w.FixedSteps(1);
         EXPECT_EQ(crate->GetComponent<KillInstantly>() != nullptr, c.charged);
         EXPECT_FALSE(w.gun->chargeFX->activeSelf());
         if (c.charged) {
@@ -136,7 +136,7 @@ TEST(GravityGun, AimPointNeverLeavesItsBox)
     const Vector2 drags[] = {{W * 3, H * 3}, {-W * 2, -H * 2}, {W * 3, -H * 2}, {-W * 2, H * 3}};
     for (Vector2 to : drags) {
         w.Press({0.5f * W, 0.98f * H});
-        w.Frames(1);
+        w.FixedSteps(1);
         w.MoveTo(to);
         w.Frames(2);
         ASSERT_FALSE(w.gun->target);
@@ -159,7 +159,7 @@ TEST(GravityGun, GrabbingAShieldedEnemyPullsItsShieldOff)
     GameObject* shield = enemy->shieldOfChoice.get();
     Vector3 standing = enemy->transform().position();
     w.Press(w.ScreenOf(standing + Vector3(0, 1.2f, 0)));
-    w.Frames(1);
+    w.FixedSteps(1);
     EXPECT_EQ(w.gun->target.get(), shield);
     EXPECT_FALSE(enemy->shieldOfChoice);
     EXPECT_EQ(shield->transform().parent(), nullptr);
@@ -179,7 +179,7 @@ TEST(GravityGun, FullChargePlaysTheLightHapticOnce)
     haptics.SetHapticsEnabled(true);
     GameObject* crate = PlaceCrate(w, {0, 0.4f, 4});
     w.Press(w.ScreenOf(crate->transform().position()));
-    w.Frames(1);
+    w.FixedSteps(1);
     haptics.ClearPlayed();
     w.Seconds(3.5f);
     EXPECT_TRUE(w.gun->fullyCharged);

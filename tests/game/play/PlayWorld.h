@@ -75,6 +75,14 @@ public:
     void Release() { pointer->Push(PlatformEvent::MouseUp(0, pointerAt)); }
 
     void Frames(int n) { world().RunFrames(n); }
+    // Runs frames until `n` physics steps have run (a frame may run none).
+    void FixedSteps(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            float before = world().time.fixedTime;
+            for (int guard = 0; guard < 10 && world().time.fixedTime == before; ++guard) world().Frame(1.0f / 60.0f);
+        }
+    }
     void Seconds(float s) { world().RunFor(s); }
     // Runs frames until `done` holds or `maxSeconds` of game time pass; true when it held.
     template <class F>
