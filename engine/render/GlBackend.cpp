@@ -1,5 +1,6 @@
 #include "engine/render/GlBackend.h"
 #include "engine/core/Log.h"
+#include "engine/render/DriverAllocations.h"
 #include <epoxy/gl.h>
 #include <algorithm>
 #include <cstring>
@@ -98,7 +99,11 @@ float ShadowFactor(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uMainDir), 0.0, 1.0);
     float bias = uShadowBias * (0.002 + 0.004 * slope);
-    float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Four filtered taps a texel apart: edges stay crisp without stair steps.
+    vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - bias;
+    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), z))
+                    + texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), z)));
     // Fade out towards the shadow distance so the edge of the shadowed area never shows as a line.
     float d = distance(vWorld, uShadowFadeCenter);
     float fade = clamp((d - uShadowDistance * 0.85) / (uShadowDistance * 0.15), 0.0, 1.0);
@@ -135,6 +140,9 @@ void main() {
             c += rim * uSmoothness * 0.5 * uAmbientSky;
         }
     }
+    // A soft shoulder above 0.8 keeps bright lit faces from washing out to white.
+    vec3 over = max(c - 0.8, 0.0);
+    c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     c += uEmission.rgb;
     if (uFog) {
         float f = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
@@ -357,6 +365,7 @@ public:
 
     ~GlBackend() override
     {
+        DriverAllocations driver;
         for (auto& [id, m] : meshes_) FreeMesh(m);
         for (auto& [p, t] : textures_) glDeleteTextures(1, &t.id);
         scene_.Release();
@@ -383,6 +392,7 @@ public:
             error = "capture size " + std::to_string(width) + "x" + std::to_string(height) + " is beyond this GPU's limit of " + std::to_string(maxSize);
             return false;
         }
+        DriverAllocations driver;
         capture_.Ensure(width, height);
         DrawFrame(frame, capture_.fbo, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, capture_.fbo);
@@ -403,7 +413,11 @@ public:
         return true;
     }
 
-    void Finish() override { glFinish(); }
+    void Finish() override
+    {
+        DriverAllocations driver;
+        glFinish();
+    }
 
 private:
     // ---- resources ----------------------------------------------------------------------------
@@ -546,6 +560,7 @@ private:
 
     void DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int finalH)
     {
+        DriverAllocations driver;
         Collect();
         glFrontFace(GL_CW);
         glDisable(GL_SCISSOR_TEST);
@@ -1005,6 +1020,7 @@ private:
 std::unique_ptr<RenderBackend> CreateGlBackend(std::string& error)
 {
     auto b = std::make_unique<GlBackend>();
+    DriverAllocations driver;
     if (!b->Init(error)) return nullptr;
     return b;
 }

@@ -18,5 +18,7 @@ struct ShowcaseOptions {
 
 // Builds into the active scene of `world`; returns the main camera's object.
 GameObject* BuildShowcase(World& world, const ShowcaseOptions& options = {});
+// The art kit up close: the hand in its four poses, a mannequin and a few props.
+GameObject* BuildArtGallery(World& world);
 
 } // namespace gh

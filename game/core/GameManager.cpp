@@ -47,8 +47,8 @@ GH_REFLECT(GameManager)
     t.Field("CoinsInLevelsEnabled", &GameManager::CoinsInLevelsEnabled);
     t.Field("KeysInLevelsEnabled", &GameManager::KeysInLevelsEnabled);
     t.Field("GotKeyInLevel", &GameManager::GotKeyInLevel);
-    t.Field("AdvertyEnabled", &GameManager::AdvertyEnabled);
-    t.Field("TotalAdvertyImpressions", &GameManager::TotalAdvertyImpressions);
+    t.Field("InWorldAdsEnabled", &GameManager::InWorldAdsEnabled);
+    t.Field("TotalInWorldAdImpressions", &GameManager::TotalInWorldAdImpressions);
     t.Field("unlockLevel", &GameManager::unlockLevel);
     t.Field("defaultTheme", &GameManager::defaultTheme);
     t.Field("LevelGroupA", &GameManager::LevelGroupA);
@@ -105,7 +105,7 @@ GH_REFLECT(GameManager)
     t.Method("ShortSlowMo", &GameManager::ShortSlowMo);
     t.Method("toggleSound", &GameManager::toggleSound);
     t.Method("toggleHaptics", &GameManager::toggleHaptics);
-    t.Method("GameCenter", &GameManager::GameCenter);
+    t.Method("ShowLeaderboard", &GameManager::ShowLeaderboard);
     t.Method("ResetSave", &GameManager::ResetSave);
     t.Method("Save", &GameManager::Save);
     t.Method("unlockAbility", &GameManager::unlockAbility);
@@ -173,8 +173,8 @@ void GameManager::Start()
     platform().SetRenderScale(0.75f);
     services().analyticsSecond().AppOpen();
 
-    firebaseRemoteConfig = std::make_unique<FirebaseRC>(*this, services().remoteConfig());
-    firebaseRemoteConfig->Init();
+    remoteConfigRC = std::make_unique<RemoteConfigRC>(*this, services().remoteConfig());
+    remoteConfigRC->Init();
     Log::Info("INIT");
 }
 
@@ -331,7 +331,7 @@ void GameManager::toggleHaptics()
     Log::Info(std::string("Haptics:") + TrueFalse(haptics));
 }
 
-void GameManager::GameCenter()
+void GameManager::ShowLeaderboard()
 {
     CorePlatform& p = platform();
     if (p.gameServicesReady) p.leaderboardsShown.push_back("BasketballChallenge");

@@ -28,7 +28,7 @@ class LevelTheme;
 class HandSkin;
 class PlayerItem;
 class Transition;
-class FirebaseRC;
+class RemoteConfigRC;
 class GameServices;
 
 class GameManager : public Component {
@@ -67,8 +67,8 @@ public:
     bool CoinsInLevelsEnabled = true;
     bool KeysInLevelsEnabled = false;
     bool GotKeyInLevel = false;
-    bool AdvertyEnabled = false;
-    int32_t TotalAdvertyImpressions = 0;
+    bool InWorldAdsEnabled = false;
+    int32_t TotalInWorldAdImpressions = 0;
     float unlockLevel = 0;
     Ref<LevelTheme> defaultTheme;
     Ref<LevelGroup> LevelGroupA;
@@ -114,7 +114,7 @@ public:
     Ref<GameObject> AbilityUpgradeEffect;
     float startShadowDistance = 0;
     Ref<Component> ButtonClickFeedback;
-    std::unique_ptr<FirebaseRC> firebaseRemoteConfig;
+    std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
@@ -135,7 +135,7 @@ public:
     void checkIfStuck();
     void toggleSound();
     void toggleHaptics();
-    void GameCenter();
+    void ShowLeaderboard();
     void updateFPSCounter();
     void UpdateDynamicPerformance();
 

@@ -42,7 +42,7 @@ void GameManager::AssignLevelGroup()
     CheckLevelOrder(groupB ? "LevelGroupB" : "LevelGroupA");
 
     KeysInLevelsEnabled = true;
-    if (analytics.GetRemoteConfigsValue("adverty", "false") == "true") AdvertyEnabled = true;
+    if (analytics.GetRemoteConfigsValue("inWorldAds", "false") == "true") InWorldAdsEnabled = true;
     if (analytics.GetRemoteConfigsValue("intBeforeWin", "false") == "true") intBeforeWin = true;
 
     PRICING_UPGRADE_START = 50;

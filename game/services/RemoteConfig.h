@@ -1,4 +1,4 @@
-// The remote-configuration service (defaults, fetch, activate, values) and `FirebaseRC`, the game's
+// The remote-configuration service (defaults, fetch, activate, values) and `RemoteConfigRC`, the game's
 // wrapper that turns its "int_timer" into the interstitial cap. With no service, a fetch ends in an
 // error and the cap keeps its value.
 #pragma once
@@ -61,9 +61,9 @@ private:
     LastFetchInfo last_;
 };
 
-class FirebaseRC {
+class RemoteConfigRC {
 public:
-    FirebaseRC(GameManager& owner, IRemoteConfigService& service) : owner_(owner), service_(service) {}
+    RemoteConfigRC(GameManager& owner, IRemoteConfigService& service) : owner_(owner), service_(service) {}
     bool inited = false;
     void Init();
     void FetchDataAsync();

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/PixelScale.h"
 #include "engine/render/text/TextSystem.h"
 #include <cmath>
 
@@ -134,7 +135,8 @@ void TextRenderer::CollectDraws(DrawList& out)
     TextSystem& ts = world().Sub<TextSystem>();
     Vector3 scale = transform().lossyScale();
     float worldEm = lay.fontSize * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    int pixelSize = GlyphAtlas::PixelSizeFor(worldEm * ts.pixelsPerUnit);
+    const float ppu = PixelsPerUnitAt(world(), transform().position(), gameObject().layer);
+    int pixelSize = GlyphAtlas::PixelSizeFor(worldEm * ppu);
     int outlinePixels = outlineWidth > 0 ? std::max(1, int(std::lround(outlineWidth * float(pixelSize)))) : 0;
 
     MeshKey key{layoutSerial_, pixelSize, outlinePixels, outlineColor, shadowColor, shadowOffset, &ts.atlas};

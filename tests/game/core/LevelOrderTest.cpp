@@ -108,20 +108,20 @@ TEST(AssignLevelGroup, RemoteValueDecidesOnlyForANewPlayer)
 
 TEST(AssignLevelGroup, RemoteSwitchesTurnOnButNeverOff)
 {
-    struct Case { std::string adverty, intBeforeWin; bool ready, adOn, intOn; };
+    struct Case { std::string inWorldAds, intBeforeWin; bool ready, adOn, intOn; };
     const Case cases[] = {{"true", "true", true, true, true}, {"True", "false", true, false, false},
                           {"true", "true", false, false, false}, {"false", "TRUE", true, false, false}};
     for (const Case& c : cases) {
         CoreWorld w;
         w.analytics->ready = c.ready;
-        w.analytics->remote = {{"adverty", c.adverty}, {"intBeforeWin", c.intBeforeWin}};
+        w.analytics->remote = {{"inWorldAds", c.inWorldAds}, {"intBeforeWin", c.intBeforeWin}};
         GameManager* gm = w.CreateCore();
-        EXPECT_EQ(gm->AdvertyEnabled, c.adOn) << c.adverty;
+        EXPECT_EQ(gm->InWorldAdsEnabled, c.adOn) << c.inWorldAds;
         EXPECT_EQ(gm->intBeforeWin, c.intOn) << c.intBeforeWin;
-        gm->AdvertyEnabled = true;
-        w.analytics->remote["adverty"] = "false";
+        gm->InWorldAdsEnabled = true;
+        w.analytics->remote["inWorldAds"] = "false";
         gm->AssignLevelGroup();
-        EXPECT_TRUE(gm->AdvertyEnabled);
+        EXPECT_TRUE(gm->InWorldAdsEnabled);
     }
 }
 
@@ -149,6 +149,7 @@ TEST(RemoteConfig, ParsedValuesApplyAndBrokenOnesAreIgnored)
 TEST(RemoteConfig, WithoutARemoteServiceTheCapKeepsItsValue)
 {
     CoreWorld w;
+    w.world->Sub<GameServices>().SetRemoteConfig(std::make_unique<NoRemoteConfigService>());
     GameManager* gm = w.CreateCore();
     LogCapture log;
     w.Frames(1);

@@ -88,7 +88,7 @@ TEST(ProgressLoading, FreshInstallStartsFromTheDefaults)
     EXPECT_TRUE(gm->PlayerAbilitiesEnabled);
     EXPECT_TRUE(gm->BaseEnabled);
     EXPECT_TRUE(gm->KeysInLevelsEnabled);
-    EXPECT_FALSE(gm->AdvertyEnabled);
+    EXPECT_FALSE(gm->InWorldAdsEnabled);
     EXPECT_EQ(gm->PRICING_BOMB_INCREASE, 50);
 }
 

@@ -23,7 +23,7 @@ std::string WriteTemp(const std::string& name, const std::string& text)
 
 TEST(RemoteValueSource, FileValuesArriveLaterAsTextAndNotifyOnce)
 {
-    std::string path = WriteTemp("ok.json", R"({"IntLvl": "5", "adverty": true, "minBaseLevel": 12})");
+    std::string path = WriteTemp("ok.json", R"({"IntLvl": "5", "inWorldAds": true, "minBaseLevel": 12})");
     RemoteValueSource src(nullptr, {path, "", 0.5f});
     int updates = 0;
     src.onUpdated.AddListener([&] { ++updates; });
@@ -36,7 +36,7 @@ TEST(RemoteValueSource, FileValuesArriveLaterAsTextAndNotifyOnce)
     ASSERT_TRUE(src.ready());
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(src.Get("IntLvl", "2"), "5");
-    EXPECT_EQ(src.Get("adverty", "false"), "true");
+    EXPECT_EQ(src.Get("inWorldAds", "false"), "true");
     EXPECT_EQ(src.Get("minBaseLevel", "26"), "12");
     EXPECT_EQ(src.Get("missing", "x"), "x");
 }

@@ -4,7 +4,7 @@
 
 namespace gh::game {
 
-void FirebaseRC::Init()
+void RemoteConfigRC::Init()
 {
     if (inited) return;
     service_.SetDefaultsAsync({{"int_timer", 1}}, [this, alive = std::weak_ptr<bool>(alive_)] {
@@ -15,7 +15,7 @@ void FirebaseRC::Init()
     });
 }
 
-void FirebaseRC::FetchDataAsync()
+void RemoteConfigRC::FetchDataAsync()
 {
     Log::Info("Fetching data...");
     service_.FetchAsync(0.0, [this, alive = std::weak_ptr<bool>(alive_)](FetchOutcome outcome) {
@@ -23,7 +23,7 @@ void FirebaseRC::FetchDataAsync()
     });
 }
 
-void FirebaseRC::FetchComplete(FetchOutcome fetch)
+void RemoteConfigRC::FetchComplete(FetchOutcome fetch)
 {
     switch (fetch) {
     case FetchOutcome::Cancelled: Log::Info("Fetch canceled."); break;
@@ -36,8 +36,8 @@ void FirebaseRC::FetchComplete(FetchOutcome fetch)
         service_.ActivateAsync([this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.expired()) return;
             owner_.InterstitalCapSeconds = int32_t(service_.GetLong("int_timer"));
-            Log::Info("FIREBASE REMOTE data loaded");
-            Log::Info("FIREBASE int_timer: " + std::to_string(owner_.InterstitalCapSeconds));
+            Log::Info("REMOTE CONFIG data loaded");
+            Log::Info("REMOTE CONFIG int_timer: " + std::to_string(owner_.InterstitalCapSeconds));
         });
         break;
     case LastFetchStatus::Failure:
