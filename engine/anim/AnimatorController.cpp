@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 #include <algorithm>
 
 namespace gh {
@@ -109,13 +111,33 @@ void SetAnimationColorHooks(AnimationColorGetter getter, AnimationColorSetter se
     ColorGetter() = std::move(getter);
     ColorSetter() = std::move(setter);
 }
+namespace {
+// Without a hook: "color" is the renderer's tint, "material.color" and "material.emission" its own
+// material's colours.
+Color* RendererColor(GameObject& target, std::string_view property)
+{
+    Renderer* r = target.GetComponent<Renderer>();
+    if (!r) return nullptr;
+    if (property == "color") return &r->color;
+    if (property == "material.color") return &r->material().color;
+    if (property == "material.emission") return &r->material().emission;
+    return nullptr;
+}
+} // namespace
+
 bool GetAnimatedColor(GameObject& target, std::string_view property, Color& out)
 {
-    return ColorGetter() && ColorGetter()(target, property, out);
+    if (ColorGetter()) return ColorGetter()(target, property, out);
+    Color* c = RendererColor(target, property);
+    if (c) out = *c;
+    return c != nullptr;
 }
 bool SetAnimatedColor(GameObject& target, std::string_view property, const Color& value)
 {
-    return ColorSetter() && ColorSetter()(target, property, value);
+    if (ColorSetter()) return ColorSetter()(target, property, value);
+    Color* c = RendererColor(target, property);
+    if (c) *c = value;
+    return c != nullptr;
 }
 
 Vector4 CompiledCurve::Sample(float t) const

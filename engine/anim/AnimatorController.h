@@ -150,8 +150,9 @@ private:
     std::string error_;
 };
 
-// Colours that belong to the renderer (material colours) are read and written through these hooks.
-// They return false when the object has nothing of that name.
+// Colours that belong to the renderer are read and written through these hooks (they return false when
+// the object has nothing of that name). With no hook set, "color" is the object's renderer tint and
+// "material.color" / "material.emission" its own material's colours.
 using AnimationColorGetter = std::function<bool(GameObject&, std::string_view property, Color&)>;
 using AnimationColorSetter = std::function<bool(GameObject&, std::string_view property, const Color&)>;
 void SetAnimationColorHooks(AnimationColorGetter getter, AnimationColorSetter setter);

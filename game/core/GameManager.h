@@ -8,6 +8,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/State.h"
 #include <cstdint>
@@ -30,6 +31,7 @@ class PlayerItem;
 class Transition;
 class RemoteConfigRC;
 class GameServices;
+class LocaleManager;
 
 class GameManager : public Component {
 public:
@@ -97,7 +99,8 @@ public:
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
-    std::string localeJson; // name of the text table document
+    std::unique_ptr<LocaleManager> localeManager;
+    std::string localeJson; // the text table document, a path under content/
     int32_t coinsAtLastComplete = 0;
     bool playerBoughtBomb = false;
     int32_t chargeAbilityForce = 0;
@@ -136,6 +139,8 @@ public:
     void toggleSound();
     void toggleHaptics();
     void ShowLeaderboard();
+    std::string getText(const std::string& id);
+    std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
 
