@@ -43,10 +43,8 @@ float DistanceGain(AudioRolloffMode mode, float distance, float minDistance, flo
     return lo / d;
 }
 
-namespace {
-
-AudioMixer::VoiceParams Spatial(const Vector3& position, const Transform* ear, float gain, float blend, float minD, float maxD,
-                                AudioRolloffMode mode)
+AudioMixer::VoiceParams SpatialVoice(const Vector3& position, const Transform* ear, float gain, float blend, float minD, float maxD,
+                                     AudioRolloffMode mode)
 {
     AudioMixer::VoiceParams p;
     float atten = 1, pan = 0;
@@ -67,11 +65,9 @@ AudioMixer::VoiceParams Spatial(const Vector3& position, const Transform* ear, f
     return p;
 }
 
-} // namespace
-
 AudioMixer::VoiceParams AudioSource::ParamsFor(const Transform* ear, float volumeScale) const
 {
-    AudioMixer::VoiceParams p = Spatial(const_cast<AudioSource*>(this)->transform().position(), ear, mute ? 0.0f : volume * volumeScale,
+    AudioMixer::VoiceParams p = SpatialVoice(const_cast<AudioSource*>(this)->transform().position(), ear, mute ? 0.0f : volume * volumeScale,
                                         spatialBlend, minDistance, maxDistance, rolloffMode);
     p.pitch = pitch;
     p.ignoreListenerPause = ignoreListenerPause;
@@ -179,7 +175,7 @@ void AudioSource::PlayClipAtPoint(World& world, AudioClip* clip, const Vector3& 
     AudioMixer& m = world.Sub<AudioMixer>();
     AudioListener* l = m.listener();
     // The listener rarely moves during a short sound: the gains are set once.
-    m.StartVoice(clip->data, Spatial(position, l ? &l->transform() : nullptr, volume, 1, 1, 500, AudioRolloffMode::Logarithmic));
+    m.StartVoice(clip->data, SpatialVoice(position, l ? &l->transform() : nullptr, volume, 1, 1, 500, AudioRolloffMode::Logarithmic));
 }
 
 void AudioListener::OnEnable() { world().Sub<AudioMixer>().AddListener(*this); }

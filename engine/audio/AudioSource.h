@@ -67,6 +67,10 @@ public:
 
 // Stereo gains for a pan in -1 (left) .. 1 (right): equal power, unity in the centre.
 void PanGains(float pan, float& left, float& right);
+// Gains of a sound at `position` for a listener at `ear` (none: at the origin looking along +Z).
+AudioMixer::VoiceParams SpatialVoice(const Vector3& position, const Transform* ear, float gain, float spatialBlend,
+                                     float minDistance = 1, float maxDistance = 500,
+                                     AudioRolloffMode mode = AudioRolloffMode::Logarithmic);
 // Gain at `distance` for a 3D source.
 float DistanceGain(AudioRolloffMode mode, float distance, float minDistance, float maxDistance);
 

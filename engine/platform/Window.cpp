@@ -5,6 +5,7 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/DriverAllocations.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/GraphicsDevice.h"
 #include <SDL.h>
@@ -16,6 +17,7 @@ namespace gh {
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error)
 {
     ConfigureSdlInputHints();
+    DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -58,6 +60,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
 
 Window::~Window()
 {
+    DriverAllocations driver;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -90,6 +93,7 @@ void Window::RefreshSize(World* world)
 bool Window::Attach(World& world, std::string& error)
 {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    DriverAllocations driver;
     auto backend = CreateGlBackend(error);
     if (!backend) return false;
     world.Sub<GraphicsDevice>().SetBackend(std::move(backend));
@@ -115,7 +119,11 @@ bool Window::Pump(World& world)
     return open && !world.quitRequested();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap()
+{
+    DriverAllocations driver;
+    SDL_GL_SwapWindow(window_);
+}
 
 void Window::Pace(int targetFrameRate)
 {

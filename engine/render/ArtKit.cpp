@@ -285,9 +285,9 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
     MeshBuilder sb;
     sb.transform = glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0)) * glm::scale(Matrix4(1.0f), Vector3(k));
     sb.color = Color(1.0f);
-    sb.Frustum(Vector3(0, -0.2f, 0), 0.085f, 0.062f, 0.34f, 8);
+    sb.Frustum(Vector3(0, -0.21f, 0), 0.064f, 0.052f, 0.34f, 8);
     sb.color = Color(0.82f, 0.82f, 0.86f, 1.0f);
-    sb.Cylinder(Vector3(0, -0.045f, 0), 0.066f, 0.035f, 8);
+    sb.Cylinder(Vector3(0, -0.05f, 0), 0.056f, 0.04f, 8);
     rig.sleeveMesh->AddComponent<MeshFilter>()->mesh = sb.Build("sleeve");
     rig.sleeveMesh->AddComponent<MeshRenderer>()->color = sleeveColor;
 
@@ -310,9 +310,9 @@ std::vector<std::pair<std::string, Vector3>> HandPose(const std::string& pose)
         thumb3 = {10, 0, 0};
     } else if (pose == "Point") {
         curls = {{"Index", {0, 2, 0}}, {"Middle", {85, 95, 60}}, {"Ring", {88, 95, 60}}, {"Pinky", {90, 95, 60}}};
-        thumb1 = {30, -10, -30};
-        thumb2 = {20, 25, 0};
-        thumb3 = {25, 0, 0};
+        thumb1 = {22, -14, -10};
+        thumb2 = {5, 22, 0};
+        thumb3 = {5, 18, 0};
     } else if (pose == "ThumbUp") {
         curls = {{"Index", {88, 95, 60}}, {"Middle", {90, 95, 60}}, {"Ring", {90, 95, 60}}, {"Pinky", {90, 95, 60}}};
         thumb1 = {-40, -30, -10};

@@ -7,7 +7,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/text/TextRenderer.h"
 
 namespace gh {
 
@@ -51,7 +53,8 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         for (int z = -1; z <= 8; ++z) {
             bool path = x == 0;
             Color top = path ? Palette::stone : ((x + z) % 2 ? Palette::grass : Palette::grassDark);
-            ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({4, 4}, top), Vector3(float(x) * 4, 0, float(z) * 4));
+            GameObject* tile = ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({4, 4}, top), Vector3(float(x) * 4, 0, float(z) * 4));
+            tile->GetComponent<MeshRenderer>()->castShadows = false; // nothing lies below it
         }
 
     // Props in a loose arrangement around the path.
@@ -91,10 +94,57 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
     outline->color = Color(9.932f, 8.684f, 3.952f, 1);
     outline->width = 6;
 
+    // Sparkles round the held crate, a warm point light in it, and dust by the first mannequin.
+    GameObject* sparks = world.CreateObject("Sparks", &held->transform());
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->shape = ParticleShape::Sphere;
+    ps->shapeRadius = 0.75f;
+    ps->startSpeed = {0.4f, 1.2f};
+    ps->startSize = {0.08f, 0.2f};
+    ps->startLifetime = {0.6f, 1.2f};
+    ps->startColor = Color(1.0f, 0.9f, 0.4f, 1);
+    ps->startColorB = Color(1.0f, 0.6f, 0.2f, 1);
+    ps->rateOverTime = 40;
+    ps->additive = true;
+    ps->Simulate(1.0f);
+    if (o.particleSystems < 1) ps->Stop(true);
+    auto* glow = world.CreateObject("Glow", &held->transform())->AddComponent<Light>();
+    glow->type = LightType::Point;
+    glow->color = Rgb(255, 200, 90);
+    glow->intensity = 1.2f;
+    glow->range = 3.0f;
+    GameObject* dust = world.CreateObject("Dust");
+    dust->transform().SetPosition(Vector3(-0.6f, 0.05f, 5.0f));
+    dust->transform().SetEulerAngles(Vector3(-90, 0, 0));
+    auto* dps = dust->AddComponent<ParticleSystem>();
+    dps->shapeAngle = 60;
+    dps->startSpeed = {0.5f, 1.5f};
+    dps->startSize = {0.2f, 0.45f};
+    dps->startLifetime = {0.8f, 1.6f};
+    dps->startColor = Color(0.95f, 0.92f, 0.85f, 0.8f);
+    dps->startColorB = Color(0.85f, 0.8f, 0.7f, 0.6f);
+    dps->sizeOverLifetime = {0.6f, 1.6f};
+    dps->gravityModifier = 0.1f;
+    dps->rateOverTime = 25;
+    dps->Simulate(1.5f);
+    if (o.particleSystems < 2) dps->Stop(true);
+    for (int i = 2; i < o.particleSystems; ++i) {
+        GameObject* fx = world.CreateObject("Smoke");
+        fx->transform().SetPosition(Vector3(float(i % 5) * 1.5f - 3.0f, 0.1f, 6.0f + float(i / 5) * 2.0f));
+        fx->transform().SetEulerAngles(Vector3(-90, 0, 0));
+        auto* s = fx->AddComponent<ParticleSystem>();
+        s->startSpeed = {0.5f, 1.2f};
+        s->startSize = {0.2f, 0.4f};
+        s->startColor = Color(0.9f, 0.9f, 0.9f, 0.6f);
+        s->sizeOverLifetime = {0.5f, 2.0f};
+        s->rateOverTime = 30;
+        s->Simulate(1.0f);
+    }
+
     if (o.hand) {
         auto hand = ArtKit::BuildHand(world, &camObj->transform());
-        hand.root->transform().SetLocalPosition(Vector3(0.32f, -0.5f, 1.25f));
-        hand.root->transform().SetLocalEulerAngles(Vector3(-12, -18, 0));
+        hand.root->transform().SetLocalPosition(Vector3(0.3f, -0.62f, 1.55f));
+        hand.root->transform().SetLocalEulerAngles(Vector3(-30, -25, -60));
         ArtKit::ApplyHandPose(*hand.root, "Point");
     }
     if (o.uiCamera) {
@@ -107,7 +157,66 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         uic->clearFlags = CameraClearFlags::Depth;
         uic->cullingMask = 1u << 5;
         uic->depth = 10;
+        const char* samples[] = {"GRAVHAND", "Level 12  -  Grab and throw!", "レベル 12  つかんで投げろ！", "레벨 12  잡고 던져라!"};
+        float half = uic->orthographicSize * 720.0f / 1280.0f;
+        for (int i = 0; i < o.textLines; ++i) {
+            GameObject* t = world.CreateObject("Text", &ui->transform());
+            t->layer = 5;
+            auto* tr = t->AddComponent<TextRenderer>();
+            if (i < 4) {
+                tr->text = samples[i];
+                tr->fontSize = i == 0 ? 1.5f : 0.62f;
+                tr->bold = i == 0;
+                tr->color = i == 0 ? Color(1, 1, 1, 1) : Color(1, 0.97f, 0.9f, 1);
+                tr->outlineWidth = 0.12f;
+                tr->outlineColor = Rgb(40, 60, 110);
+                t->transform().SetLocalPosition(Vector3(0, 8.0f - (i == 0 ? 0.0f : 0.6f + 0.95f * float(i)), 10));
+            } else {
+                tr->text = "Line " + std::to_string(i + 1) + ": enemies left 3 / 5, coins 120";
+                tr->fontSize = 0.32f;
+                tr->alignment = TextAlignment::Left;
+                tr->shadowOffset = Vector2(0.06f, -0.06f);
+                t->transform().SetLocalPosition(Vector3(-half + 0.4f, 3.6f - 0.45f * float(i - 4), 10));
+                tr->boxSize = Vector2(2 * half - 0.8f, 0);
+            }
+        }
     }
+    return camObj;
+}
+
+GameObject* BuildArtGallery(World& world)
+{
+    RenderSettings& rs = world.Sub<RenderSettings>();
+    rs.skyTop = Rgb(98, 178, 255);
+    rs.skyBottom = Rgb(214, 236, 255);
+    GameObject* camObj = world.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().SetPosition(Vector3(0, 1.3f, -2.4f));
+    camObj->transform().SetEulerAngles(Vector3(12, 0, 0));
+    camObj->AddComponent<Camera>()->fieldOfView = 50;
+    GameObject* sun = world.CreateObject("MainLight");
+    sun->transform().SetEulerAngles(Vector3(52, -35, 0));
+    auto* l = sun->AddComponent<Light>();
+    l->intensity = 0.8f;
+    l->shadows = LightShadows::Hard;
+    l->shadowStrength = 0.75f;
+    GameObject* bounce = world.CreateObject("BounceLight");
+    bounce->transform().SetEulerAngles(Vector3(-20, 150, 0));
+    bounce->AddComponent<Light>()->intensity = 0.3f;
+    ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({8, 8}), Vector3(0, 0, 2));
+    const char* poses[] = {"Idle", "Point", "ThumbUp", "OK"};
+    for (int i = 0; i < 4; ++i) {
+        auto hand = ArtKit::BuildHand(world);
+        hand.root->transform().SetPosition(Vector3(-0.75f + 0.5f * float(i), 1.3f, 0.7f));
+        hand.root->transform().SetEulerAngles(Vector3(-25, -150, 0));
+        ArtKit::ApplyHandPose(*hand.root, poses[i]);
+    }
+    auto rig = ArtKit::BuildMannequin(world);
+    rig.root->transform().SetPosition(Vector3(-0.9f, 0, 2.2f));
+    rig.root->transform().SetEulerAngles(Vector3(0, 160, 0));
+    ArtKit::SpawnMesh(world, "Crate", ArtKit::Crate(0.6f), Vector3(0.2f, 0, 1.6f))->transform().SetEulerAngles(Vector3(0, 20, 0));
+    ArtKit::SpawnMesh(world, "Barrel", ArtKit::Barrel(0.3f, 0.8f), Vector3(0.9f, 0, 1.8f));
+    ArtKit::SpawnMesh(world, "Hoop", ArtKit::Hoop(0.35f), Vector3(0.4f, 0.5f, 1.0f));
     return camObj;
 }
 
@@ -116,6 +225,7 @@ struct RegisterShowcase {
     RegisterShowcase()
     {
         World::RegisterScene("RenderShowcase", [](World& w, Scene&) { BuildShowcase(w); });
+        World::RegisterScene("ArtGallery", [](World& w, Scene&) { BuildArtGallery(w); });
     }
 } g_registerShowcase;
 } // namespace

@@ -1,6 +1,6 @@
-// The device services the game core drives, behind one seam: the screen-button test, render quality,
-// haptics, the audio listener, the store-review prompt and the game-services leaderboard. Each keeps its state here so that play runs the same with or without a device; the
-// engine modules plug in by setting the hooks.
+// The few device services the game core needs that the engine does not offer yet, behind one seam:
+// the test of screen-button colliders under a point, the store-review prompt and the game-services
+// leaderboard. Each keeps its state here so play runs the same with or without a device.
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
@@ -10,55 +10,17 @@
 
 namespace gh {
 class World;
-class GameObject;
 }
 
 namespace gh::game {
-
-enum class HapticPreset { Success, Failure, LightImpact, MediumImpact, HeavyImpact, SoftImpact };
 
 class CorePlatform : public Subsystem {
 public:
     explicit CorePlatform(World&) {}
 
-    // Whether any active 2D collider of the loaded scenes contains the screen point as seen by the
-    // given UI camera object (at depth 10).
-    std::function<bool(GameObject& uiCamera, Vector2 screenPoint)> anyCollider2DAt;
-
-    Vector2 screenSize{720, 1280}; // pixels of the drawable
-
-    // Render pipeline.
-    float renderScale = 1.0f;
-    float shadowDistance = 50.0f;
-    std::function<void(float)> onRenderScale;
-    void SetRenderScale(float s)
-    {
-        renderScale = s;
-        if (onRenderScale) onRenderScale(s);
-    }
-
-    // Haptics library: a global switch and presets.
-    bool hapticsEnabled = true;
-    std::vector<HapticPreset> played; // presets played while enabled, oldest first
-    std::function<void(HapticPreset)> onHaptic;
-    void SetHapticsEnabled(bool on) { hapticsEnabled = on; }
-    void PlayHaptic(HapticPreset p)
-    {
-        if (!hapticsEnabled) return;
-        played.push_back(p);
-        if (onHaptic) onHaptic(p);
-    }
-
-    // Audio listener.
-    float listenerVolume = 1.0f;
-    bool listenerPaused = false;
-    std::function<void(float volume, bool paused)> onListener;
-    void SetListener(float volume, bool paused)
-    {
-        listenerVolume = volume;
-        listenerPaused = paused;
-        if (onListener) onListener(volume, paused);
-    }
+    // Whether any active 2D collider of the loaded scenes contains the world point (the UI camera's
+    // view of the pointer at depth 10). Unset: no screen button is there.
+    std::function<bool(Vector2 worldPoint)> anyCollider2DContains;
 
     // Platform prompts.
     int storeReviewRequests = 0;

@@ -1,7 +1,11 @@
 #include "game/core/GameManager.h"
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/UnlockCounter.h"
@@ -15,6 +19,7 @@
 #include "game/screens/level/Transition.h"
 #include "game/services/GameServices.h"
 #include "game/services/RemoteConfig.h"
+#include "game/ui/LocaleManager.h"
 #include <cstdio>
 
 namespace gh::game {
@@ -143,7 +148,14 @@ void GameManager::Awake()
     world().DontDestroyOnLoad(gameObject());
 
     LoadProgress();
-    // The text table joins when the localization does (localeJson names its document).
+    localeManager = std::make_unique<LocaleManager>();
+    if (!localeJson.empty()) {
+        std::string text, error;
+        if (ReadTextFile(world().contentDir() + "/" + localeJson, text, error))
+            localeManager->init(text, localeJson, LocaleManager::LaunchLanguage(world()));
+        else
+            Log::Error("GameManager: the text table cannot be read: " + error);
+    }
     IAdvertising& ads = services().advertising();
     if (!ads.isInitialized()) ads.Initialize();
     AssignLevelGroup();
@@ -160,7 +172,7 @@ void GameManager::Start()
     analytics.OnRemoteConfigsUpdated.AddListener(this, [this] { updateRemoteConfig(); });
     updateRemoteConfig();
 
-    startShadowDistance = platform().shadowDistance;
+    startShadowDistance = world().Sub<RenderSettings>().shadowDistance;
 
     AttachAdvertCallbacks();
     IAdvertising& ads = services().advertising();
@@ -170,7 +182,7 @@ void GameManager::Start()
 
     if (isTestScene) SetState(State::Playing);
     Log::Info("GAMEMANAGER START");
-    platform().SetRenderScale(0.75f);
+    world().Sub<RenderSettings>().renderScale = 0.75f;
     services().analyticsSecond().AppOpen();
 
     remoteConfigRC = std::make_unique<RemoteConfigRC>(*this, services().remoteConfig());
@@ -265,7 +277,7 @@ void GameManager::UpdateDynamicPerformance()
         scale = 0.75f;
     }
     lowGraphicsMode = low;
-    platform().SetRenderScale(scale);
+    world().Sub<RenderSettings>().renderScale = scale;
 }
 
 // ---- state, haptics, switches ---------------------------------------------------------------
@@ -279,17 +291,19 @@ void GameManager::SetState(State s)
 
 void GameManager::Haptic(HapticPreset preset)
 {
-    if (haptics) platform().PlayHaptic(preset);
+    if (haptics) world().Sub<Haptics>().Play(preset);
 }
 
 void GameManager::ShortSlowMo() { world().time.timeScale = 0.2f; }
 
 bool GameManager::isMousePositionOver2DCollider()
 {
-    GameObject* uiCamera = world().FindWithTag("UICamera");
+    Camera* uiCamera = Camera::ui(world());
     CorePlatform& p = platform();
-    if (!uiCamera || !p.anyCollider2DAt) return false;
-    return p.anyCollider2DAt(*uiCamera, world().Sub<Input>().mousePosition());
+    if (!uiCamera || !p.anyCollider2DContains) return false;
+    Vector2 pointer = world().Sub<Input>().mousePosition();
+    Vector3 point = uiCamera->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 10.0f));
+    return p.anyCollider2DContains(Vector2(point.x, point.y));
 }
 
 void GameManager::startGameOver()
@@ -318,7 +332,9 @@ void GameManager::toggleSound()
     Log::Info("toggleSound");
     sound = !sound;
     prefs().SetInt("sound", sound ? 1 : 0);
-    platform().SetListener(sound ? 1.0f : 0.0f, false);
+    AudioMixer& mixer = world().Sub<AudioMixer>();
+    mixer.SetListenerPause(false);
+    mixer.SetListenerVolume(sound ? 1.0f : 0.0f);
     Log::Info(std::string("Sound:") + TrueFalse(sound));
 }
 
@@ -327,9 +343,12 @@ void GameManager::toggleHaptics()
     Log::Info("toggleHaptics");
     haptics = !haptics;
     prefs().SetInt("haptics", haptics ? 1 : 0);
-    platform().SetHapticsEnabled(haptics);
+    world().Sub<Haptics>().SetHapticsEnabled(haptics);
     Log::Info(std::string("Haptics:") + TrueFalse(haptics));
 }
+
+std::string GameManager::getText(const std::string& id) { return localeManager ? localeManager->getText(id, false) : id; }
+std::string GameManager::fixText(const std::string& text) { return localeManager ? localeManager->fixText(text, false) : text; }
 
 void GameManager::ShowLeaderboard()
 {

@@ -8,6 +8,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/State.h"
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 namespace gh {
 class PlayerPrefs;
+class FeedbackPlayer;
 }
 
 namespace gh::game {
@@ -30,6 +32,7 @@ class PlayerItem;
 class Transition;
 class RemoteConfigRC;
 class GameServices;
+class LocaleManager;
 
 class GameManager : public Component {
 public:
@@ -97,7 +100,8 @@ public:
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
-    std::string localeJson; // name of the text table document
+    std::unique_ptr<LocaleManager> localeManager;
+    std::string localeJson; // the text table document, a path under content/
     int32_t coinsAtLastComplete = 0;
     bool playerBoughtBomb = false;
     int32_t chargeAbilityForce = 0;
@@ -113,7 +117,7 @@ public:
     Ref<GameObject> FullyChargedEffect;
     Ref<GameObject> AbilityUpgradeEffect;
     float startShadowDistance = 0;
-    Ref<Component> ButtonClickFeedback;
+    Ref<FeedbackPlayer> ButtonClickFeedback;
     std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
@@ -136,6 +140,8 @@ public:
     void toggleSound();
     void toggleHaptics();
     void ShowLeaderboard();
+    std::string getText(const std::string& id);
+    std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
 

@@ -1,5 +1,6 @@
 // The player's saved progress: loading at creation, saving, and the progress operations.
 #include "engine/core/Log.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -22,7 +23,7 @@ void GameManager::LoadProgress()
     chargeAbilitySpeed = p.GetInt("ab_charge_speed", 0);
 
     // Haptics are off until the player switches them on.
-    CorePlatform& device = platform();
+    Haptics& device = world().Sub<Haptics>();
     haptics = true;
     device.SetHapticsEnabled(true);
     haptics = false;
@@ -32,7 +33,9 @@ void GameManager::LoadProgress()
         device.SetHapticsEnabled(haptics);
     }
     if (p.HasKey("sound") && p.GetInt("sound", 0) != 1) {
-        device.SetListener(0.0f, false);
+        AudioMixer& mixer = world().Sub<AudioMixer>();
+        mixer.SetListenerPause(false);
+        mixer.SetListenerVolume(0.0f);
         sound = false;
     }
 

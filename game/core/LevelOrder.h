@@ -19,4 +19,13 @@ inline int32_t LevelPositionForIndex(int32_t levelIndex, int32_t count)
     return levelIndex % (count - 3) + 3;
 }
 
+// Whether the level scene shows its theme's alternative background: on every other pass through the
+// loop, counted in blocks of count - 4 levels. An order of four levels or fewer has no such blocks and
+// always shows the normal colours.
+inline bool UsesAlternativeBackground(int32_t levelIndex, int32_t count)
+{
+    if (count <= 4 || levelIndex < count) return false;
+    return (levelIndex / (count - 4)) % 2 == 1;
+}
+
 } // namespace gh::game

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/GameManager.h"
@@ -48,7 +49,8 @@ bool ScreenRectButton::Contains(Vector2 p, Vector2 size) const
 void ScreenRectButton::Update()
 {
     Input& input = world().Sub<Input>();
-    if (input.GetMouseButtonDown(0) && Contains(input.mousePosition(), world().Sub<CorePlatform>().screenSize)) Press();
+    Screen& screen = world().Sub<Screen>();
+    if (input.GetMouseButtonDown(0) && Contains(input.mousePosition(), Vector2(float(screen.width), float(screen.height)))) Press();
 }
 
 void ScreenRectButton::Press()

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/UnlockCounter.h"
@@ -28,6 +29,8 @@ GH_REFLECT(Level)
     t.Field("nextExtraCountTime", &Level::nextExtraCountTime);
     t.Method("CountAllEnemiesDeadOrAlive", &Level::CountAllEnemiesDeadOrAlive);
     t.Method("setSegmentActive", &Level::setSegmentActive);
+    t.Method("setGroundColor", &Level::setGroundColor);
+    t.Method("setEnemyColor", &Level::setEnemyColor);
 }
 
 void Level::Awake()
@@ -161,6 +164,23 @@ void Level::setSegmentActive()
 {
     if (segmentToActivate) segmentToActivate->SetActive(true);
     segmentToActivate = nullptr;
+}
+
+void Level::setGroundColor(Color color)
+{
+    Log::Warning("[LEVEL] GROUND COLOR MATERIAL CHANGE WITHOUT CACHE, DO NOT DO THIS ON THE APP STORE VERSION!");
+    for (GameObject* ground : world().FindGameObjectsWithTag("Ground"))
+        if (Renderer* r = ground->GetComponent<Renderer>()) r->material().color = color;
+}
+
+void Level::setEnemyColor(Color color)
+{
+    Log::Warning("[LEVEL] ENEMY COLOR MATERIAL CHANGE WITHOUT CACHE, DO NOT DO THIS ON THE APP STORE VERSION!");
+    for (CountedEnemy* enemy : gameObject().GetComponentsInChildren<CountedEnemy>(false)) {
+        auto* c = dynamic_cast<Component*>(enemy);
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (auto* skin = c->gameObject().GetComponentInChildren<SkinnedMeshRenderer>()) skin->material().color = color;
+    }
 }
 
 } // namespace gh::game

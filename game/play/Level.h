@@ -42,6 +42,9 @@ public:
     int32_t CountAllEnemiesDeadOrAlive();
     void activateSegment(GameObject* segment);
     void setSegmentActive();
+    // Run-time recolouring; each renderer gets its own material copy.
+    void setGroundColor(Color color);
+    void setEnemyColor(Color color);
 
 private:
     void OnEnemyDied();

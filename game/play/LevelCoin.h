@@ -11,6 +11,7 @@ public:
     Ref<GameObject> pickupFxPrefab;
     static constexpr int32_t kCoinValue = 5;
 
+    void OnTriggerEnter(Collider& other) override;
     // What entering its trigger volume does; only objects tagged "CanGrab" collect it.
     void Collect(GameObject& other);
 };

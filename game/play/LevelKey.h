@@ -9,6 +9,7 @@ class LevelKey : public Component {
 public:
     Ref<GameObject> pickupFxPrefab;
 
+    void OnTriggerEnter(Collider& other) override;
     // What entering its trigger volume does; only objects tagged "CanGrab" collect it.
     void Collect(GameObject& other);
 };

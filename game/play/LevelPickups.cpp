@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
@@ -12,6 +13,8 @@ namespace gh::game {
 GH_REFLECT(LevelCoin) { t.Field("pickupFxPrefab", &LevelCoin::pickupFxPrefab); }
 GH_REFLECT(LevelKey) { t.Field("pickupFxPrefab", &LevelKey::pickupFxPrefab); }
 
+void LevelCoin::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
+
 void LevelCoin::Collect(GameObject& other)
 {
     if (!other.CompareTag("CanGrab") || destroyPending()) return;
@@ -20,6 +23,8 @@ void LevelCoin::Collect(GameObject& other)
     if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
     world().Destroy(gameObject());
 }
+
+void LevelKey::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelKey::Collect(GameObject& other)
 {

@@ -15,6 +15,7 @@ GH_REFLECT(LevelTheme)
     t.Field("BounceLightIntensity", &LevelTheme::BounceLightIntensity);
     t.Field("EnvironmentPrefab", &LevelTheme::EnvironmentPrefab);
     t.Field("water", &LevelTheme::water);
+    t.Field("AmbientSound", &LevelTheme::AmbientSound);
 }
 
 } // namespace gh::game

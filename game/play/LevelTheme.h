@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/reflect/Asset.h"
 
 namespace gh::game {
@@ -18,7 +19,7 @@ public:
     float BounceLightIntensity = 1;
     Ref<GameObject> EnvironmentPrefab;
     bool water = false;
-    // The ambient loop joins when the audio clips do.
+    Ref<AudioClip> AmbientSound;
 };
 
 } // namespace gh::game

@@ -1,18 +1,13 @@
 #include "game/services/Analytics.h"
 #include "engine/core/Log.h"
-#include <chrono>
+#include "game/services/AnalyticsLog.h"
+#include "game/services/RemoteValueSource.h"
 #include <nlohmann/json.hpp>
 
 namespace gh::game {
 namespace {
 
 using Json = nlohmann::json;
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
 
 const char* StatusName(ProgressionStatus s)
 {
@@ -24,76 +19,77 @@ const char* StatusName(ProgressionStatus s)
     return "";
 }
 
-std::string PathIn(const std::string& dir, const char* file) { return dir.empty() ? std::string() : dir + "/" + file; }
-
 } // namespace
 
-JsonLinesWriter::JsonLinesWriter(std::string path) : path_(std::move(path))
+LocalAnalytics::LocalAnalytics(AnalyticsLog& log, RemoteValueSource* remote) : log_(log), remote_(remote)
 {
-    if (path_.empty()) return;
-    out_.open(path_, std::ios::app);
-    if (!out_) Log::Warning("analytics: cannot open " + path_ + "; events are not kept");
+    if (remote_) remote_->onUpdated.AddListener([this] { OnRemoteConfigsUpdated.Invoke(); });
 }
 
-void JsonLinesWriter::Write(const std::string& jsonLine)
+void LocalAnalytics::Initialize()
 {
-    ++written_;
-    if (!out_) return;
-    out_ << jsonLine << '\n';
-    out_.flush();
+    if (initialized_) return;
+    initialized_ = true;
+    startPending_ = true;
 }
 
-LocalAnalytics::LocalAnalytics(std::string dataDir) : writer_(PathIn(dataDir, "analytics.jsonl")) {}
-
-void LocalAnalytics::DesignEvent(const std::string& name)
+void LocalAnalytics::Update(double nowSeconds)
 {
-    writer_.Write(Json{{"t", Now()}, {"kind", "design"}, {"name", name}}.dump());
+    if (startPending_ && remote_) remote_->Start(nowSeconds);
+    startPending_ = false;
+    if (remote_) remote_->Update(nowSeconds);
 }
+
+bool LocalAnalytics::IsRemoteConfigsReady() const { return remote_ && remote_->ready(); }
+
+std::string LocalAnalytics::GetRemoteConfigsValue(const std::string& key, const std::string& defaultValue) const
+{
+    return remote_ ? remote_->Get(key, defaultValue) : defaultValue;
+}
+
+void LocalAnalytics::DesignEvent(const std::string& name) { log_.Write("analytics", name, Json{{"kind", "design"}}); }
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& name)
 {
-    writer_.Write(Json{{"t", Now()}, {"kind", "progression"}, {"status", StatusName(status)}, {"name", name}}.dump());
+    log_.Write("analytics", name, Json{{"kind", "progression"}, {"status", StatusName(status)}});
 }
 
 void LocalAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& name, int32_t score)
 {
-    writer_.Write(Json{{"t", Now()}, {"kind", "progression"}, {"status", StatusName(status)}, {"name", name}, {"score", score}}.dump());
+    log_.Write("analytics", name, Json{{"kind", "progression"}, {"status", StatusName(status)}, {"score", score}});
 }
 
 void LocalAnalytics::ResourceEvent(ResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
                                    const std::string& itemId)
 {
-    writer_.Write(Json{{"t", Now()},
-                       {"kind", "resource"},
-                       {"flow", flow == ResourceFlow::Source ? "source" : "sink"},
-                       {"currency", currency},
-                       {"amount", amount},
-                       {"itemType", itemType},
-                       {"itemId", itemId}}
-                      .dump());
+    log_.Write("analytics", itemId,
+               Json{{"kind", "resource"},
+                    {"flow", flow == ResourceFlow::Source ? "source" : "sink"},
+                    {"currency", currency},
+                    {"amount", amount},
+                    {"itemType", itemType},
+                    {"itemId", itemId}});
 }
 
-LocalAnalyticsSecond::LocalAnalyticsSecond(std::string dataDir) : writer_(PathIn(dataDir, "analytics_second.jsonl")) {}
+void LocalAnalyticsSecond::AppOpen() { log_.Write("second", "app_open", Json::object()); }
 
-void LocalAnalyticsSecond::AppOpen() { writer_.Write(Json{{"t", Now()}, {"event", "app_open"}}.dump()); }
-
-void LocalAnalyticsSecond::Event(const std::string& name) { writer_.Write(Json{{"t", Now()}, {"event", name}}.dump()); }
+void LocalAnalyticsSecond::Event(const std::string& name) { log_.Write("second", name, Json::object()); }
 
 void LocalAnalyticsSecond::Event(const std::string& name, const std::string& param, int64_t value)
 {
-    writer_.Write(Json{{"t", Now()}, {"event", name}, {"params", {{param, value}}}}.dump());
+    log_.Write("second", name, Json{{param, value}});
 }
 
 void LocalAnalyticsSecond::Event(const std::string& name, const std::string& param, const std::string& value)
 {
-    writer_.Write(Json{{"t", Now()}, {"event", name}, {"params", {{param, value}}}}.dump());
+    log_.Write("second", name, Json{{param, value}});
 }
 
 void LocalAnalyticsSecond::Event(const std::string& name, const std::vector<EventParam>& params)
 {
     Json p = Json::object();
     for (auto& e : params) std::visit([&](auto& v) { p[e.name] = v; }, e.value);
-    writer_.Write(Json{{"t", Now()}, {"event", name}, {"params", p}}.dump());
+    log_.Write("second", name, p);
 }
 
 } // namespace gh::game

@@ -1,10 +1,9 @@
 // The two analytics services the game reports to, and the remote values of the first. The local
-// implementations append every event as a JSON line to a file in the persistent folder; their remote
-// values are never ready, so every reader gets its default.
+// implementations write every event to the analytics log (AnalyticsLog.h); remote values arrive from the
+// remote value source after the service is initialised, and every reader gets its default until then.
 #pragma once
 #include "engine/core/EventList.h"
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,51 +46,44 @@ public:
     virtual void Event(const std::string& name, const std::vector<EventParam>& params) = 0;
 };
 
-// Appends events to a JSON-lines file; with no folder, events are only counted.
-class JsonLinesWriter {
-public:
-    explicit JsonLinesWriter(std::string path);
-    void Write(const std::string& jsonLine);
-    const std::string& path() const { return path_; }
-    int64_t written() const { return written_; }
+class AnalyticsLog;
+class RemoteValueSource;
 
-private:
-    std::string path_;
-    std::ofstream out_;
-    int64_t written_ = 0;
-};
-
+// The local analytics service: events go to the shared log; remote values come from the remote value
+// source once `Initialize` has started it.
 class LocalAnalytics final : public IAnalytics {
 public:
-    explicit LocalAnalytics(std::string dataDir);
-    void Initialize() override { initialized_ = true; }
+    LocalAnalytics(AnalyticsLog& log, RemoteValueSource* remote);
+    void Initialize() override;
     bool isInitialized() const override { return initialized_; }
     void DesignEvent(const std::string& name) override;
     void ProgressionEvent(ProgressionStatus status, const std::string& name) override;
     void ProgressionEvent(ProgressionStatus status, const std::string& name, int32_t score) override;
     void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
                        const std::string& itemId) override;
-    bool IsRemoteConfigsReady() const override { return false; }
-    std::string GetRemoteConfigsValue(const std::string&, const std::string& defaultValue) const override { return defaultValue; }
-    const JsonLinesWriter& log() const { return writer_; }
+    bool IsRemoteConfigsReady() const override;
+    std::string GetRemoteConfigsValue(const std::string& key, const std::string& defaultValue) const override;
+    // Called by the services every frame with the real clock.
+    void Update(double nowSeconds);
 
 private:
-    JsonLinesWriter writer_;
+    AnalyticsLog& log_;
+    RemoteValueSource* remote_;
     bool initialized_ = false;
+    bool startPending_ = false;
 };
 
 class LocalAnalyticsSecond final : public IAnalyticsSecond {
 public:
-    explicit LocalAnalyticsSecond(std::string dataDir);
+    explicit LocalAnalyticsSecond(AnalyticsLog& log) : log_(log) {}
     void AppOpen() override;
     void Event(const std::string& name) override;
     void Event(const std::string& name, const std::string& param, int64_t value) override;
     void Event(const std::string& name, const std::string& param, const std::string& value) override;
     void Event(const std::string& name, const std::vector<EventParam>& params) override;
-    const JsonLinesWriter& log() const { return writer_; }
 
 private:
-    JsonLinesWriter writer_;
+    AnalyticsLog& log_;
 };
 
 } // namespace gh::game

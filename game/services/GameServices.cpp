@@ -1,14 +1,105 @@
 #include "game/services/GameServices.h"
 #include "engine/core/World.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/WebRequests.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/services/LocalAdvertising.h"
+#include "game/services/LocalRemoteConfig.h"
+#include "engine/core/Log.h"
+#include "game/services/RemoteValueSource.h"
+#include <filesystem>
 
 namespace gh::game {
-
-GameServices::GameServices(World& world)
-    : advertising_(std::make_unique<NoAdvertising>()),
-      analytics_(std::make_unique<LocalAnalytics>(world.options().dataDir)),
-      analyticsSecond_(std::make_unique<LocalAnalyticsSecond>(world.options().dataDir)),
-      remoteConfig_(std::make_unique<NoRemoteConfigService>())
+namespace {
+// A machine's own remote document wins over the one the game ships.
+std::vector<std::string> RemoteDocuments(const World& world)
 {
+    std::vector<std::string> files;
+    if (!world.options().dataDir.empty()) files.push_back(world.options().dataDir + "/remote_config.json");
+    files.push_back(world.contentDir() + "/remote_config.json");
+    return files;
+}
+} // namespace
+
+GameServices::GameServices(World& world) : world_(world)
+{
+    Settings& settings = world.Sub<Settings>();
+    std::string collector = settings.GetString("analyticsCollectorAddress");
+    std::string remoteAddress = settings.GetString("remoteConfigAddress");
+    bool needsWeb = !collector.empty() || !remoteAddress.empty();
+    WebRequests* web = needsWeb ? &world.Sub<WebRequests>() : nullptr;
+
+    AnalyticsLog::Options lo;
+    if (!world.options().dataDir.empty()) lo.folder = world.options().dataDir + "/analytics";
+    lo.collectorAddress = collector;
+    lo.batchSize = size_t(std::max(1, settings.GetInt("analyticsBatchSize", 20)));
+    log_ = std::make_unique<AnalyticsLog>(lo, web);
+
+    std::vector<std::string> documents = RemoteDocuments(world);
+    RemoteValueSource::Options ro;
+    for (auto& f : documents) {
+        std::error_code ec;
+        if (std::filesystem::exists(f, ec)) {
+            ro.filePath = f;
+            break;
+        }
+    }
+    ro.address = remoteAddress;
+    remoteValues_ = std::make_unique<RemoteValueSource>(web, ro);
+
+    auto analytics = std::make_unique<LocalAnalytics>(*log_, remoteValues_.get());
+    localAnalytics_ = analytics.get();
+    analytics_ = std::move(analytics);
+    analyticsSecond_ = std::make_unique<LocalAnalyticsSecond>(*log_);
+
+    LocalRemoteConfigService::Options rco;
+    rco.files = documents;
+    rco.address = remoteAddress;
+    auto rc = std::make_unique<LocalRemoteConfigService>(web, rco);
+    localRemoteConfig_ = rc.get();
+    remoteConfig_ = std::move(rc);
+
+    LocalAdvertising::Options ao;
+    bool modeOk = true;
+    ao.mode = LocalAdvertising::ParseMode(settings.GetString("adProviderMode", "normal"), modeOk);
+    if (!modeOk) Log::Warning("setting adProviderMode: \"" + settings.GetString("adProviderMode") + "\" is not one of normal, fail, nofill, slow; using normal");
+    ao.loadSeconds = settings.GetFloat("adLoadSeconds", ao.loadSeconds);
+    ao.interstitialSeconds = settings.GetFloat("adInterstitialSeconds", ao.interstitialSeconds);
+    ao.rewardedSeconds = settings.GetFloat("adRewardedSeconds", ao.rewardedSeconds);
+    // Nobody can tap a card in a headless run.
+    ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
+    auto ads = std::make_unique<LocalAdvertising>(world, ao);
+    localAdvertising_ = ads.get();
+    advertising_ = std::move(ads);
+}
+
+GameServices::~GameServices() = default;
+
+void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s)
+{
+    localAdvertising_ = nullptr;
+    advertising_ = std::move(s);
+}
+
+void GameServices::SetAnalytics(std::unique_ptr<IAnalytics> s)
+{
+    localAnalytics_ = nullptr;
+    analytics_ = std::move(s);
+}
+
+void GameServices::SetRemoteConfig(std::unique_ptr<IRemoteConfigService> s)
+{
+    localRemoteConfig_ = nullptr;
+    remoteConfig_ = std::move(s);
+}
+
+void GameServices::BeginFrame(World& world)
+{
+    double now = world.time.realtimeSinceStartup;
+    if (localAnalytics_) localAnalytics_->Update(now);
+    if (localRemoteConfig_) localRemoteConfig_->Update();
+    if (localAdvertising_) localAdvertising_->Update(now);
+    log_->Update(now);
 }
 
 } // namespace gh::game

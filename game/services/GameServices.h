@@ -1,6 +1,6 @@
 // The outside services of the game (adverts, both analytics, remote configuration), one set per world.
-// Each starts as its local implementation; a provider or a test may replace one before the game core
-// starts using it.
+// Each starts as its local implementation, configured from the settings; a test may replace one before
+// the game core starts using it.
 #pragma once
 #include "engine/core/Subsystem.h"
 #include "game/services/Advertising.h"
@@ -14,25 +14,41 @@ class World;
 
 namespace gh::game {
 
+class AnalyticsLog;
+class RemoteValueSource;
+class LocalRemoteConfigService;
+class LocalAdvertising;
+
 class GameServices : public Subsystem {
 public:
     explicit GameServices(World& world);
+    ~GameServices() override;
 
     IAdvertising& advertising() { return *advertising_; }
     IAnalytics& analytics() { return *analytics_; }
     IAnalyticsSecond& analyticsSecond() { return *analyticsSecond_; }
     IRemoteConfigService& remoteConfig() { return *remoteConfig_; }
+    AnalyticsLog& analyticsLog() { return *log_; }
 
-    void SetAdvertising(std::unique_ptr<IAdvertising> s) { advertising_ = std::move(s); }
-    void SetAnalytics(std::unique_ptr<IAnalytics> s) { analytics_ = std::move(s); }
+    void SetAdvertising(std::unique_ptr<IAdvertising> s);
+    void SetAnalytics(std::unique_ptr<IAnalytics> s);
     void SetAnalyticsSecond(std::unique_ptr<IAnalyticsSecond> s) { analyticsSecond_ = std::move(s); }
-    void SetRemoteConfig(std::unique_ptr<IRemoteConfigService> s) { remoteConfig_ = std::move(s); }
+    void SetRemoteConfig(std::unique_ptr<IRemoteConfigService> s);
+
+    // Delivers what the local services have received; runs before any component's Update.
+    void BeginFrame(World& world) override;
 
 private:
+    World& world_;
+    std::unique_ptr<AnalyticsLog> log_;
+    std::unique_ptr<RemoteValueSource> remoteValues_;
     std::unique_ptr<IAdvertising> advertising_;
     std::unique_ptr<IAnalytics> analytics_;
     std::unique_ptr<IAnalyticsSecond> analyticsSecond_;
     std::unique_ptr<IRemoteConfigService> remoteConfig_;
+    LocalAnalytics* localAnalytics_ = nullptr;
+    LocalRemoteConfigService* localRemoteConfig_ = nullptr;
+    LocalAdvertising* localAdvertising_ = nullptr;
 };
 
 } // namespace gh::game

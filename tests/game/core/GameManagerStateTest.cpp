@@ -1,5 +1,9 @@
 // The state machine and the per-frame rules of the game core: the start tap, the win, the game over
 // one second after the player is found dead, slow-motion recovery, the frame-rate rule.
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/CorePlatform.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
@@ -76,11 +80,18 @@ TEST_F(GameCoreTest, FirstTapStartsPlayAndSendsLevelStart)
 
 TEST_F(GameCoreTest, TapOnAScreenButtonDoesNotStartButFakeClickingDoes)
 {
-    w.world->CreateObject("UICamera")->tag = "UICamera";
-    w.world->Sub<CorePlatform>().anyCollider2DAt = [](GameObject&, Vector2) { return true; };
+    GameObject* cam = w.world->CreateObject("UICamera");
+    cam->tag = "UICamera";
+    cam->AddComponent<Camera>()->orthographic = true;
+    Vector2 seen{-1, -1};
+    w.world->Sub<CorePlatform>().anyCollider2DContains = [&](Vector2 p) {
+        seen = p;
+        return true;
+    };
     w.TapNextFrame();
     w.Frames(2);
     EXPECT_EQ(gm->currentState(), State::Start);
+    EXPECT_NEAR(seen.x, 0.0f, 1e-3f) << "the screen centre is the camera's axis";
 
     bool fake = true;
     gm->fakeClicking = [&] { return fake; };
@@ -90,7 +101,7 @@ TEST_F(GameCoreTest, TapOnAScreenButtonDoesNotStartButFakeClickingDoes)
 
 TEST_F(GameCoreTest, WithoutAUiCameraAnyTapStarts)
 {
-    w.world->Sub<CorePlatform>().anyCollider2DAt = [](GameObject&, Vector2) { return true; };
+    w.world->Sub<CorePlatform>().anyCollider2DContains = [](Vector2) { return true; };
     StartPlaying();
 }
 
@@ -121,11 +132,11 @@ TEST_F(GameCoreTest, WinPaysAdvancesSavesAndIsProcessedOnce)
 
 TEST_F(GameCoreTest, WinPlaysSuccessHapticOnlyWithHapticsOn)
 {
-    auto& device = w.world->Sub<CorePlatform>();
+    auto& device = w.world->Sub<Haptics>();
     StartPlaying();
     KillAll();
     w.Frames(1);
-    EXPECT_TRUE(device.played.empty()) << "a fresh install has haptics off";
+    EXPECT_TRUE(device.played().empty()) << "a fresh install has haptics off";
 
     gm->toggleHaptics();
     gm->SetState(State::Playing);
@@ -133,8 +144,8 @@ TEST_F(GameCoreTest, WinPlaysSuccessHapticOnlyWithHapticsOn)
     w.world->Destroy(level->gameObject());
     level = gm->level.get();
     w.Frames(1);
-    ASSERT_EQ(device.played.size(), 1u);
-    EXPECT_EQ(device.played[0], HapticPreset::Success);
+    ASSERT_EQ(device.played().size(), 1u);
+    EXPECT_EQ(device.played()[0].preset, HapticPreset::Success);
 }
 
 TEST_F(GameCoreTest, FailComesOneSecondOfGameTimeAfterDeath)
@@ -272,7 +283,7 @@ TEST(DynamicPerformance, RenderScaleFollowsTheMeasuredRate)
                           {40, 0.75f, false}, {49.9f, 0.75f, false}, {50, 0.75f, false}, {60, 0.75f, false}};
     CoreWorld w;
     GameManager* gm = w.CreateCore();
-    auto& device = w.world->Sub<CorePlatform>();
+    auto& device = w.world->Sub<RenderSettings>();
     for (const Case& c : cases) {
         gm->lowGraphicsMode = !c.low;
         gm->fps = c.fps;
@@ -293,13 +304,13 @@ TEST(DynamicPerformance, MeasuresOverFourSecondsOfGameTime)
         CoreWorld w;
         GameManager* gm = w.CreateCore();
         w.Frames(1);
-        EXPECT_FLOAT_EQ(w.world->Sub<CorePlatform>().renderScale, 0.75f) << "the start step sets 0.75";
-        w.world->Sub<CorePlatform>().renderScale = 1;
+        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f) << "the start step sets 0.75";
+        w.world->Sub<RenderSettings>().renderScale = 1;
         w.Frames(238); // just under 4 s at 60 frames a second
         EXPECT_EQ(gm->fps, 0.0f);
         w.Frames(3);
         EXPECT_NEAR(gm->fps, 60.0f, 0.5f);
-        EXPECT_FLOAT_EQ(w.world->Sub<CorePlatform>().renderScale, 0.75f);
+        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f);
     }
 
     // At a fifth of the speed the window lasts twenty real seconds.
@@ -322,28 +333,31 @@ TEST(Switches, SoundAndHapticsToggleAndWriteTheirKeys)
 {
     CoreWorld w;
     GameManager* gm = w.CreateCore();
-    auto& device = w.world->Sub<CorePlatform>();
+    auto& mixer = w.world->Sub<AudioMixer>();
+    auto& device = w.world->Sub<Haptics>();
     LogCapture log;
+    mixer.SetListenerPause(true);
     gm->toggleSound();
     EXPECT_FALSE(gm->sound);
     EXPECT_EQ(w.prefs().GetInt("sound", -1), 0);
-    EXPECT_EQ(device.listenerVolume, 0.0f);
-    EXPECT_FALSE(device.listenerPaused);
+    EXPECT_EQ(mixer.listenerVolume(), 0.0f);
+    EXPECT_FALSE(mixer.listenerPaused());
     EXPECT_TRUE(log.Contains("toggleSound"));
     EXPECT_TRUE(log.Contains("Sound:False"));
     gm->toggleSound();
-    EXPECT_EQ(device.listenerVolume, 1.0f);
+    EXPECT_EQ(mixer.listenerVolume(), 1.0f);
     EXPECT_TRUE(log.Contains("Sound:True"));
 
     gm->toggleHaptics();
     EXPECT_TRUE(gm->haptics);
-    EXPECT_TRUE(device.hapticsEnabled);
+    EXPECT_TRUE(device.hapticsEnabled());
     EXPECT_EQ(w.prefs().GetInt("haptics", -1), 1);
     EXPECT_TRUE(log.Contains("Haptics:True"));
     gm->Haptic(HapticPreset::LightImpact);
     gm->toggleHaptics();
     gm->Haptic(HapticPreset::HeavyImpact);
-    EXPECT_EQ(device.played, std::vector<HapticPreset>{HapticPreset::LightImpact});
+    ASSERT_EQ(device.played().size(), 1u);
+    EXPECT_EQ(device.played()[0].preset, HapticPreset::LightImpact);
 }
 
 TEST(StuckCheck, ReloadsMainOnlyFromWinOrFail)

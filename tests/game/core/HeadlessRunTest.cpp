@@ -17,6 +17,8 @@ TEST(HeadlessRun, WinSavesAndTheNextStartResumesFromTheStore)
         ASSERT_NE(gm, nullptr);
         w.Frames(1);
         EXPECT_TRUE(log.Contains("GAMEMANAGER START"));
+        EXPECT_EQ(gm->getText("level"), "Level") << "the text table came with the core";
+        EXPECT_EQ(gm->getText("play_level"), "Play level {LEVEL}");
         ASSERT_EQ(gm->levelIndex, 0);
         ASSERT_NE(gm->LevelForIndex(0), nullptr);
 

@@ -27,6 +27,14 @@ TEST(LevelForIndex, ShortOrEmptyOrdersNeverDivideByZero)
     EXPECT_EQ(LevelPositionForIndex(-4, 10), 0) << "a damaged index plays the first level";
 }
 
+TEST(LevelBackground, AlternativeColoursPastTheEndOnOddBlocks)
+{
+    struct Case { int32_t count, index; bool alternative; };
+    const Case cases[] = {{10, 9, false}, {10, 10, true}, {10, 11, true}, {10, 12, false}, {10, 17, false}, {10, 18, true}, {10, 24, false},
+                          {5, 5, true}, {5, 6, false}, {4, 20, false}, {0, 3, false}, {1, 9, false}};
+    for (const Case& c : cases) EXPECT_EQ(UsesAlternativeBackground(c.index, c.count), c.alternative) << "L=" << c.count << " n=" << c.index;
+}
+
 TEST(LevelForIndex, TheGameCorePicksTemplatesOfItsGroup)
 {
     CoreWorld w;
@@ -149,6 +157,7 @@ TEST(RemoteConfig, ParsedValuesApplyAndBrokenOnesAreIgnored)
 TEST(RemoteConfig, WithoutARemoteServiceTheCapKeepsItsValue)
 {
     CoreWorld w;
+    w.world->Sub<GameServices>().SetRemoteConfig(std::make_unique<NoRemoteConfigService>());
     GameManager* gm = w.CreateCore();
     LogCapture log;
     w.Frames(1);

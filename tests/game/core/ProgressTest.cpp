@@ -1,6 +1,7 @@
 // Saved progress: what the game core reads from the store at creation, what it writes and when, the
 // unlock counter, and the progress operations other screens call.
-#include "game/core/CorePlatform.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/UnlockCounter.h"
 #include "game/play/PlayerItem.h"
 #include "game/rewards/HandSkin.h"
@@ -70,9 +71,9 @@ TEST(ProgressLoading, FreshInstallStartsFromTheDefaults)
     EXPECT_EQ(gm->chargeAbilityForce, 0);
     EXPECT_EQ(gm->chargeAbilitySpeed, 0);
     EXPECT_FALSE(gm->haptics);
-    EXPECT_FALSE(w.world->Sub<CorePlatform>().hapticsEnabled);
+    EXPECT_FALSE(w.world->Sub<Haptics>().hapticsEnabled());
     EXPECT_TRUE(gm->sound);
-    EXPECT_EQ(w.world->Sub<CorePlatform>().listenerVolume, 1.0f);
+    EXPECT_EQ(w.world->Sub<AudioMixer>().listenerVolume(), 1.0f);
     EXPECT_FALSE(gm->playerBoughtBomb);
     EXPECT_EQ(gm->handSkin.get(), c.defaultSkin) << "nothing stored: the scene's skin is worn";
     EXPECT_FALSE(gm->playerItem);
@@ -120,9 +121,9 @@ TEST(ProgressLoading, PreparedStoreIsReadBack)
     EXPECT_EQ(gm->chargeAbilityForce, 2);
     EXPECT_EQ(gm->chargeAbilitySpeed, 1);
     EXPECT_TRUE(gm->haptics);
-    EXPECT_TRUE(w.world->Sub<CorePlatform>().hapticsEnabled);
+    EXPECT_TRUE(w.world->Sub<Haptics>().hapticsEnabled());
     EXPECT_FALSE(gm->sound);
-    EXPECT_EQ(w.world->Sub<CorePlatform>().listenerVolume, 0.0f);
+    EXPECT_EQ(w.world->Sub<AudioMixer>().listenerVolume(), 0.0f);
     EXPECT_TRUE(gm->playerBoughtBomb);
     EXPECT_EQ(gm->handSkin.get(), c.ice);
     EXPECT_FALSE(c.ice->locked);

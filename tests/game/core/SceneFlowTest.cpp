@@ -1,5 +1,6 @@
 // Every move between scenes: which scene comes next, after how much game time, and whether an
 // interstitial is taken on the way.
+#include "engine/platform/Screen.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/MenuSceneParts.h"
 #include "game/screens/level/Transition.h"
@@ -230,7 +231,8 @@ TEST(MenuScenes, BackButtonsLeaveTheirScene)
         Flow f(c.scene);
         f.gm->showAds = false;
         auto* button = f.w.world->Find("BackButton")->GetComponent<ScreenRectButton>();
-        Vector2 size = f.w.world->Sub<CorePlatform>().screenSize;
+        Screen& screen = f.w.world->Sub<Screen>();
+        Vector2 size{float(screen.width), float(screen.height)};
         Vector2 inside{(button->rect.x + button->rect.z / 2) * size.x, (button->rect.y + button->rect.w / 2) * size.y};
         f.w.TapNextFrame({size.x / 2, size.y / 2}); // nowhere near the button
         f.w.Seconds(0.6f);

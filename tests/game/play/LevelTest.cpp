@@ -1,5 +1,7 @@
 // The level's books: enemy registry, kill counting, later waves, the alive recount and its forcing
 // rule, which pickups show, and the coins a level pays.
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"
 #include "game/rewards/HandSkin.h"
@@ -279,6 +281,35 @@ TEST(LevelAlone, WithoutAGameCoreItCountsButNeverArmsItsRecount)
     EXPECT_EQ(level->totalEnemies, 2);
     w.Seconds(10);
     EXPECT_EQ(level->nextExtraCountTime, -1);
+}
+
+} // namespace
+} // namespace gh::game::test
+
+namespace gh::game::test {
+namespace {
+
+TEST(LevelPickupsInPhysics, AGrabbableFallingThroughACoinCollectsIt)
+{
+    for (bool grabbable : {true, false}) {
+        CoreWorld w;
+        GameManager* gm = w.CreateCore();
+        w.Frames(1);
+        w.AddLevelTemplate("coins", 1);
+        Level* level = Instantiate(*w.world->Sub<TemplateLibrary>().Get("coins")->GetComponent<Level>());
+        gm->level = level;
+        GameObject* coin = w.world->CreateObject("Coin", &level->transform());
+        coin->AddComponent<SphereCollider>()->isTrigger = true;
+        coin->AddComponent<LevelCoin>();
+        GameObject* crate = w.world->CreateObject("Crate");
+        crate->tag = grabbable ? "CanGrab" : "Untagged";
+        crate->transform().SetPosition({0, 2, 0});
+        crate->AddComponent<BoxCollider>()->size = Vector3(0.3f);
+        crate->AddComponent<Rigidbody>();
+        w.Seconds(1.5f);
+        EXPECT_EQ(level->coinsValue, grabbable ? 55 : 50) << (grabbable ? "grabbable" : "not grabbable");
+        EXPECT_EQ(w.world->Find("Level/Coin") == nullptr && level->transform().Find("Coin") == nullptr, grabbable);
+    }
 }
 
 } // namespace

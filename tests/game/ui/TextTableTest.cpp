@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/TextCase.h"
+#include "engine/render/text/FontCollection.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
@@ -75,6 +76,30 @@ TEST_F(ShippedTable, HoldsTheIdsTheGameLooksUp)
     m.init(text);
     m.setLanguage("EN");
     EXPECT_EQ(m.getText("level", true) + " 7", "LEVEL 7");
+}
+
+// Every character of every text, upper-cased too, is drawn by some installed font: no missing-glyph boxes.
+TEST_F(ShippedTable, EveryCharacterHasAGlyph)
+{
+    auto fonts = FontCollection::Shared();
+    ASSERT_FALSE(fonts->empty()) << "no fonts installed (scripts/setup installs them)";
+    for (auto& [id, entry] : doc.items()) {
+        for (const char* lang : kShippedLanguages) {
+            const std::string t = entry[lang].get<std::string>();
+            for (const std::string& s : {t, ToUpper(t, lang)}) {
+                for (size_t pos = 0; pos < s.size();) {
+                    uint32_t cp = DecodeUtf8(s, pos);
+                    if (cp == ' ') continue;
+                    for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+                        int face = fonts->FaceFor(char32_t(cp), style);
+                        ASSERT_GE(face, 0);
+                        EXPECT_NE(fonts->face(face).GlyphIndex(char32_t(cp)), 0u)
+                            << id << "/" << lang << ": U+" << std::hex << cp << " has no glyph";
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+// Physics benchmark: 200 boxes and 20 ragdolls (11 bodies, 10 joints each) falling on a ground,
+// 1,000 steps of 0.02 s, through our layer (objects, components, callbacks) and through raw Bullet
+// built the same way; then how many awake boxes fit in a 60 fps frame, and the cost of queries.
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TestScenes.h"
+#include <btBulletDynamicsCommon.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace gh;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+constexpr int kBoxes = 200;
+constexpr int kRagdolls = 20;
+constexpr int kSteps = 1000;
+constexpr float kDt = 0.02f;
+constexpr float kBoxSize = 0.5f;
+constexpr float kBoxSpacing = 0.8f;
+constexpr float kBoxBottom = 1.0f;
+
+Vector3 RagdollSpot(int i) { return {float(i % 5) * 1.6f - 3.2f, 4.0f + float(i / 5) * 2.0f, 6.0f + float(i % 3) * 0.5f}; }
+
+// Counts contacts, so every pair's callbacks really run.
+class ImpactCounter : public Component {
+public:
+    static inline long enters = 0, stays = 0;
+    void OnCollisionEnter(const Collision& c) override { enters += c.contactCount() > 0; }
+    void OnCollisionStay(const Collision&) override { ++stays; }
+};
+
+// ---- our layer --------------------------------------------------------------------------------
+
+double RunOurs(int& awakeAtEnd)
+{
+    World world;
+    PhysicsWorld& pw = world.Sub<PhysicsWorld>();
+    BuildGround(world);
+    for (GameObject* b : BuildBoxRain(world, kBoxes, kBoxSize, kBoxSpacing, kBoxBottom)) b->AddComponent<ImpactCounter>();
+    for (int i = 0; i < kRagdolls; ++i) {
+        GameObject* r = BuildRagdoll(world, RagdollSpot(i));
+        for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->gameObject().AddComponent<ImpactCounter>();
+    }
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) world.Frame(kDt);
+    auto t1 = Clock::now();
+    awakeAtEnd = pw.stats().awakeBodies;
+    std::printf("  our layer: %.3f s, %d contact pairs at the end\n", Seconds(t0, t1), pw.stats().contactPairs);
+    return Seconds(t0, t1);
+}
+
+// ---- raw Bullet, the same scene ---------------------------------------------------------------
+
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    RawWorld()
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~RawWorld()
+    {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at, float angularDamping)
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        // Our default material is friction 0.6 averaged; Bullet multiplies, so give each side its root.
+        info.m_friction = std::sqrt(0.6f);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setDamping(0, angularDamping);
+        body->setSleepingThresholds(0.1f, 0.1f);
+        world.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+        return bodies.back().get();
+    }
+};
+
+float Damping(float drag) { return 1.0f - std::pow(1.0f / (1.0f + drag * kDt), 1.0f / kDt); }
+
+double RunRaw(int& awakeAtEnd)
+{
+    RawWorld raw;
+    raw.shapes.push_back(std::make_unique<btBoxShape>(btVector3(30, 0.5f, 30)));
+    raw.Add(raw.shapes.back().get(), 0, btVector3(0, -0.5f, 0), 0);
+    // The boxes where BuildBoxRain puts them.
+    {
+        World layout;
+        auto boxes = BuildBoxRain(layout, kBoxes, kBoxSize, kBoxSpacing, kBoxBottom);
+        auto box = std::make_unique<btBoxShape>(btVector3(kBoxSize, kBoxSize, kBoxSize) * 0.5f);
+        box->setMargin(std::clamp(kBoxSize * 0.05f, 0.001f, 0.04f));
+        for (GameObject* b : boxes) {
+            Vector3 p = b->transform().position();
+            raw.Add(box.get(), 1.0f, btVector3(p.x, p.y, p.z), Damping(0.05f));
+        }
+        raw.shapes.push_back(std::move(box));
+    }
+    const auto& bones = RagdollBones();
+    for (int r = 0; r < kRagdolls; ++r) {
+        Vector3 origin = RagdollSpot(r);
+        std::vector<btRigidBody*> made;
+        for (const RagdollBone& bone : bones) {
+            float cylinder = std::max(0.0f, bone.height - 2 * bone.radius);
+            std::unique_ptr<btCollisionShape> shape;
+            if (bone.direction == 0) shape = std::make_unique<btCapsuleShapeX>(bone.radius, cylinder);
+            else shape = std::make_unique<btCapsuleShape>(bone.radius, cylinder);
+            Vector3 p = origin + bone.position;
+            made.push_back(raw.Add(shape.get(), bone.mass, btVector3(p.x, p.y, p.z), Damping(0.1f)));
+            raw.shapes.push_back(std::move(shape));
+            if (bone.parent < 0) continue;
+            // The joint frame our CharacterJoint makes: x = twist axis, y = swing axis.
+            Vector3 x = Normalized(bone.twistAxis);
+            Vector3 y = Normalized(bone.swingAxis - x * glm::dot(bone.swingAxis, x));
+            Vector3 z = glm::cross(x, y);
+            Quaternion q = glm::quat_cast(glm::mat3(x, y, z));
+            Vector3 jp = origin + bone.jointPosition;
+            btTransform frame(btQuaternion(q.x, q.y, q.z, q.w), btVector3(jp.x, jp.y, jp.z));
+            btRigidBody* child = made.back();
+            btRigidBody* parent = made[size_t(bone.parent)];
+            float middle = (bone.lowTwist + bone.highTwist) * 0.5f * kDeg2Rad;
+            btTransform fa = child->getWorldTransform().inverse() * frame * btTransform(btQuaternion(btVector3(1, 0, 0), -middle));
+            btTransform fb = parent->getWorldTransform().inverse() * frame;
+            auto joint = std::make_unique<btConeTwistConstraint>(*child, *parent, fa, fb);
+            joint->setLimit(std::clamp(bone.swing2, 0.5f, 177.0f) * kDeg2Rad, std::clamp(bone.swing1, 0.5f, 177.0f) * kDeg2Rad,
+                            std::max(0.5f, (bone.highTwist - bone.lowTwist) * 0.5f) * kDeg2Rad, 0.9f, 0.3f, 1.0f);
+            raw.world.addConstraint(joint.get(), true);
+            raw.joints.push_back(std::move(joint));
+        }
+    }
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) raw.world.stepSimulation(kDt, 1, kDt * (1.0f - 1e-6f));
+    auto t1 = Clock::now();
+    awakeAtEnd = 0;
+    for (auto& b : raw.bodies)
+        if (!b->isStaticObject() && b->isActive()) ++awakeAtEnd;
+    int touching = 0;
+    for (int i = 0; i < raw.dispatcher.getNumManifolds(); ++i)
+        touching += raw.dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end\n", Seconds(t0, t1), touching);
+    return Seconds(t0, t1);
+}
+
+// ---- stress: awake boxes per 16.7 ms step -----------------------------------------------------
+
+// Mean step time with `count` boxes that never sleep, once they have landed on each other.
+double StepTimeWithAwakeBoxes(int count)
+{
+    World world;
+    PhysicsWorld& pw = world.Sub<PhysicsWorld>();
+    BuildGround(world, {200, 1, 200});
+    for (GameObject* b : BuildBoxRain(world, count, kBoxSize, 0.6f, 0.3f)) b->GetComponent<Rigidbody>()->sleepThreshold = 0;
+    for (int i = 0; i < 60; ++i) world.Frame(kDt);
+    const int measured = 60;
+    auto t0 = Clock::now();
+    for (int i = 0; i < measured; ++i) world.Frame(kDt);
+    auto t1 = Clock::now();
+    if (pw.stats().awakeBodies < count) std::printf("  (only %d of %d awake)\n", pw.stats().awakeBodies, count);
+    return Seconds(t0, t1) / measured;
+}
+
+int AwakeBoxesWithin(double budget)
+{
+    int lo = 0, hi = 0;
+    int n = 500;
+    for (;;) {
+        double t = StepTimeWithAwakeBoxes(n);
+        std::printf("  %5d awake boxes: %.2f ms per step\n", n, t * 1000.0);
+        if (t > budget) {
+            hi = n;
+            break;
+        }
+        lo = n;
+        n = int(n * 1.4);
+        if (n > 20000) return lo;
+    }
+    while (hi - lo > std::max(50, lo / 20)) {
+        int mid = (lo + hi) / 2;
+        double t = StepTimeWithAwakeBoxes(mid);
+        std::printf("  %5d awake boxes: %.2f ms per step\n", mid, t * 1000.0);
+        (t > budget ? hi : lo) = mid;
+    }
+    return lo;
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+void Queries()
+{
+    World world;
+    PhysicsWorld& pw = world.Sub<PhysicsWorld>();
+    BuildGround(world);
+    BuildBoxRain(world, kBoxes, kBoxSize, kBoxSpacing, kBoxBottom);
+    for (int i = 0; i < kRagdolls; ++i) BuildRagdoll(world, RagdollSpot(i));
+    for (int i = 0; i < 200; ++i) world.Frame(kDt);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-6, 6), z(-4, 10);
+    int hits = 0;
+    RaycastHit hit;
+    auto t0 = Clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        Vector3 from(x(rng), 12, z(rng) - 8);
+        Vector3 to(x(rng), 0, z(rng));
+        hits += pw.Raycast(from, to - from, hit, 50);
+    }
+    auto t1 = Clock::now();
+    size_t found = 0;
+    for (int i = 0; i < 100; ++i) found += pw.OverlapSphere({x(rng), 0.5f, z(rng)}, 1.5f).size();
+    auto t2 = Clock::now();
+    std::printf("1000 ray casts: %.3f ms (%d hits)\n", Seconds(t0, t1) * 1000.0, hits);
+    std::printf("100 overlap spheres (radius 1.5): %.3f ms (%zu colliders found)\n", Seconds(t1, t2) * 1000.0, found);
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("scene: %d boxes + %d ragdolls (%d bodies, %d joints), %d steps of %.2f s\n", kBoxes, kRagdolls,
+                kBoxes + kRagdolls * 11, kRagdolls * 10, kSteps, double(kDt));
+    int awakeOurs = 0, awakeRaw = 0;
+    // Each twice, alternating, keeping the faster run: the machine is shared and noisy.
+    double raw = 1e9, ours = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        raw = std::min(raw, RunRaw(awakeRaw));
+        ImpactCounter::enters = ImpactCounter::stays = 0;
+        ours = std::min(ours, RunOurs(awakeOurs));
+    }
+    std::printf("raw Bullet: %.3f s (%.3f ms per step), %d bodies awake at the end\n", raw, raw * 1000.0 / kSteps, awakeRaw);
+    std::printf("our layer:  %.3f s (%.3f ms per step), %d bodies awake at the end, %ld contact enters, %ld stays\n", ours,
+                ours * 1000.0 / kSteps, awakeOurs, ImpactCounter::enters, ImpactCounter::stays);
+    std::printf("ratio: %.3f\n", ours / raw);
+    std::printf("stress: awake boxes stepped at 50 Hz within 16.7 ms on one core\n");
+    if (getenv("PHYSICS_BENCH_QUICK")) return 0;
+    int boxes = AwakeBoxesWithin(1.0 / 60.0);
+    std::printf("awake boxes within 16.7 ms: %d\n", boxes);
+    Queries();
+    return 0;
+}

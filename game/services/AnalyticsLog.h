@@ -1,0 +1,50 @@
+// Where both analytics services write: one JSON line per event ({"time", "service", "name",
+// "parameters"}) in <data>/analytics/events.jsonl, rotated at a size limit, and, when a collector
+// address is set, copied to an on-disk outbox that is posted in batches in the background.
+#pragma once
+#include "engine/platform/EventOutbox.h"
+#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace gh {
+class WebRequests;
+}
+
+namespace gh::game {
+
+class AnalyticsLog {
+public:
+    struct Options {
+        std::string folder;            // <data>/analytics; empty: events are only counted
+        std::string collectorAddress;  // empty: nothing is posted
+        size_t maxFileBytes = 1u << 20;
+        int keepRotated = 3;           // events.1.jsonl .. events.N.jsonl
+        size_t batchSize = 20;
+    };
+    AnalyticsLog(Options options, WebRequests* web);
+
+    void Write(const std::string& service, const std::string& name, const nlohmann::json& parameters);
+    // Posts what is due; `nowSeconds` is the real clock. Never blocks.
+    void Update(double nowSeconds);
+
+    const std::string& path() const { return path_; }
+    int64_t written() const { return written_; }
+    EventOutbox* outbox() { return outbox_.get(); }
+    EventUploader* uploader() { return uploader_.get(); }
+
+private:
+    void RotateIfNeeded();
+
+    Options options_;
+    std::string path_;
+    std::ofstream out_;
+    size_t fileBytes_ = 0;
+    int64_t written_ = 0;
+    std::unique_ptr<EventOutbox> outbox_;
+    std::unique_ptr<EventUploader> uploader_;
+};
+
+} // namespace gh::game

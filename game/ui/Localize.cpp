@@ -1,0 +1,28 @@
+#include "game/ui/Localize.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/core/GameManager.h"
+#include "game/ui/LocaleManager.h"
+
+namespace gh::game {
+
+GH_REFLECT(Localize)
+{
+    t.Field("text", &Localize::text);
+    t.Field("upperCase", &Localize::upperCase);
+}
+
+void Localize::Start()
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->localeManager) {
+        Log::Error("[Localize] NO LOCALEMANAGER FOUND");
+        return;
+    }
+    if (text.empty()) return;
+    if (auto* label = gameObject().GetComponent<TextRenderer>()) label->text = gm->localeManager->fixText(text, upperCase);
+}
+
+} // namespace gh::game

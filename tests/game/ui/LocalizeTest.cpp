@@ -1,0 +1,80 @@
+#include "engine/platform/LaunchOptions.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/ui/LocaleManager.h"
+#include "game/ui/Localize.h"
+#include "tests/game/core/CoreTestWorld.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace gh::game {
+namespace {
+
+struct LocalizeFixture : ::testing::Test {
+    LocalizeFixture()
+    {
+        for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(key);
+        setenv("LANG", "de_DE.UTF-8", 1);
+    }
+    TextRenderer* Label(World& w, const std::string& source, bool upper)
+    {
+        GameObject* o = w.CreateObject("Label");
+        auto* label = o->AddComponent<TextRenderer>();
+        label->text = "authored";
+        auto* loc = o->AddComponent<Localize>();
+        loc->text = source;
+        loc->upperCase = upper;
+        return label;
+    }
+};
+
+TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
+{
+    test::CoreWorld core;
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
+    ASSERT_NE(gm->localeManager, nullptr);
+    EXPECT_EQ(gm->localeManager->langCode, "DE");
+    EXPECT_EQ(gm->getText("continue"), "Weiter");
+    EXPECT_EQ(gm->fixText("{level} 3"), "Level 3");
+    TextRenderer* title = Label(*core.world, "{level} 3", true);
+    TextRenderer* plain = Label(*core.world, "{no_thanks}", false);
+    TextRenderer* empty = Label(*core.world, "", true);
+    core.world->RunFrames(1);
+    EXPECT_EQ(title->text, "LEVEL 3");
+    EXPECT_EQ(plain->text, "Nein, danke");
+    EXPECT_EQ(empty->text, "authored");
+    // Once only: a later change of language leaves the text until the scene loads again.
+    gm->localeManager->setLanguage("FR");
+    core.world->RunFrames(2);
+    EXPECT_EQ(plain->text, "Nein, danke");
+}
+
+TEST_F(LocalizeFixture, LaunchLanguageOverridesTheDevice)
+{
+    test::CoreWorld core;
+    core.world->Sub<LaunchOptions>().lang = "ja";
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
+    EXPECT_EQ(gm->localeManager->OVERRIDE_LOCALE, "JA");
+    EXPECT_EQ(gm->getText("settings"), "設定");
+}
+
+TEST_F(LocalizeFixture, MissingTableShowsIds)
+{
+    test::CoreWorld core;
+    LogCapture log;
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/nothing_here.json"; });
+    EXPECT_TRUE(log.Contains("cannot open"));
+    EXPECT_EQ(gm->getText("continue"), "continue");
+}
+
+TEST_F(LocalizeFixture, WithoutAGameCoreTheTextStaysAsAuthored)
+{
+    World w;
+    LogCapture log;
+    TextRenderer* label = Label(w, "{level}", true);
+    w.RunFrames(1);
+    EXPECT_TRUE(log.Contains("[Localize] NO LOCALEMANAGER FOUND"));
+    EXPECT_EQ(label->text, "authored");
+}
+
+} // namespace
+} // namespace gh::game
