@@ -265,6 +265,7 @@ void Input::ApplyTouch(const PlatformEvent& e)
 
 Touch Input::GetTouch(int index) const
 {
+    if (overlayDepth_ > 0) return Touch{};
     if (index < 0 || index >= int(touches_.size())) return Touch{};
     return touches_[size_t(index)].touch;
 }
@@ -278,6 +279,7 @@ bool Input::UseFixed(InputClock clock) const
 
 const Input::KeyState* Input::State(KeyCode key) const
 {
+    if (overlayDepth_ > 0) return nullptr;
     int index = int(key);
     return index > 0 && index < kKeyCodeLimit ? &keys_[size_t(index)] : nullptr;
 }
@@ -336,14 +338,17 @@ bool Input::GetMouseButtonUp(int button, InputClock clock) const
     return ValidMouseButton(button) && GetKeyUp(MouseButtonKey(button), clock);
 }
 
+bool Input::OverlayPointerDown() const { return keys_[size_t(MouseButtonKey(0))].downFrame; }
+bool Input::OverlayPointerUp() const { return keys_[size_t(MouseButtonKey(0))].upFrame; }
+
 bool Input::anyKey() const
 {
-    return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.held; });
+    return overlayDepth_ == 0 && std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.held; });
 }
 
 bool Input::anyKeyDown() const
 {
-    return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.downFrame; });
+    return overlayDepth_ == 0 && std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.downFrame; });
 }
 
 bool Input::GetButton(std::string_view name, InputClock clock) const

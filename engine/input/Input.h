@@ -71,7 +71,7 @@ public:
     bool mousePresent() const { return mouseSeen_; }
 
     // --- touches ---------------------------------------------------------------------------------
-    int touchCount() const { return int(touches_.size()); }
+    int touchCount() const { return overlayDepth_ > 0 ? 0 : int(touches_.size()); }
     // The i-th touch, oldest first; a default Touch for an index out of range.
     Touch GetTouch(int index) const;
     bool simulateMouseWithTouches = true;
@@ -111,7 +111,18 @@ public:
     // Releases every key, button and touch now (also done when the window loses focus).
     void ReleaseAll();
 
+    // --- overlays --------------------------------------------------------------------------------
+    // A full-screen overlay (an advert card) takes the pointer and the keys from the game: while one
+    // is pushed every query above reads as nothing, and the overlay reads the primary pointer below.
+    void PushOverlay() { ++overlayDepth_; }
+    void PopOverlay() { overlayDepth_ = overlayDepth_ > 0 ? overlayDepth_ - 1 : 0; }
+    bool overlayActive() const { return overlayDepth_ > 0; }
+    bool OverlayPointerDown() const;
+    bool OverlayPointerUp() const;
+    Vector2 OverlayPointerPosition() const { return mousePosition_; }
+
 private:
+    int overlayDepth_ = 0;
     struct KeyState {
         bool held = false;
         bool downFrame = false, upFrame = false;

@@ -3,7 +3,9 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/WebRequests.h"
 #include "game/services/AnalyticsLog.h"
+#include "game/services/LocalAdvertising.h"
 #include "game/services/LocalRemoteConfig.h"
+#include "engine/core/Log.h"
 #include "game/services/RemoteValueSource.h"
 #include <filesystem>
 
@@ -57,12 +59,27 @@ GameServices::GameServices(World& world) : world_(world)
     localRemoteConfig_ = rc.get();
     remoteConfig_ = std::move(rc);
 
-    advertising_ = std::make_unique<NoAdvertising>();
+    LocalAdvertising::Options ao;
+    bool modeOk = true;
+    ao.mode = LocalAdvertising::ParseMode(settings.GetString("adProviderMode", "normal"), modeOk);
+    if (!modeOk) Log::Warning("setting adProviderMode: \"" + settings.GetString("adProviderMode") + "\" is not one of normal, fail, nofill, slow; using normal");
+    ao.loadSeconds = settings.GetFloat("adLoadSeconds", ao.loadSeconds);
+    ao.interstitialSeconds = settings.GetFloat("adInterstitialSeconds", ao.interstitialSeconds);
+    ao.rewardedSeconds = settings.GetFloat("adRewardedSeconds", ao.rewardedSeconds);
+    // Nobody can tap a card in a headless run.
+    ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
+    auto ads = std::make_unique<LocalAdvertising>(world, ao);
+    localAdvertising_ = ads.get();
+    advertising_ = std::move(ads);
 }
 
 GameServices::~GameServices() = default;
 
-void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s) { advertising_ = std::move(s); }
+void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s)
+{
+    localAdvertising_ = nullptr;
+    advertising_ = std::move(s);
+}
 
 void GameServices::SetAnalytics(std::unique_ptr<IAnalytics> s)
 {
@@ -81,6 +98,7 @@ void GameServices::BeginFrame(World& world)
     double now = world.time.realtimeSinceStartup;
     if (localAnalytics_) localAnalytics_->Update(now);
     if (localRemoteConfig_) localRemoteConfig_->Update();
+    if (localAdvertising_) localAdvertising_->Update(now);
     log_->Update(now);
 }
 

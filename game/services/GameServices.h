@@ -17,6 +17,7 @@ namespace gh::game {
 class AnalyticsLog;
 class RemoteValueSource;
 class LocalRemoteConfigService;
+class LocalAdvertising;
 
 class GameServices : public Subsystem {
 public:
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<IRemoteConfigService> remoteConfig_;
     LocalAnalytics* localAnalytics_ = nullptr;
     LocalRemoteConfigService* localRemoteConfig_ = nullptr;
+    LocalAdvertising* localAdvertising_ = nullptr;
 };
 
 } // namespace gh::game

@@ -4,7 +4,9 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -33,33 +35,62 @@ void WriteState(PlayerPrefs& prefs, int n)
     prefs.SetInt("counterAgain", n);
 }
 
-[[noreturn]] void SaveForever(const std::string& folder)
+// Saves state after state and reports each finished save with a byte on `report`.
+[[noreturn]] void SaveForever(const std::string& folder, int report)
 {
     PlayerPrefs prefs(folder);
     int n = prefs.GetInt("counter", 0);
+    char tick = 1;
+    if (write(report, &tick, 1) != 1) _exit(2); // loaded: saving starts now
     for (int i = 0; i < 1000000; ++i) {
         WriteState(prefs, ++n);
         prefs.Save();
+        if (write(report, &tick, 1) != 1) _exit(2);
     }
     _exit(0);
+}
+
+// Waits up to ten seconds for one report byte.
+bool AwaitReport(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return poll(&p, 1, 10000) == 1 && read(fd, &c, 1) == 1;
 }
 
 TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
 {
     test::TempFolder dir;
     std::mt19937 rng(20261222u);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
     const int kKills = 200;
     int last = 0, advanced = 0, killedMidSave = 0;
+    // The kill lands anywhere within about two saves after the saver is ready; the length of a save is
+    // measured as the rounds go, so a slow disk or a sanitizer build aims just as well.
+    double saveSeconds = 0.005;
     for (int round = 0; round < kKills; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         std::fflush(nullptr);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(dir.path());
+        if (child == 0) {
+            close(fds[0]);
+            SaveForever(dir.path(), fds[1]);
+        }
+        close(fds[1]);
+        ASSERT_TRUE(AwaitReport(fds[0])) << "the saver did not start in round " << round;
+        auto ready = std::chrono::steady_clock::now();
+        if (round % 10 == 0 && AwaitReport(fds[0])) {
+            // Every tenth round measures one whole save and kills later.
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - ready).count();
+            saveSeconds = 0.5 * saveSeconds + 0.5 * took;
+        }
+        std::uniform_int_distribution<int> delayUs(0, int(2.0 * saveSeconds * 1e6));
         usleep(useconds_t(delayUs(rng)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself in round " << round;
         if (FileIO::Exists(dir / "prefs.json.tmp")) ++killedMidSave;
 
@@ -81,8 +112,9 @@ TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
     EXPECT_GT(advanced, kKills / 10) << "the savers hardly ever got a save in";
-    EXPECT_GT(killedMidSave, 0) << "no kill landed during a save, so nothing was tested";
-    std::printf("kills: %d, rounds that saved: %d, kills during a save: %d, last state: %d\n", kKills, advanced, killedMidSave, last);
+    EXPECT_GT(killedMidSave, kKills / 10) << "few kills landed during a save, so little was tested";
+    std::printf("kills: %d, rounds that saved: %d, kills during a save: %d, last state: %d, one save: %.1f ms\n", kKills,
+                advanced, killedMidSave, last, saveSeconds * 1e3);
 }
 
 } // namespace

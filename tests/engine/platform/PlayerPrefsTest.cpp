@@ -5,6 +5,9 @@
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <filesystem>
 #include <limits>
 
@@ -271,6 +274,51 @@ TEST(PlayerPrefs, AWriteFailureIsLoggedAndPlayGoesOnInMemory)
     fs::remove(dir / "prefs.json.tmp");
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(PlayerPrefs(dir.path()).GetInt("coins"), 20);
+}
+
+TEST(PlayerPrefs, AFullDiskLeavesTheOldFileWhole)
+{
+    TempFolder dir;
+    const std::string small(2000, 's');
+    {
+        PlayerPrefs prefs(dir.path());
+        prefs.SetString("blob", small);
+        ASSERT_TRUE(prefs.Save());
+    }
+    // A file size limit fails writes the way a full disk does (the signal it raises is ignored).
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    PlayerPrefs prefs(dir.path());
+    prefs.SetString("blob", std::string(20000, 'b'));
+    LogCapture log;
+    bool saved = prefs.Save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(log.Contains("preferences not saved: cannot write " + dir.path() + "/prefs.json.tmp: File too large")) << prefs.lastError();
+    EXPECT_FALSE(FileIO::Exists(dir / "prefs.json.tmp")) << "the partial file is removed";
+    EXPECT_EQ(PlayerPrefs(dir.path()).GetString("blob"), small);
+    EXPECT_EQ(prefs.GetString("blob").size(), 20000u) << "play goes on with the value in memory";
+    EXPECT_TRUE(prefs.Save()) << "and it lands once there is room";
+    EXPECT_EQ(PlayerPrefs(dir.path()).GetString("blob").size(), 20000u);
+}
+
+TEST(PlayerPrefs, AReadOnlyFolderFailsTheSave)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user (the folder-in-the-way case covers it)";
+    TempFolder dir;
+    PlayerPrefs prefs(dir.path());
+    prefs.SetInt("coins", 3);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_TRUE(log.Contains("Permission denied")) << prefs.lastError();
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_TRUE(prefs.Save());
 }
 
 TEST(PlayerPrefs, AFolderThatCannotBeMadeFailsTheSave)

@@ -154,7 +154,8 @@ TEST(Templates, WiredCallsFromDataReachTheCopy)
     GameObject* copy = Instantiate(*button);
     std::vector<std::string> order;
     Probe* target = ProbeAt(*copy, "Target");
-    ProbeAt(*copy, "")->onPing.AddListener([&] { order.push_back(target->pings == 1 ? "code after wired" : "code first"); });
+    Ref<Probe> targetRef = target;
+    ProbeAt(*copy, "")->onPing.AddListener(target, [&] { order.push_back(targetRef->pings == 1 ? "code after wired" : "code first"); });
     ProbeAt(*copy, "")->onPing.Invoke();
     EXPECT_EQ(target->pings, 1);
     EXPECT_EQ(target->lastPingArg, 5);
@@ -165,6 +166,8 @@ TEST(Templates, WiredCallsFromDataReachTheCopy)
     l.world.Destroy(target->gameObject());
     l.world.Frame(1.0f / 60.0f);
     ProbeAt(*copy, "")->onPing.Invoke();
+    EXPECT_FALSE(targetRef);
+    EXPECT_EQ(order.size(), 1u);
 }
 
 TEST(Templates, AWrittenTreeReadsBackTheSame)

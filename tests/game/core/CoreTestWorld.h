@@ -148,6 +148,8 @@ public:
         analyticsSecond = a2.get();
         s.SetAnalyticsSecond(std::move(a2));
         ads = nullptr;
+        // The core's own rules are tested without the local provider's cards.
+        s.SetAdvertising(std::make_unique<NoAdvertising>());
         if (testAdverts) {
             auto ad = std::make_unique<TestAdvertising>();
             ads = ad.get();
