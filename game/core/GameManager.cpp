@@ -1,4 +1,5 @@
 #include "game/core/GameManager.h"
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/audio/AudioMixer.h"

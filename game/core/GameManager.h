@@ -19,6 +19,7 @@
 
 namespace gh {
 class PlayerPrefs;
+class FeedbackPlayer;
 }
 
 namespace gh::game {
@@ -116,7 +117,7 @@ public:
     Ref<GameObject> FullyChargedEffect;
     Ref<GameObject> AbilityUpgradeEffect;
     float startShadowDistance = 0;
-    Ref<Component> ButtonClickFeedback;
+    Ref<FeedbackPlayer> ButtonClickFeedback;
     std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.

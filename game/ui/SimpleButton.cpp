@@ -1,6 +1,9 @@
 #include "game/ui/SimpleButton.h"
 #include "engine/core/Log.h"
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/core/GameManager.h"
 
 namespace gh::game {
 
@@ -12,7 +15,9 @@ GH_REFLECT(SimpleButton)
     t.Field("selectedState", &SimpleButton::selectedState);
     t.Field("value", &SimpleButton::value);
     t.Field("valueString", &SimpleButton::valueString);
+    t.Field("text", &SimpleButton::text);
     t.Field("NoDefaultFeedback", &SimpleButton::NoDefaultFeedback);
+    t.Field("ClickFeedback", &SimpleButton::ClickFeedback);
     t.Method("OnTouch", &SimpleButton::OnTouch);
     t.Method("UpdateState", &SimpleButton::UpdateState);
 }
@@ -27,7 +32,18 @@ void SimpleButton::OnTouch()
 {
     if (selectable) isSelected = !isSelected;
     if (selectedState) selectedState->SetActive(isSelected);
+    if (ClickFeedback) ClickFeedback->PlayFeedbacks();
+    if (!NoDefaultFeedback)
+        if (GameManager* gm = GameManager::Instance.get())
+            if (FeedbackPlayer* click = gm->ButtonClickFeedback.get()) click->PlayFeedbacks();
     onMouseDown.Invoke();
+}
+
+std::string SimpleButton::Text() const { return text ? text->text : std::string(); }
+
+void SimpleButton::SetText(const std::string& value)
+{
+    if (text) text->text = value;
 }
 
 void SimpleButton::UpdateState()

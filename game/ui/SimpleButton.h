@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string>
 
+namespace gh {
+class TextRenderer;
+class FeedbackPlayer;
+}
+
 namespace gh::game {
 
 class SimpleButton : public Component {
@@ -19,11 +24,16 @@ public:
     Ref<GameObject> selectedState;
     int32_t value = 0;
     std::string valueString;
+    Ref<TextRenderer> text;
     bool NoDefaultFeedback = false;
+    Ref<FeedbackPlayer> ClickFeedback;
 
     void Start() override;
     virtual void OnTouch();
     void UpdateState();
+    // The label's text; "" without a label, and writing does nothing then.
+    std::string Text() const;
+    void SetText(const std::string& value);
     // The desktop's mouse-press-over-collider notification: logged, nothing more; touches come
     // through the dispatch.
     void OnMouseDown();
