@@ -57,11 +57,11 @@ struct Bounds {
     // The box that holds this one after transforming it by `m`.
     Bounds Transformed(const Matrix4& m) const
     {
-        Bounds out;
-        out.center = Vector3(m * Vector4(center, 1.0f));
+        Vector3 c = Vector3(m * Vector4(center, 1.0f));
+        Vector3 e{0.0f};
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) out.extents[i] += std::fabs(m[j][i]) * extents[j];
-        return out;
+            for (int j = 0; j < 3; ++j) e[i] += std::fabs(m[j][i]) * extents[j];
+        return Bounds(c, e * 2.0f);
     }
 };
 
