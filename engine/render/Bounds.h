@@ -1,4 +1,5 @@
-// Boxes and rays for culling, picking and the cameras' projection helpers: the engine's shared types.
+// Axis-aligned boxes and rays for culling, picking and the cameras' projection helpers: the engine's
+// shared types.
 #pragma once
 #include "engine/core/Bounds.h"
 #include "engine/core/Ray.h"
