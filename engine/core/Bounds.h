@@ -1,6 +1,8 @@
 // An axis-aligned box in world space (a collider's or renderer's extent).
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
+#include <limits>
 
 namespace gh {
 
@@ -31,6 +33,35 @@ struct Bounds {
     void Encapsulate(const Bounds& b)
     {
         *this = FromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
+    }
+    // Distance along the ray to the first point inside the box (0 when the origin is inside).
+    bool IntersectRay(const Ray& ray, float& distance) const
+    {
+        float tmin = 0, tmax = std::numeric_limits<float>::max();
+        Vector3 lo = min(), hi = max();
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(ray.direction[i]) < 1e-8f) {
+                if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) return false;
+                continue;
+            }
+            float inv = 1.0f / ray.direction[i];
+            float t0 = (lo[i] - ray.origin[i]) * inv, t1 = (hi[i] - ray.origin[i]) * inv;
+            if (t0 > t1) std::swap(t0, t1);
+            tmin = std::max(tmin, t0);
+            tmax = std::min(tmax, t1);
+            if (tmin > tmax) return false;
+        }
+        distance = tmin;
+        return true;
+    }
+    // The box that holds this one after transforming it by `m`.
+    Bounds Transformed(const Matrix4& m) const
+    {
+        Vector3 c = Vector3(m * Vector4(center, 1.0f));
+        Vector3 e{0.0f};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e[i] += std::fabs(m[j][i]) * extents[j];
+        return Bounds(c, e * 2.0f);
     }
 };
 

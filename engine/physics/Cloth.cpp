@@ -115,10 +115,11 @@ void Cloth::Build()
         for (int x = 0; x < nx; ++x) {
             link(x, y, x + 1, y, stretch);
             link(x, y, x, y + 1, stretch);
-            link(x, y, x + 1, y + 1, stretch * 0.5f);
-            link(x + 1, y, x, y + 1, stretch * 0.5f);
-            link(x, y, x + 2, y, bend);
-            link(x, y, x, y + 2, bend);
+            // Cloth gives easily in shear and bending: that is what lets a flag droop from its pole.
+            link(x, y, x + 1, y + 1, bend * 0.1f);
+            link(x + 1, y, x, y + 1, bend * 0.1f);
+            link(x, y, x + 2, y, bend * 0.2f);
+            link(x, y, x, y + 2, bend * 0.2f);
         }
     triangles_.clear();
     for (int y = 0; y + 1 < ny; ++y)

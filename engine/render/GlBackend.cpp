@@ -15,6 +15,9 @@ constexpr int kMaxPointLights = 8;
 
 // ---- shaders ----------------------------------------------------------------------------------
 
+// Directional light, ambient and fog are worked out per vertex: meshes are flat-shaded, so that is
+// exact per face and keeps the per-pixel work (what costs most on a software rasteriser) to the
+// shadow lookup and point lights.
 const char* kLitVS = R"(#version 330 core
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -30,20 +33,45 @@ uniform mat4 uBones[32];
 // Outline pass: push vertices out along the smoothed normal by this many pixels (0: no push).
 uniform float uExtrudePixels;
 uniform vec2 uTargetSize;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform bool uHasMain;
+uniform vec3 uMainDir;
+uniform vec3 uMainColor;
+uniform int uFillCount;
+uniform vec3 uFillDir[2];
+uniform vec3 uFillColor[2];
+uniform vec3 uEye;
+uniform bool uFog;
+uniform vec2 uFogRange;
+uniform bool uDoubleSided;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec3 vAmbient; // ambient and fill light
+out vec3 vDirect;  // the main light, before shadowing
+out float vFog;
 void main() {
     mat4 m = uSkinned ? uBones[int(aBone + 0.5)] : uModel;
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     mat3 nm = mat3(m);
-    vNormal = normalize(nm * aNormal);
+    vec3 n = normalize(nm * aNormal);
+    vNormal = n;
     vColor = aColor;
     vUv = aUv;
     vLightPos = uLightViewProj * w;
+    vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    for (int i = 0; i < uFillCount; ++i) {
+        float d = dot(n, -uFillDir[i]);
+        amb += uFillColor[i] * (uDoubleSided ? abs(d) : max(d, 0.0));
+    }
+    vAmbient = amb;
+    float ndl = dot(n, -uMainDir);
+    vDirect = uHasMain ? uMainColor * (uDoubleSided ? abs(ndl) : max(ndl, 0.0)) : vec3(0.0);
+    vFog = uFog ? clamp((distance(w.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 0.0;
     vec4 clip = uViewProj * w;
     if (uExtrudePixels > 0.0) {
         vec3 sn = normalize(nm * aSmooth);
@@ -62,16 +90,15 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vLightPos;
+in vec3 vAmbient;
+in vec3 vDirect;
+in float vFog;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform bool uUnlit;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform bool uHasMain;
 uniform vec3 uMainDir;
-uniform vec3 uMainColor;
 uniform float uShadowStrength;
 uniform bool uShadows;
 uniform bool uReceiveShadows;
@@ -79,22 +106,16 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowBias;
 uniform vec3 uShadowFadeCenter;
 uniform float uShadowDistance;
-uniform int uFillCount;
-uniform vec3 uFillDir[2];
-uniform vec3 uFillColor[2];
 uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform vec3 uEye;
-uniform bool uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform float uSmoothness;
 uniform bool uFlatColor; // outline passes: the colour alone
 out vec4 fragColor;
 
 float ShadowFactor(vec3 n) {
-    if (!uShadows || !uReceiveShadows) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uMainDir), 0.0, 1.0);
@@ -114,40 +135,35 @@ void main() {
     if (uFlatColor) { fragColor = uColor; return; }
     vec4 base = vColor * uColor;
     if (uHasTexture) base *= texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 c;
     if (uUnlit) {
         c = base.rgb;
     } else {
-        vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        if (uHasMain) {
-            float ndl = max(dot(n, -uMainDir), 0.0);
-            float sh = ShadowFactor(n);
-            light += uMainColor * ndl * mix(1.0, sh, uShadowStrength);
-        }
-        for (int i = 0; i < uFillCount; ++i) light += uFillColor[i] * max(dot(n, -uFillDir[i]), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPosRange[i].xyz - vWorld;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-            light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
+        vec3 light = vAmbient;
+        vec3 direct = vDirect;
+        if (uShadows && uReceiveShadows && dot(direct, vec3(1.0)) > 0.0) direct *= mix(1.0, ShadowFactor(normalize(vNormal)), uShadowStrength);
+        light += direct;
+        if (uPointCount > 0 || uSmoothness > 0.0) {
+            vec3 n = normalize(vNormal);
+            if (!gl_FrontFacing) n = -n;
+            for (int i = 0; i < uPointCount; ++i) {
+                vec3 d = uPointPosRange[i].xyz - vWorld;
+                float dist = length(d);
+                float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
+                light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
+            }
+            if (uSmoothness > 0.0) {
+                vec3 v = normalize(uEye - vWorld);
+                light += pow(1.0 - max(dot(n, v), 0.0), 3.0) * uSmoothness * 0.5;
+            }
         }
         c = base.rgb * light;
-        if (uSmoothness > 0.0) {
-            vec3 v = normalize(uEye - vWorld);
-            float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-            c += rim * uSmoothness * 0.5 * uAmbientSky;
-        }
     }
     // A soft shoulder above 0.8 keeps bright lit faces from washing out to white.
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     c += uEmission.rgb;
-    if (uFog) {
-        float f = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+    c = mix(c, uFogColor, vFog);
     fragColor = vec4(c, base.a);
 }
 )";
@@ -674,7 +690,7 @@ private:
         glUseProgram(shadow_.id);
         SetMat(shadow_["uViewProj"], lightViewProj_);
         for (auto& m : f.meshes) {
-            if (!m.castShadows) continue;
+            if (!m.castShadows || !Visible(m, lightViewProj_)) continue;
             GpuMesh* g = Upload(m.mesh);
             BindModel(shadow_, m);
             glBindVertexArray(g->vao);
@@ -747,6 +763,7 @@ private:
         glUniform1i(p["uUnlit"], m.unlit ? 1 : 0);
         glUniform1f(p["uSmoothness"], m.smoothness);
         glUniform1i(p["uReceiveShadows"], receiveShadows ? 1 : 0);
+        glUniform1i(p["uDoubleSided"], m.doubleSided ? 1 : 0);
         if (m.texture) {
             int ch = 4;
             glBindTexture(GL_TEXTURE_2D, Texture(m.texture, ch));
@@ -828,27 +845,30 @@ private:
         SetFrameUniforms(f, cam, viewProj, vw, vh);
 
         // Opaque meshes, then outlines around them, then transparent meshes back to front.
+        // Opaque ones go nearest first, so hidden pixels fail the depth test before they are shaded.
         std::vector<const MeshDraw*> transparent;
+        std::vector<std::pair<float, const MeshDraw*>> opaque;
         std::vector<std::vector<const MeshDraw*>> outlined(f.outlines.size());
+        auto depthOf = [&](const MeshDraw* m) {
+            Vector3 c = m->bones.empty() ? Vector3(m->model * Vector4(m->mesh->bounds.center, 1)) : Vector3(m->bones[0][3]);
+            return glm::dot(c - cam.position, cam.forward);
+        };
         for (auto& m : f.meshes) {
             if (!InMask(cam.cullingMask, m.layer) || !Visible(m, viewProj)) continue;
             if (m.outline >= 0) outlined[size_t(m.outline)].push_back(&m);
-            if (m.material.transparent()) {
-                transparent.push_back(&m);
-                continue;
-            }
-            SetMaterial(m.material, m.receiveShadows);
-            DrawMesh(m);
+            if (m.material.transparent()) transparent.push_back(&m);
+            else opaque.push_back({depthOf(&m), &m});
+        }
+        std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [d, m] : opaque) {
+            SetMaterial(m->material, m->receiveShadows);
+            DrawMesh(*m);
         }
         DrawUnlit(f, cam, viewProj, false);
         for (size_t i = 0; i < outlined.size(); ++i)
             if (!outlined[i].empty()) DrawOutline(f.outlines[i], outlined[i], vw, vh);
 
         if (!transparent.empty()) {
-            auto depthOf = [&](const MeshDraw* m) {
-                Vector3 c = m->bones.empty() ? Vector3(m->model * Vector4(m->mesh->bounds.center, 1)) : Vector3(m->bones[0][3]);
-                return glm::dot(c - cam.position, cam.forward);
-            };
             std::stable_sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
                 if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
                 return depthOf(a) > depthOf(b);

@@ -13,7 +13,7 @@ public:
     explicit RenderSettings(World&) {}
     float renderScale = 1.0f;     // the 3D view is drawn at this fraction of the screen size, then scaled up
     float shadowDistance = 40.0f; // shadows are drawn up to this far from the camera
-    int shadowResolution = 2048;
+    int shadowResolution = 1024;  // texels on each side of the shadow map
     // Cameras that clear to the sky draw this gradient, top of the view to bottom.
     Color skyTop = Rgb(120, 190, 255);
     Color skyBottom = Rgb(230, 240, 255);

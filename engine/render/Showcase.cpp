@@ -9,6 +9,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/text/TextRenderer.h"
 
 namespace gh {
 
@@ -52,7 +53,8 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         for (int z = -1; z <= 8; ++z) {
             bool path = x == 0;
             Color top = path ? Palette::stone : ((x + z) % 2 ? Palette::grass : Palette::grassDark);
-            ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({4, 4}, top), Vector3(float(x) * 4, 0, float(z) * 4));
+            GameObject* tile = ArtKit::SpawnMesh(world, "Ground", ArtKit::GroundTile({4, 4}, top), Vector3(float(x) * 4, 0, float(z) * 4));
+            tile->GetComponent<MeshRenderer>()->castShadows = false; // nothing lies below it
         }
 
     // Props in a loose arrangement around the path.
@@ -105,6 +107,7 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
     ps->rateOverTime = 40;
     ps->additive = true;
     ps->Simulate(1.0f);
+    if (o.particleSystems < 1) ps->Stop(true);
     auto* glow = world.CreateObject("Glow", &held->transform())->AddComponent<Light>();
     glow->type = LightType::Point;
     glow->color = Rgb(255, 200, 90);
@@ -124,6 +127,19 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
     dps->gravityModifier = 0.1f;
     dps->rateOverTime = 25;
     dps->Simulate(1.5f);
+    if (o.particleSystems < 2) dps->Stop(true);
+    for (int i = 2; i < o.particleSystems; ++i) {
+        GameObject* fx = world.CreateObject("Smoke");
+        fx->transform().SetPosition(Vector3(float(i % 5) * 1.5f - 3.0f, 0.1f, 6.0f + float(i / 5) * 2.0f));
+        fx->transform().SetEulerAngles(Vector3(-90, 0, 0));
+        auto* s = fx->AddComponent<ParticleSystem>();
+        s->startSpeed = {0.5f, 1.2f};
+        s->startSize = {0.2f, 0.4f};
+        s->startColor = Color(0.9f, 0.9f, 0.9f, 0.6f);
+        s->sizeOverLifetime = {0.5f, 2.0f};
+        s->rateOverTime = 30;
+        s->Simulate(1.0f);
+    }
 
     if (o.hand) {
         auto hand = ArtKit::BuildHand(world, &camObj->transform());
@@ -141,6 +157,29 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         uic->clearFlags = CameraClearFlags::Depth;
         uic->cullingMask = 1u << 5;
         uic->depth = 10;
+        const char* samples[] = {"GRAVHAND", "Level 12  -  Grab and throw!", "レベル 12  つかんで投げろ！", "레벨 12  잡고 던져라!"};
+        float half = uic->orthographicSize * 720.0f / 1280.0f;
+        for (int i = 0; i < o.textLines; ++i) {
+            GameObject* t = world.CreateObject("Text", &ui->transform());
+            t->layer = 5;
+            auto* tr = t->AddComponent<TextRenderer>();
+            if (i < 4) {
+                tr->text = samples[i];
+                tr->fontSize = i == 0 ? 1.5f : 0.62f;
+                tr->bold = i == 0;
+                tr->color = i == 0 ? Color(1, 1, 1, 1) : Color(1, 0.97f, 0.9f, 1);
+                tr->outlineWidth = 0.12f;
+                tr->outlineColor = Rgb(40, 60, 110);
+                t->transform().SetLocalPosition(Vector3(0, 8.0f - (i == 0 ? 0.0f : 0.6f + 0.95f * float(i)), 10));
+            } else {
+                tr->text = "Line " + std::to_string(i + 1) + ": enemies left 3 / 5, coins 120";
+                tr->fontSize = 0.32f;
+                tr->alignment = TextAlignment::Left;
+                tr->shadowOffset = Vector2(0.06f, -0.06f);
+                t->transform().SetLocalPosition(Vector3(-half + 0.4f, 3.6f - 0.45f * float(i - 4), 10));
+                tr->boxSize = Vector2(2 * half - 0.8f, 0);
+            }
+        }
     }
     return camObj;
 }

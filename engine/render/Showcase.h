@@ -14,6 +14,10 @@ struct ShowcaseOptions {
     int mannequins = 2;
     bool hand = true;
     bool uiCamera = true;
+    // Screen texts drawn by the UI camera: a title and Latin, Japanese and Korean lines, then filler
+    // lines up to this count.
+    int textLines = 4;
+    int particleSystems = 2;
 };
 
 // Builds into the active scene of `world`; returns the main camera's object.

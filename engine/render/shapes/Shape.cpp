@@ -63,11 +63,36 @@ ShapeMesh Shape::Tessellate()
 
 void Shape::CollectDraws(DrawList& out)
 {
-    ShapeMesh mesh = Tessellate();
-    if (mesh.indices.empty()) return;
+    const ShapeContext ctx = Context();
+    std::vector<float>& key = scratchKey_;
+    key.clear();
+    auto push = [&key](const auto& v) {
+        for (int i = 0; i < v.length(); ++i) key.push_back(v[i]);
+    };
+    push(color);
+    push(ctx.tint);
+    key.push_back(ctx.fringe);
+    key.push_back(ctx.pixelsPerUnit);
+    key.push_back(gradient ? 1.0f : 0.0f);
+    if (gradient) {
+        push(gradientStart);
+        push(gradientEnd);
+        push(gradientStartColor);
+        push(gradientEndColor);
+    }
+    AppendKey(key);
+    if (!hasCache_ || key != key_) {
+        ShapeMesh mesh;
+        Build(mesh, ctx);
+        cached_.vertices = std::move(mesh.vertices);
+        cached_.indices = std::move(mesh.indices);
+        key_.swap(key);
+        hasCache_ = true;
+    }
+    if (cached_.indices.empty()) return;
     DrawItem item;
-    item.vertices = std::move(mesh.vertices);
-    item.indices = std::move(mesh.indices);
+    item.vertices = cached_.vertices;
+    item.indices = cached_.indices;
     item.model = Model();
     item.blend = additive ? BlendMode::Additive : BlendMode::Alpha;
     item.depthTest = depthTest;

@@ -37,11 +37,19 @@ public:
 
 protected:
     virtual void Build(ShapeMesh& mesh, const ShapeContext& ctx) = 0;
+    // Appends every value Build depends on beyond the base fields and the context; the geometry is
+    // tessellated again only when one of them changes.
+    virtual void AppendKey(std::vector<float>& key) const = 0;
     // The world-space model matrix the geometry is drawn with.
     virtual Matrix4 Model() const;
     virtual ShapeContext Context();
     // Colour at a local point: the gradient or `color`, times the tint.
     Color FillColor(Vector2 p, const Color& tint) const;
+
+private:
+    std::vector<float> key_, scratchKey_;
+    DrawItem cached_;
+    bool hasCache_ = false;
 };
 
 } // namespace gh

@@ -18,6 +18,10 @@ public:
 
 protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
+    void AppendKey(std::vector<float>& key) const override
+    {
+        key.insert(key.end(), {radius, thickness, angleStart, angleEnd, roundCaps ? 1.0f : 0.0f});
+    }
 };
 
 } // namespace gh

@@ -41,6 +41,13 @@ ShapeContext ShapeLine::Context()
     return ctx;
 }
 
+void ShapeLine::AppendKey(std::vector<float>& key) const
+{
+    key.insert(key.end(), {start.x, start.y, start.z, end.x, end.y, end.z, thickness, float(caps), billboard ? 1.0f : 0.0f,
+                           fringeStart_, fringeEnd_, hasViewer_ ? 1.0f : 0.0f});
+    if (hasViewer_) key.insert(key.end(), {viewer_.x, viewer_.y, viewer_.z});
+}
+
 void ShapeLine::Build(ShapeMesh& mesh, const ShapeContext& ctx)
 {
     const Vector3 d = end - start;

@@ -22,6 +22,7 @@ protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
     Matrix4 Model() const override;
     ShapeContext Context() override;
+    void AppendKey(std::vector<float>& key) const override;
 
 private:
     float fringeStart_ = 0, fringeEnd_ = 0; // one pixel at each end, in the line's space

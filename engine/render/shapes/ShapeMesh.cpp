@@ -139,31 +139,53 @@ void AppendArc(std::vector<Vector2>& out, Vector2 centre, float radius, float a0
     }
 }
 
-void FillPolygon(ShapeMesh& mesh, std::span<const Vector2> contour, const ColorAt& color, const FringeAt& fringe)
+namespace {
+
+// Fringe and fill of a counter-clockwise contour with its triangles.
+void FillContour(ShapeMesh& mesh, const std::vector<Vector2>& p, const std::vector<uint32_t>& tris, const ColorAt& color,
+                 const FringeAt& fringe)
 {
-    std::vector<Vector2> p = Clean(contour, true);
-    if (p.size() < 3) return;
-    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
     const size_t n = p.size();
     std::vector<Vector2> m = Miters(p, true);
-    std::vector<Vector2> inner(n);
     std::vector<uint32_t> in(n), out(n);
     for (size_t i = 0; i < n; ++i) {
         float f = 0.5f * fringe(p[i]);
-        inner[i] = p[i] - m[i] * f;
-        Vector2 outer = p[i] + m[i] * f;
-        in[i] = mesh.Add(inner[i], color(inner[i]));
+        Vector2 inner = p[i] - m[i] * f, outer = p[i] + m[i] * f;
+        in[i] = mesh.Add(inner, color(inner));
         out[i] = mesh.Add(outer, Transparent(color(outer)));
     }
-    std::vector<uint32_t> tris;
-    // The inset contour can fold over when the shape is under a pixel wide; the true one cannot.
-    Triangulate(SignedArea(inner) > 0 ? inner : p, tris);
     for (size_t t = 0; t + 2 < tris.size(); t += 3) mesh.Triangle(in[tris[t]], in[tris[t + 1]], in[tris[t + 2]]);
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         mesh.Triangle(in[i], out[i], out[j]);
         mesh.Triangle(in[i], out[j], in[j]);
     }
+}
+
+} // namespace
+
+void FillPolygon(ShapeMesh& mesh, std::span<const Vector2> contour, const ColorAt& color, const FringeAt& fringe)
+{
+    std::vector<Vector2> p = Clean(contour, true);
+    if (p.size() < 3) return;
+    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+    std::vector<uint32_t> tris;
+    Triangulate(p, tris);
+    FillContour(mesh, p, tris, color, fringe);
+}
+
+void FillPolygon(ShapeMesh& mesh, std::span<const Vector2> contour, std::span<const uint32_t> triangles,
+                 const ColorAt& color, const FringeAt& fringe)
+{
+    if (contour.size() < 3) return;
+    std::vector<Vector2> p(contour.begin(), contour.end());
+    std::vector<uint32_t> tris(triangles.begin(), triangles.end());
+    if (SignedArea(p) < 0) {
+        std::reverse(p.begin(), p.end());
+        const uint32_t last = uint32_t(p.size() - 1);
+        for (uint32_t& t : tris) t = last - t;
+    }
+    FillContour(mesh, p, tris, color, fringe);
 }
 
 void StrokePolyline(ShapeMesh& mesh, std::span<const Vector2> points, bool closed, float halfWidth,

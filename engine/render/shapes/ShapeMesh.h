@@ -47,6 +47,10 @@ struct ShapeMesh {
 
 // +Z side... that is, they wind counter-clockwise as seen looking along +Z.
 void FillPolygon(ShapeMesh& mesh, std::span<const Vector2> contour, const ColorAt& color, const FringeAt& fringe);
+// The same for an outline whose triangulation is known (index triples into `contour`), which skips the
+// general-purpose ear clipping; `contour` must have no repeated points.
+void FillPolygon(ShapeMesh& mesh, std::span<const Vector2> contour, std::span<const uint32_t> triangles,
+                 const ColorAt& color, const FringeAt& fringe);
 // Strokes a polyline `halfWidth` to each side of its centre line. Open ends are cut square, with a fringe
 // beyond them. A stroke thinner than the fringe fades instead of breaking up.
 void StrokePolyline(ShapeMesh& mesh, std::span<const Vector2> points, bool closed, float halfWidth,

@@ -13,6 +13,12 @@ public:
 
 protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
+    void AppendKey(std::vector<float>& key) const override
+    {
+        key.push_back(thickness);
+        key.push_back(float(points.size()));
+        for (const Vector2& p : points) key.insert(key.end(), {p.x, p.y});
+    }
 };
 
 class ShapeRegularPolygon : public Shape {
@@ -25,6 +31,10 @@ public:
 
 protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
+    void AppendKey(std::vector<float>& key) const override
+    {
+        key.insert(key.end(), {float(sides), radius, angle, cornerRadius, thickness});
+    }
 };
 
 // Corners A, B, C, D in order around the quad (by default bottom-left, top-left, top-right,
@@ -36,6 +46,11 @@ public:
 
 protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
+    void AppendKey(std::vector<float>& key) const override
+    {
+        for (const Vector2& p : {a, b, c, d}) key.insert(key.end(), {p.x, p.y});
+        for (const Color& k : {colorA, colorB, colorC, colorD}) key.insert(key.end(), {k.r, k.g, k.b, k.a});
+    }
 };
 
 // Replaces each convex corner of a closed outline by an arc of radius `r` (limited by the edges).

@@ -16,6 +16,10 @@ public:
 
 protected:
     void Build(ShapeMesh& mesh, const ShapeContext& ctx) override;
+    void AppendKey(std::vector<float>& key) const override
+    {
+        key.insert(key.end(), {width, height, cornerRadius, thickness, pivot.x, pivot.y});
+    }
 };
 
 } // namespace gh

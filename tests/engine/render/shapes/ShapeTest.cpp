@@ -227,6 +227,25 @@ TEST(Shapes, GroupsMultiplyTheirColourIntoChildShapes)
     group->SetEnabled(true);
     group->color.a = 0; // a blink to invisible
     EXPECT_EQ(opaqueColor().a, 0.0f);
+
+    // What is drawn follows the group and the shape from frame to frame (nothing stale is reused).
+    auto drawnColor = [&] {
+        DrawList list;
+        disc->CollectDraws(list);
+        return list.items.empty() ? Color(-1) : list.items[0].vertices[0].color;
+    };
+    group->color = Color(1, 1, 1, 1);
+    EXPECT_EQ(drawnColor(), Color(0.5f, 1, 0, 1));
+    EXPECT_EQ(drawnColor(), Color(0.5f, 1, 0, 1));
+    innerGroup->color = Color(1, 1, 1, 0.25f);
+    EXPECT_EQ(drawnColor(), Color(1, 1, 0, 0.25f));
+    disc->color = Color(0, 1, 1, 1);
+    EXPECT_EQ(drawnColor(), Color(0, 1, 1, 0.25f));
+    DrawList before, after;
+    disc->CollectDraws(before);
+    disc->angleEnd = 1.0f;
+    disc->CollectDraws(after);
+    EXPECT_LT(after.items[0].vertices.size(), before.items[0].vertices.size());
 }
 
 TEST(Shapes, RectanglePivotAndDrawItem)
