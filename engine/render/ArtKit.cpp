@@ -231,13 +231,11 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
     GameObject* palm = world.CreateObject("Palm", &wrist->transform());
     palm->transform().SetLocalPosition(Vector3(0, 0, 0.02f * k));
     std::vector<GameObject*> bones = {wrist, palm};
-    // Fingers hang off the wrist, as the shared rig names them ("Wrist/Index1"), at their knuckles on the palm.
     for (auto& f : kFingers) {
-        Transform* at = &wrist->transform();
+        Transform* at = &palm->transform();
         for (int i = 0; i < 3; ++i) {
             GameObject* bone = world.CreateObject(std::string(f.name) + std::to_string(i + 1), at);
-            bone->transform().SetLocalPosition(i == 0 ? palm->transform().localPosition() + f.knuckle * k
-                                                      : Vector3(0, 0, f.lengths[i - 1] * k));
+            bone->transform().SetLocalPosition(i == 0 ? f.knuckle * k : Vector3(0, 0, f.lengths[i - 1] * k));
             if (i == 0) bone->transform().SetLocalEulerAngles(f.yawPitch);
             bones.push_back(bone);
             at = &bone->transform();
