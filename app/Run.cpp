@@ -8,6 +8,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
+#include "game/tools/AutoPlayer.h"
 #include <chrono>
 #include <filesystem>
 
@@ -87,6 +88,14 @@ int Run(const Options& options)
         }
     } else if (!world.LoadSceneNow(first)) {
         return 1;
+    }
+
+    if (options.autoplay) {
+        auto& player = world.Sub<game::AutoPlayer>();
+        if (!options.shots.empty()) {
+            if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
+            player.shotsDir = options.shots;
+        }
     }
 
     int frames = options.frames;

@@ -112,12 +112,15 @@ int main()
     const double cpuStart = CpuSeconds();
     const float start = world.time.time;
     int frames = 0;
+    double scriptCpu = 0; // the scripted player is the bench's, not the game's
     while (world.time.time - start < gameSeconds && frames < 100000) {
+        double t0 = CpuSeconds();
         thrower.BeforeFrame();
+        scriptCpu += CpuSeconds() - t0;
         world.Frame(1.0f / 60.0f);
         ++frames;
     }
-    const double cpu = CpuSeconds() - cpuStart;
+    const double cpu = CpuSeconds() - cpuStart - scriptCpu;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - wallStart;
 
     int alive = 0;

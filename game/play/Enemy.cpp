@@ -143,7 +143,10 @@ void Enemy::Update()
             }
         }
         Vector3 pos = transform().position();
-        if (isAttacking) {
+        // Held or thrown, the body tumbles freely: no facing the player, no walking in mid-air.
+        const bool airborne = isGrabbed || isFalling;
+        if (airborne) {
+        } else if (isAttacking) {
             Player* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr;
             if (player) player->Hit(4);
             if (runSpeed > 0.01f) runSpeed -= 0.02f;
@@ -153,7 +156,7 @@ void Enemy::Update()
             transform().SetRotation(FacingAway(pos, T, 180));
             if (AnimatorOn()) animator->SetFloat("RunSpeed", runSpeed);
         }
-        if (runSpeed > 0) transform().Translate(Vec3::back * (dt * runSpeed), Space::Self);
+        if (runSpeed > 0 && !airborne) transform().Translate(Vec3::back * (dt * runSpeed), Space::Self);
     } else {
         if (isAttacking) {
             isAttacking = false;

@@ -99,6 +99,15 @@ void ScriptedThrower::BeforeFrame()
     if (gm->currentState() != State::Playing) {
         if (phase_ == Phase::Holding) Release();
         phase_ = Phase::Idle;
+        // Won or lost: tap now and then to go on.
+        State s = gm->currentState();
+        if ((s == State::Win || s == State::Fail) && phaseFrames_ % 90 == 89) {
+            Screen& screen = world_.Sub<Screen>();
+            Vector2 at(0.5f * float(screen.width), 0.5f * float(screen.height));
+            Press(at);
+            Release();
+            --presses;
+        }
         return;
     }
     GravityGunPointer* gun = world_.FindObjectOfType<GravityGunPointer>();
