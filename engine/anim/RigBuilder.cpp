@@ -14,6 +14,7 @@ GameObject* BuildRigSkeleton(World& world, std::span<const rigs::Bone> bones, st
         if (!under) under = &root->transform();
         GameObject* bone = world.CreateObject(std::string(b.name), under);
         bone->transform().SetLocalPosition(b.restPosition);
+        bone->transform().SetLocalEulerAngles(b.restEulerDeg);
         made[b.name] = &bone->transform();
     }
     return root;

@@ -72,6 +72,8 @@ std::string Window::glRenderer() const
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
+uint32_t Window::nativeId() const { return SDL_GetWindowID(window_); }
+
 void Window::RefreshSize(World* world)
 {
     int w = 0, h = 0;

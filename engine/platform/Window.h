@@ -6,6 +6,7 @@
 // Create the window before the World it serves, so the world (and its GL backend) goes first.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,8 @@ public:
     bool vsync() const { return vsync_; }
     const std::string& videoDriver() const { return driver_; }
     std::string glRenderer() const;
+    // The window library's id of this window (events name their window by it).
+    uint32_t nativeId() const;
 
 private:
     Window() = default;

@@ -10,6 +10,14 @@ GH_ENUM_NAMES(gh::CameraClearFlags, {{gh::CameraClearFlags::Skybox, "Skybox"}, {
 
 namespace gh {
 
+GH_REFLECT(Rect)
+{
+    t.Field("x", &Rect::x);
+    t.Field("y", &Rect::y);
+    t.Field("width", &Rect::width);
+    t.Field("height", &Rect::height);
+}
+
 GH_REFLECT(Camera)
 {
     t.Field("orthographic", &Camera::orthographic);
@@ -21,6 +29,7 @@ GH_REFLECT(Camera)
     t.Field("cullingMask", &Camera::cullingMask);
     t.Field("clearFlags", &Camera::clearFlags);
     t.Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("rect", &Camera::rect);
 }
 
 namespace {

@@ -17,6 +17,7 @@ class World;
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 struct Rect {
+    static constexpr bool kIsRecord = true;
     float x = 0, y = 0, width = 1, height = 1;
 };
 

@@ -1,5 +1,13 @@
 // The hand-over between things that make unlit geometry (text, vector shapes, particles, trails, UI)
 // and the renderer that draws it: CPU triangles with colour and an optional image, per frame.
+//
+// How the renderer draws items, per camera whose culling mask holds the item's layer:
+// - Opaque items draw right after the opaque meshes, with depth test and depth write.
+// - Alpha and Additive items draw after the transparent meshes, in `sortingOrder` (then in the order
+//   collected), with straight (not premultiplied) alpha; `depthTest`/`depthWrite` as given.
+// - Faces are not culled: either winding shows. A 1-channel texture is coverage (colour × coverage in
+//   alpha), a 4-channel one multiplies the vertex colour; it is uploaded again when `version` changes.
+// - Something that should face the viewer (particles, trails) can turn to Camera::main(world).
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

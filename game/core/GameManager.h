@@ -199,6 +199,9 @@ private:
     float ShowLeavingTransition();
     void AttachAdvertCallbacks();
     bool PlayerIsDead() const;
+    void ScheduleStuckCheck();
+    // Scene loads counted when an interstitial before a scene change was shown; -1: none pending.
+    int64_t stuckWatchLoadCount = -1;
 
     bool gameOverStarted = false;
     int32_t frameCount = 0;

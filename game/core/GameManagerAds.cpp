@@ -34,7 +34,7 @@ void GameManager::AttachAdvertCallbacks()
         Log::Info("[AD] onInterstitialAdClosedEvent");
         lastInterstitialTime = now();
         Log::Info("[AD] lastInterstitialTime = " + FormatFloat(lastInterstitialTime));
-        Invoke("checkIfStuck", [this] { checkIfStuck(); }, 4.0f);
+        ScheduleStuckCheck();
         services().analyticsSecond().Event("int_complete");
     });
     ads.onInterstitialOpened.AddListener(this, [this] {
@@ -87,10 +87,23 @@ Routine GameManager::showInterstitial(std::string nextSceneName)
         world().LoadScene(nextSceneName);
         co_return;
     }
-    Invoke("checkIfStuck", [this] { checkIfStuck(); }, 4.0f);
+    // The stuck check guards this scene change only.
+    stuckWatchLoadCount = world().sceneLoadCount();
+    ScheduleStuckCheck();
     ads.ShowInterstitial();
     co_await Wait(0.5f);
     world().LoadScene(nextSceneName);
+}
+
+void GameManager::ScheduleStuckCheck()
+{
+    // An interstitial with no scene change behind it (the one on the win screen) must not reload the
+    // scene: that would throw away the win screen and any rewarded video running on it.
+    if (stuckWatchLoadCount < 0) return;
+    Invoke("checkIfStuck", [this] {
+        if (stuckWatchLoadCount >= 0 && world().sceneLoadCount() == stuckWatchLoadCount) checkIfStuck();
+        else stuckWatchLoadCount = -1;
+    }, 4.0f);
 }
 
 Routine GameManager::showInterstitialDelay(float delayTime, std::string nextSceneName)

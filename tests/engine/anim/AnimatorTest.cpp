@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
+#include "engine/render/ArtKit.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <gtest/gtest.h>
 
@@ -51,8 +52,9 @@ TEST(Animator, HandPosesFollowTheGunsBooleans)
     EXPECT_TRUE(anim->IsInTransition());
     world.RunFrames(12, kFrame); // past the 0.1 s cross-fade
     EXPECT_FALSE(anim->IsInTransition());
-    EXPECT_LT(AngleBetween(Bone(hand, "Wrist/Index1").localRotation(), kIdentityRotation), 0.5f); // pointing finger straight
-    EXPECT_LT(AngleBetween(Bone(hand, "Wrist/Middle1").localRotation(), Euler(80, 0, 0)), 0.5f);
+    // The pointing finger straight (at its rest turn), the others curled.
+    EXPECT_LT(AngleBetween(Bone(hand, "Wrist/Palm/Index1").localRotation(), Euler(0, -4, 0)), 0.5f);
+    EXPECT_LT(AngleBetween(Bone(hand, "Wrist/Palm/Middle1").localRotation(), Euler(80, 0, 0)), 0.5f);
 
     // A won level: the thumbs-up wins over the still-set "Point" and holds.
     anim->SetBool("ThumbUp", true);
@@ -60,7 +62,7 @@ TEST(Animator, HandPosesFollowTheGunsBooleans)
         world.Frame(kFrame);
         ASSERT_EQ(anim->currentState(), "ThumbUp") << "frame " << i;
     }
-    EXPECT_LT(AngleBetween(Bone(hand, "Wrist").localRotation(), Euler(0, 0, -80)), 0.5f);
+    EXPECT_LT(AngleBetween(Bone(hand, "Wrist/Palm/Thumb1").localRotation(), Euler(-40, -30, -10)), 0.5f);
 }
 
 TEST(Animator, EnemyTriggersAreConsumedAndExitTimesReturnToLocomotion)
@@ -106,7 +108,7 @@ TEST(Animator, BlendFollowsRunSpeedAndADisabledAnimatorHoldsItsPose)
     Animator* anim = MakeAnimated(world, body, "anim/enemy");
     anim->SetFloat("RunSpeed", 0);
     world.RunFrames(2, kFrame);
-    Transform& leg = Bone(body, "Hips/UpperLeg.L");
+    Transform& leg = Bone(body, "Pelvis/UpperLegL");
     // Standing: the idle pose keeps the legs nearly straight.
     EXPECT_LT(AngleBetween(leg.localRotation(), kIdentityRotation), 5.0f);
     anim->SetFloat("RunSpeed", 1);
@@ -205,10 +207,14 @@ TEST(AnimatorController, EveryShippedControllerPreparesAndDrivesItsRig)
         ASSERT_TRUE(c) << name;
         std::string error;
         EXPECT_TRUE(c->Prepare(error)) << error;
-        GameObject* rig = std::string(name) == "anim/enemy" ? BuildMannequinSkeleton(world) : BuildHandSkeleton(world);
-        auto* a = rig->AddComponent<Animator>();
-        a->controller = c;
-        world.RunFrames(2);
+        // The meshes the game shows, and the bare skeletons of the shared bone table.
+        bool enemy = std::string(name) == "anim/enemy";
+        for (GameObject* rig : {enemy ? ArtKit::BuildMannequin(world).root : ArtKit::BuildHand(world).root,
+                                enemy ? BuildMannequinSkeleton(world) : BuildHandSkeleton(world)}) {
+            auto* a = rig->AddComponent<Animator>();
+            a->controller = c;
+            world.RunFrames(2);
+        }
     }
     // Every curve found its bone: no "nothing at" warnings.
     EXPECT_FALSE(log.Contains("nothing at")) << (log.lines().empty() ? "" : log.lines().front().text);

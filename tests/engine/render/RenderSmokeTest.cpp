@@ -157,3 +157,92 @@ TEST(RenderHeadless, CaptureIsRefusedWithAReason)
 
 } // namespace
 } // namespace gh
+
+namespace gh {
+namespace {
+
+// Ground seen from above and in front, a cube standing on it, the sun slanting in.
+class LightingScene : public test::RenderFixture {
+protected:
+    void Build(bool sun)
+    {
+        RenderSettings& rs = world->Sub<RenderSettings>();
+        rs.fog = false;
+        rs.ambientSky = rs.ambientGround = Color(0.2f, 0.2f, 0.2f, 1);
+        GameObject* cam = world->CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->transform().SetPosition({0, 6, -6});
+        cam->transform().LookAt(Vector3(0, 0, 1));
+        cam->AddComponent<Camera>();
+        if (sun) {
+            GameObject* s = world->CreateObject("Sun");
+            s->transform().SetEulerAngles(Vector3(50, 20, 0));
+            auto* l = s->AddComponent<Light>();
+            l->intensity = 0.8f;
+            l->shadows = LightShadows::Hard;
+        }
+        ground = ArtKit::SpawnMesh(*world, "Ground", Primitives::Plane({20, 20}), {0, 0, 0}, Color(0.8f, 0.8f, 0.8f, 1));
+        cube = ArtKit::SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0.5f, 0}, Color(0.9f, 0.3f, 0.3f, 1));
+    }
+    // Pixels that are darker in `a` than in `b` by more than `by`.
+    static int DarkerPixels(const Image& a, const Image& b, float by)
+    {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
+            if (int(b.pixels[i + 1]) - int(a.pixels[i + 1]) > int(by * 255)) ++n;
+        return n;
+    }
+    GameObject* ground = nullptr;
+    GameObject* cube = nullptr;
+};
+
+TEST_F(LightingScene, TheCubeCastsAShadowOnTheGround)
+{
+    OpenWindow();
+    Build(true);
+    world->Frame(1.0f / 60);
+    Image shadowed = Capture();
+    cube->GetComponent<Renderer>()->castShadows = false;
+    world->Frame(1.0f / 60);
+    Image unshadowed = Capture();
+    int dark = DarkerPixels(shadowed, unshadowed, 0.15f);
+    EXPECT_GT(dark, 100) << "the shadow covers a patch of ground";
+    EXPECT_EQ(DarkerPixels(unshadowed, shadowed, 0.02f), 0) << "nothing gets lighter when a shadow is added";
+
+    cube->GetComponent<Renderer>()->castShadows = true;
+    ground->GetComponent<Renderer>()->receiveShadows = false;
+    world->Frame(1.0f / 60);
+    EXPECT_LT(DarkerPixels(Capture(), unshadowed, 0.15f), dark / 10) << "a ground that receives no shadows stays lit";
+
+    // Beyond the shadow distance there are no shadows.
+    ground->GetComponent<Renderer>()->receiveShadows = true;
+    world->Sub<RenderSettings>().shadowDistance = 0;
+    world->Frame(1.0f / 60);
+    EXPECT_EQ(DarkerPixels(Capture(), unshadowed, 0.15f), 0);
+}
+
+TEST_F(LightingScene, APointLightBrightensWhatIsNearIt)
+{
+    OpenWindow();
+    Build(false);
+    world->Frame(1.0f / 60);
+    Image before = Capture();
+    GameObject* lamp = world->CreateObject("Lamp");
+    lamp->transform().SetPosition({3, 0.5f, 3});
+    auto* l = lamp->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->color = Color(1, 0.5f, 0, 1);
+    l->intensity = 2;
+    l->range = 3;
+    world->Frame(1.0f / 60);
+    Image after = Capture();
+    Vector3 near = Camera::main(*world)->WorldToScreenPoint({3, 0, 3});
+    Vector3 far = Camera::main(*world)->WorldToScreenPoint({-4, 0, -2});
+    auto at = [](const Image& img, const Vector3& s) { return Pixel(img, int(s.x), img.height - 1 - int(s.y)); };
+    EXPECT_GT(at(after, near).r, at(before, near).r + 0.3f) << "lit by the lamp";
+    EXPECT_GT(at(after, near).r, at(after, near).b + 0.3f) << "in the lamp's colour";
+    ExpectColor(at(after, far), at(before, far), 0.01f, "out of the lamp's range");
+}
+
+} // namespace
+} // namespace gh

@@ -187,28 +187,49 @@ TEST(SceneMoves, TransitionDurationSetsTheDelay)
     EXPECT_EQ(f.w.world->Find("Fade"), nullptr) << "and goes with it";
 }
 
-TEST(SceneMoves, StuckCheckReloadsTheLevelFourSecondsAfterAnAdvert)
+TEST(SceneMoves, StuckCheckActsOnlyWhenTheSceneChangeBehindAnAdvertDidNotHappen)
 {
-    Flow f;
-    f.gm->SetState(State::Win);
-    f.gm->levelIndex = 5;
-    f.gm->RestartLevel();
-    f.w.Seconds(1.0f);
-    EXPECT_EQ(f.w.ads->interstitialsShown, 1);
-    int64_t loads = f.w.world->sceneLoadCount();
-    // Still on the win screen behind the advert when the check comes.
-    f.w.Seconds(3.0f);
-    EXPECT_EQ(f.w.world->sceneLoadCount(), loads) << "not before 4 s";
-    f.w.Seconds(0.6f);
-    EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1);
-    EXPECT_EQ(f.scene(), "Main");
-
-    // The close report schedules it again.
-    f.gm->SetState(State::Fail);
-    f.w.ads->onInterstitialClosed.Invoke();
-    EXPECT_EQ(f.gm->lastInterstitialTimeValue(), f.w.world->time.time);
-    f.w.Seconds(4.1f);
-    EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 2);
+    // The interstitial's own scene change happened: neither the check after the show nor the one after
+    // the close reloads anything.
+    {
+        Flow f;
+        f.gm->SetState(State::Win);
+        f.gm->levelIndex = 5;
+        f.gm->RestartLevel();
+        f.w.Seconds(1.0f);
+        EXPECT_EQ(f.w.ads->interstitialsShown, 1);
+        int64_t loads = f.w.world->sceneLoadCount();
+        f.w.ads->onInterstitialClosed.Invoke();
+        f.w.Seconds(4.5f);
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads);
+    }
+    // The scene change behind the advert never came (its scene cannot be loaded): 4 s after the show
+    // the stuck level is replaced by a fresh "Main".
+    {
+        Flow f;
+        f.gm->SetState(State::Fail);
+        f.w.ads->interstitialReady = true;
+        f.gm->StartCoroutine(f.gm->showInterstitial("NoSuchScene"));
+        int64_t loads = f.w.world->sceneLoadCount();
+        f.w.Seconds(3.5f);
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads) << "not before 4 s";
+        f.w.Seconds(0.6f);
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1);
+        EXPECT_EQ(f.scene(), "Main");
+    }
+    // An interstitial on the win screen with no scene change (the one before the win's own screens):
+    // its close leaves the win screen alone.
+    {
+        Flow f;
+        f.gm->SetState(State::Win);
+        int64_t loads = f.w.world->sceneLoadCount();
+        f.gm->ShowInterstitialOnly();
+        EXPECT_EQ(f.w.ads->interstitialsShown, 1);
+        f.w.ads->onInterstitialClosed.Invoke();
+        f.w.Seconds(4.5f);
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads);
+        EXPECT_EQ(f.gm->currentState(), State::Win);
+    }
 }
 
 TEST(SceneMoves, SecondRequestDuringTheDelayLoadsToo)
