@@ -6,6 +6,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/play/LevelContracts.h"
 
 namespace gh {
 class Animator;
@@ -20,7 +21,7 @@ class SkinnedMeshRenderer;
 
 namespace gh::game {
 
-class GravityGunPointer : public Component {
+class GravityGunPointer : public Component, public ShootingGun {
 public:
     Ref<Animator> animator;
     Ref<ShapeLine> AimLine;
@@ -54,6 +55,7 @@ public:
     void Throw();
     void Release();
     void ThumbsUp();
+    void SetCanShoot(bool on) override { canShoot = on; }
     void showUpgradeAbilityFX();
 
 private:

@@ -30,7 +30,8 @@ public:
     void Start() override;
     void Hit(int32_t power);
     void Die();
-    void setSkin(HandSkin* skin);
+    void setSkin(HandSkin* skin) override;
+    GameObject* itemSpawnPoint() const override { return playerItemSpawn.get(); }
     void UpdateSkin();
     void onState();
     void showUpgradeAbilityFX() override;
