@@ -276,11 +276,7 @@ void PhysicsWorld::AddBody(Rigidbody& b)
 void PhysicsWorld::RemoveBody(Rigidbody& b)
 {
     if (!b.inWorld_) return;
-    for (Joint* j : joints_)
-        if (j->constraint_ && (j->builtA_ == &b || j->builtB_ == &b)) {
-            impl_->dynamics.removeConstraint(j->constraint_.get());
-            j->constraint_.reset();
-        }
+    DropJointsOf(b);
     if (b.body_->isInWorld()) impl_->dynamics.removeRigidBody(b.body_.get());
     if (b.listIndex_ >= 0) {
         Rigidbody* last = bodies_.back();
@@ -311,6 +307,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& b)
     b.compound_.reset();
     b.retired_.clear();
     b.emptyShape_.reset();
+}
+
+void PhysicsWorld::DropJointsOf(const Rigidbody& b)
+{
+    for (Joint* j : joints_)
+        if (j->constraint_ && (j->builtA_ == &b || j->builtB_ == &b)) {
+            impl_->dynamics.removeConstraint(j->constraint_.get());
+            j->constraint_.reset();
+        }
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody& b)
@@ -593,7 +598,12 @@ void PhysicsWorld::UpdateJoints()
 {
     for (size_t i = 0; i < joints_.size(); ++i) {
         Joint* j = joints_[i];
-        if (j->broken_ || j->destroyPending()) continue;
+        if (j->broken_) continue;
+        if (j->destroyPending() || j->gameObject().destroyPending()) {
+            if (j->constraint_) impl_->dynamics.removeConstraint(j->constraint_.get());
+            j->constraint_.reset();
+            continue;
+        }
         Rigidbody* a = j->gameObject().GetComponent<Rigidbody>();
         Rigidbody* b = j->connectedBody.get();
         bool aReady = a && a->inWorld_ && a->body_ && !a->hidden_;
@@ -730,7 +740,8 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
     btRigidBody* body = b->body_.get();
     if (b->hidden_) return;
     if (b->destroyPending() || b->gameObject().destroyPending()) {
-        // Leaves the simulation now; the component itself goes at the end of the frame.
+        // Leaves the simulation now, with its joints; the component itself goes at the end of the frame.
+        DropJointsOf(*b);
         if (body->isInWorld()) impl_->dynamics.removeRigidBody(body);
         b->hidden_ = true;
         return;

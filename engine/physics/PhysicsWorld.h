@@ -132,6 +132,7 @@ private:
     bool NeedsReattach(const Collider& c) const;
     void SyncRecent();
     void UpdateJoints();
+    void DropJointsOf(const Rigidbody& b);
     void CollectContacts();
     void DeliverCallbacks();
     void Deliver(int kind, const ContactPair& pair, const std::vector<ContactPoint>& buffer);

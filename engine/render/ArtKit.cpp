@@ -278,7 +278,8 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
     for (GameObject* bone : bones) smr->bones.push_back(bone);
     smr->color = skin;
     smr->CaptureBindPose();
-    smr->castShadows = true;
+    // The player's hand floats before the camera: its shadow would land as a stray blob on the level.
+    smr->castShadows = false;
 
     // Sleeve: a cuffed tube round the forearm.
     rig.sleeveMesh = world.CreateObject("Sleeve", &rig.root->transform());
@@ -289,7 +290,9 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
     sb.color = Color(0.82f, 0.82f, 0.86f, 1.0f);
     sb.Cylinder(Vector3(0, -0.05f, 0), 0.056f, 0.04f, 8);
     rig.sleeveMesh->AddComponent<MeshFilter>()->mesh = sb.Build("sleeve");
-    rig.sleeveMesh->AddComponent<MeshRenderer>()->color = sleeveColor;
+    auto* sleeveRenderer = rig.sleeveMesh->AddComponent<MeshRenderer>();
+    sleeveRenderer->color = sleeveColor;
+    sleeveRenderer->castShadows = false;
 
     ApplyHandPose(*rig.root, "Idle");
     return rig;

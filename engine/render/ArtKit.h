@@ -49,7 +49,9 @@ MeshPtr Hoop(float radius = 0.5f);
 
 // The hand. The rig's root faces +Z (the fingers point forward), the back of the hand is up, and the
 // forearm with its sleeve reaches back along -Z. Bones, children of "Wrist": "Palm", and for each
-// finger F in Thumb, Index, Middle, Ring, Pinky: F1 -> F2 -> F3.
+// finger F in Thumb, Index, Middle, Ring, Pinky: F1 -> F2 -> F3. The hand casts no shadow.
+// As the player's hand it reads best as a child of the camera at about (0.3, -0.62, 1.55), turned
+// (-30, -25, -60): the index points up into the level, the thumb up, the palm inwards.
 struct HandRig {
     GameObject* root = nullptr;
     GameObject* wrist = nullptr;

@@ -26,6 +26,7 @@ GH_REFLECT(TextRenderer)
     t.Field("bold", &TextRenderer::bold);
     t.Field("richText", &TextRenderer::richText);
     t.Field("sortingOrder", &TextRenderer::sortingOrder);
+    t.Field("depthTest", &TextRenderer::depthTest);
     t.Field("outlineWidth", &TextRenderer::outlineWidth);
     t.Field("outlineColor", &TextRenderer::outlineColor);
     t.Field("shadowOffset", &TextRenderer::shadowOffset);
@@ -153,6 +154,8 @@ void TextRenderer::CollectDraws(DrawList& out)
         copy.sortingOrder = sortingOrder;
         copy.layer = gameObject().layer;
         copy.blend = BlendMode::Alpha;
+        copy.depthTest = depthTest;
+        copy.depthWrite = false;
         out.Add(std::move(copy));
     }
 }

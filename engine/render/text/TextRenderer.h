@@ -26,6 +26,7 @@ public:
     bool bold = false;
     bool richText = true;          // <color=...> tags
     int sortingOrder = 0;
+    bool depthTest = true;         // off: drawn over the scene whatever is in front
     float outlineWidth = 0;        // em; 0: no outline
     Color outlineColor{0, 0, 0, 1};
     Vector2 shadowOffset{0, 0};    // em; (0, 0): no shadow

@@ -148,3 +148,61 @@ TEST_F(PhysicsTest, JointFollowsItsBodiesBeingRemadeAndDestroyed)
 
 } // namespace
 } // namespace gh::test
+
+namespace gh::test {
+namespace {
+
+// How a dead enemy freezes: each bone's joint, body and collider are destroyed, the pose stays.
+TEST_F(PhysicsTest, DestroyingBonePartsLeavesTheRestOfTheRagdollWhole)
+{
+    BuildGround(world);
+    GameObject* root = BuildRagdoll(world, {0, 0.3f, 0});
+    Step(100);
+    Transform* arm = root->transform().FindDeep("LowerArmL");
+    Vector3 armAt = arm->position();
+    for (Component* c : {static_cast<Component*>(arm->gameObject().GetComponent<CharacterJoint>()),
+                         static_cast<Component*>(arm->gameObject().GetComponent<Rigidbody>()),
+                         static_cast<Component*>(arm->gameObject().GetComponent<Collider>())})
+        world.Destroy(c);
+    // Frames with several steps: the parts are out of the step at once, not at the frame's end.
+    world.RunFrames(5, 0.05f);
+    EXPECT_EQ(arm->gameObject().GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(physics.stats().joints, 9);
+    EXPECT_EQ(physics.stats().bodies, 10);
+    Vector3 upper = root->transform().FindDeep("UpperArmL")->position();
+    EXPECT_LT(Distance(arm->position(), armAt), 0.3f) << "the forearm stays where it was, carried by its parent";
+    EXPECT_LT(Distance(arm->position(), upper), 0.5f);
+    for (CharacterJoint* j : root->GetComponentsInChildren<CharacterJoint>())
+        EXPECT_LT(Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->gameObject().name;
+}
+
+TEST_F(PhysicsTest, InterpolatedBodyIsDrawnBetweenItsLastTwoSteps)
+{
+    physics.SetGravity({0, 0, 0});
+    GameObject* smooth = Ball("Smooth", {0, 0, 0}, 0.5f, 1);
+    GameObject* plain = Ball("Plain", {0, 0, 5}, 0.5f, 1);
+    smooth->GetComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::Interpolate;
+    smooth->GetComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+    plain->GetComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+    // 1/60 s frames against 1/50 s steps: the plain body jumps a step at a time, the smooth one
+    // moves a little every frame and never runs ahead of the simulation.
+    float last = -1;
+    for (int f = 0; f < 30; ++f) {
+        world.Frame(1.0f / 60.0f);
+        float x = smooth->transform().position().x;
+        float simulated = smooth->GetComponent<Rigidbody>()->position().x;
+        EXPECT_LE(x, simulated + 1e-5f);
+        EXPECT_GE(x, simulated - 0.02f - 1e-5f);
+        EXPECT_GT(x, last);
+        last = x;
+        float p = plain->transform().position().x;
+        EXPECT_NEAR(std::fmod(p + 1e-4f, 0.02f), 0.0f, 2e-4f) << "the plain one sits on a step";
+    }
+    // Game code placing an interpolated body still wins.
+    smooth->transform().SetPosition({10, 0, 0});
+    world.Frame(1.0f / 60.0f);
+    EXPECT_GT(smooth->transform().position().x, 9.99f);
+}
+
+} // namespace
+} // namespace gh::test

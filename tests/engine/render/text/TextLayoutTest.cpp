@@ -83,25 +83,30 @@ TEST(TextShaping, KerningAndLigaturesComeFromTheShaper)
 
 std::string LineText(const TextLayout& l, const TextLine& line) { return l.text.substr(line.begin, line.end - line.begin); }
 
-TEST(TextWrap, LatinBreaksAtSpacesWithinTheWidth)
+TEST(TextWrap, WordsBreakAtSpacesWithinTheWidth)
 {
-    const std::string text = "Throw the crate at the enemy to knock him off the roof";
-    for (float width : {4.0f, 6.0f, 9.0f, 12.0f}) {
-        SCOPED_TRACE(width);
-        TextSettings s;
-        s.boxSize = {width, 0};
-        s.fontSize = 0.5f;
-        TextLayout l = LayoutText(text, s);
-        ASSERT_GT(l.lines.size(), 1u);
-        std::string joined;
-        for (const TextLine& line : l.lines) {
-            EXPECT_LE(line.width, width + 1e-3f);
-            std::string t = LineText(l, line);
-            EXPECT_NE(t.front(), ' ');
-            joined += (joined.empty() ? "" : " ") + t.substr(0, t.find_last_not_of(' ') + 1);
+    // Korean is written with spaces between words and wraps at them like the Latin scripts.
+    for (const std::string text : {"Throw the crate at the enemy to knock him off the roof",
+                                   "Werfen Sie die Kiste auf den Gegner, um ihn vom Dach zu stoßen",
+                                   "Бросьте ящик во врага, чтобы сбить его с крыши",
+                                   "상자를 적에게 던져서 지붕에서 떨어뜨리세요 그리고 다음 레벨로"}) {
+        for (float width : {4.0f, 6.0f, 9.0f, 12.0f}) {
+            SCOPED_TRACE(text + " in " + std::to_string(width));
+            TextSettings s;
+            s.boxSize = {width, 0};
+            s.fontSize = 0.5f;
+            TextLayout l = LayoutText(text, s);
+            ASSERT_GT(l.lines.size(), 1u);
+            std::string joined;
+            for (const TextLine& line : l.lines) {
+                EXPECT_LE(line.width, width + 1e-3f);
+                std::string t = LineText(l, line);
+                EXPECT_NE(t.front(), ' ');
+                joined += (joined.empty() ? "" : " ") + t.substr(0, t.find_last_not_of(' ') + 1);
+            }
+            EXPECT_EQ(joined, text); // no word was cut
+            EXPECT_TRUE(l.fits);
         }
-        EXPECT_EQ(joined, text); // no word was cut
-        EXPECT_TRUE(l.fits);
     }
 }
 

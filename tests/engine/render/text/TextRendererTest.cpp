@@ -26,6 +26,7 @@ TEST(TextRenderer, QuadsPerGlyphTexturedFromCoveragePages)
     t->text = "LEVEL 3 レベル";
     t->fontSize = 0.5f;
     t->sortingOrder = 7;
+    t->depthTest = false;
     DrawList list;
     world.Sub<DrawableRegistry>().Collect(list);
     ASSERT_FALSE(list.items.empty());
@@ -36,6 +37,8 @@ TEST(TextRenderer, QuadsPerGlyphTexturedFromCoveragePages)
         EXPECT_EQ(item.texture->channels, 1);
         EXPECT_EQ(item.sortingOrder, 7);
         EXPECT_EQ(item.layer, 5);
+        EXPECT_FALSE(item.depthTest);
+        EXPECT_FALSE(item.depthWrite);
         EXPECT_EQ(item.vertices.size() % 4, 0u);
         EXPECT_EQ(item.indices.size(), item.vertices.size() / 4 * 6);
         quads += item.vertices.size() / 4;

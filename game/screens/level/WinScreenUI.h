@@ -1,0 +1,52 @@
+// The win screen: the coins the level paid with a burst of flying coins, the offer to double them with
+// a rewarded video (paid once, for its own placement only), the skin unlock widgets, the hand-over to
+// the ability offer on the level that reaches it, and the way on to the next level.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace gh::game {
+
+class UnlockHandProgressRV;
+class AbilityUnlockRVTakeOver;
+class AbilityProgressUI;
+class ScreenAnchor;
+
+class WinScreenUI : public Component {
+public:
+    Ref<GameObject> CoinSpawnerSmall;
+    Ref<GameObject> doubleCoinsButton;
+    Ref<GameObject> coinUI;
+    Ref<GameObject> AfterRewardedFX;
+    Ref<GameObject> buttonsContainer;
+    Ref<UnlockHandProgressRV> unlockHands;
+    Ref<AbilityUnlockRVTakeOver> unlockAbility;
+    Ref<AbilityProgressUI> abilityProgress;
+    Ref<ScreenAnchor> winTextAnchor;
+    bool gotReward = false;
+    bool adShowing = false;
+    bool addedRVListeners = false;
+
+    static constexpr const char* kPlacement = "DoubleCoins";
+
+    void Start() override;
+    void OnDestroy() override;
+    void DoubleCoins();
+    void nextLevel();
+    void showUnlockAbilityRV();
+    void ResetAfterTakeOver();
+    void getReward();
+    void onAdClosed();
+    void giveReward();
+
+private:
+    void HideOffer();
+    ListenerId rewardListener_ = 0;
+    ListenerId closedListener_ = 0;
+    bool leaving_ = false;
+    bool paid_ = false;
+};
+
+} // namespace gh::game
