@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RagdollSettler.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TestScenes.h"
 #include <btBulletDynamicsCommon.h>
@@ -42,7 +43,7 @@ public:
 
 // ---- our layer --------------------------------------------------------------------------------
 
-double RunOurs(int& awakeAtEnd)
+double RunOurs(int& awakeAtEnd, bool settle = false, double* lastStepsSeconds = nullptr)
 {
     World world;
     PhysicsWorld& pw = world.Sub<PhysicsWorld>();
@@ -51,10 +52,16 @@ double RunOurs(int& awakeAtEnd)
     for (int i = 0; i < kRagdolls; ++i) {
         GameObject* r = BuildRagdoll(world, RagdollSpot(i));
         for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->gameObject().AddComponent<ImpactCounter>();
+        if (settle) r->AddComponent<RagdollSettler>();
     }
     auto t0 = Clock::now();
-    for (int i = 0; i < kSteps; ++i) world.Frame(kDt);
+    Clock::time_point tail = t0;
+    for (int i = 0; i < kSteps; ++i) {
+        if (i == kSteps - 100) tail = Clock::now();
+        world.Frame(kDt);
+    }
     auto t1 = Clock::now();
+    if (lastStepsSeconds) *lastStepsSeconds = Seconds(tail, t1) / 100.0;
     awakeAtEnd = pw.stats().awakeBodies;
     std::printf("  our layer: %.3f s, %d contact pairs at the end\n", Seconds(t0, t1), pw.stats().contactPairs);
     return Seconds(t0, t1);
@@ -251,8 +258,14 @@ int main()
     std::printf("our layer:  %.3f s (%.3f ms per step), %d bodies awake at the end, %ld contact enters, %ld stays\n", ours,
                 ours * 1000.0 / kSteps, awakeOurs, ImpactCounter::enters, ImpactCounter::stays);
     std::printf("ratio: %.3f\n", ours / raw);
-    std::printf("stress: awake boxes stepped at 50 Hz within 16.7 ms on one core\n");
+    double tailPlain = 0, tailSettled = 0;
+    int awakePlain = 0, awakeSettled = 0;
+    RunOurs(awakePlain, false, &tailPlain);
+    RunOurs(awakeSettled, true, &tailSettled);
+    std::printf("last 100 steps: %.3f ms per step with %d bodies awake; with a RagdollSettler on each ragdoll %.3f ms, %d awake\n",
+                tailPlain * 1000.0, awakePlain, tailSettled * 1000.0, awakeSettled);
     if (getenv("PHYSICS_BENCH_QUICK")) return 0;
+    std::printf("stress: awake boxes stepped at 50 Hz within 16.7 ms on one core\n");
     int boxes = AwakeBoxesWithin(1.0 / 60.0);
     std::printf("awake boxes within 16.7 ms: %d\n", boxes);
     Queries();
