@@ -7,7 +7,11 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/CrashReporter.h"
 #include "engine/render/GraphicsDevice.h"
+#include "game/core/BuildOrder.h"
+#include "game/core/Version.h"
+#include "game/services/PlatformSdks.h"
 #include <chrono>
 #include <filesystem>
 
@@ -79,7 +83,16 @@ int Run(const Options& options)
     launch.width = options.width;
     launch.height = options.height;
 
-    std::string first = options.scene.empty() ? "Main" : options.scene;
+    // A fatal signal from here on leaves a report for the next start.
+    if (!CrashReporter::Install(wo.dataDir, std::to_string(game::kVersionNumber))) Log::Warning("crash reports are off for this run");
+    // The store-review prompt and leaderboard are there whichever scene the run starts with.
+    world.Sub<game::PlatformSdks>();
+
+    std::string first = options.scene;
+    if (first.empty()) {
+        const auto& order = world.Sub<game::BuildOrder>().scenes();
+        first = order.empty() ? "Main" : order.front();
+    }
     if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
         if (!options.scene.empty()) {
             Log::Error("no scene named \"" + first + "\"");

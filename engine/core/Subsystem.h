@@ -17,6 +17,7 @@ public:
     virtual void Render(World&) {}
     virtual void EndFrame(World&) {}                // after destruction and scene loads
     virtual void OnSceneUnloading(World&) {}         // before a scene's objects are destroyed
+    virtual void OnApplicationPause(World&, bool) {} // the app went to the background (true) or came back
 };
 
 } // namespace gh

@@ -673,6 +673,16 @@ void World::Frame(float realDeltaSeconds)
     inFrame_ = false;
 }
 
+void World::SendApplicationPause(bool paused)
+{
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnApplicationPause(*this, paused);
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+}
+
 void World::RunFrames(int count, float realDeltaSeconds)
 {
     for (int i = 0; i < count && !quitRequested_; ++i) Frame(realDeltaSeconds);

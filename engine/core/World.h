@@ -114,6 +114,9 @@ public:
     // True while Frame() runs (services use it to tell work made during a frame from work made between).
     bool inFrame() const { return inFrame_; }
     void Quit() { quitRequested_ = true; }
+    // The application went to the background (true) or came back (false): every subsystem and every
+    // active component hears it, in that order.
+    void SendApplicationPause(bool paused);
     bool quitRequested() const { return quitRequested_; }
 
     // Subsystems: at most one of each type, created on first use.

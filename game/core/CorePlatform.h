@@ -22,10 +22,25 @@ public:
     // view of the pointer at depth 10). Unset: no screen button is there.
     std::function<bool(Vector2 worldPoint)> anyCollider2DContains;
 
-    // Platform prompts.
+    // Platform prompts. The hooks are the platform's own prompts (game/services/PlatformSdks.h wires
+    // the local ones); without them only the counts are kept.
     int storeReviewRequests = 0;
     bool gameServicesReady = false;
     std::vector<std::string> leaderboardsShown;
+    std::function<void()> showStoreReview;
+    std::function<void(const std::string& board)> showLeaderboard;
+
+    void RequestStoreReview()
+    {
+        storeReviewRequests += 1;
+        if (showStoreReview) showStoreReview();
+    }
+    void ShowLeaderboard(const std::string& board)
+    {
+        if (!gameServicesReady) return;
+        leaderboardsShown.push_back(board);
+        if (showLeaderboard) showLeaderboard(board);
+    }
 };
 
 } // namespace gh::game

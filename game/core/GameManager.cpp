@@ -352,8 +352,7 @@ std::string GameManager::fixText(const std::string& text) { return localeManager
 
 void GameManager::ShowLeaderboard()
 {
-    CorePlatform& p = platform();
-    if (p.gameServicesReady) p.leaderboardsShown.push_back("BasketballChallenge");
+    platform().ShowLeaderboard("BasketballChallenge");
 }
 
 } // namespace gh::game

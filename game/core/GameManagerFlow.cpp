@@ -86,7 +86,7 @@ void GameManager::StartNextLevel()
     }
     if (levelIndex == 1) {
         prefs().SetInt("checkpoint_lvl2", 1);
-        platform().storeReviewRequests += 1;
+        platform().RequestStoreReview();
     }
     TransitionAndLoadScene(next);
 }
