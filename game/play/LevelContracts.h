@@ -3,12 +3,19 @@
 //   class EnemySpawner : public Component, public CountedSpawner { ... };
 //   class Grabbable : public Component, public SpawnAnnounced { ... };
 //   class Player : public Component, public PlayerLife { ... };
+//   class GravityGunPointer : public Component, public ShootingGun { ... };
 // The level finds them below its root by these bases, so it needs none of their headers.
 #pragma once
 #include "engine/core/EventList.h"
 #include <cstdint>
 
+namespace gh {
+class GameObject;
+}
+
 namespace gh::game {
+
+class HandSkin;
 
 // An enemy the level counts: one per object, dying once.
 class CountedEnemy {
@@ -25,6 +32,8 @@ public:
     EventList<> OnDie;
     int32_t count = 5;
     float startDelay = 0;
+    // Play has begun: the stream starts (the level scene calls it when the state becomes Playing).
+    virtual void Activate() {}
 };
 
 // A grabbable in a later wave: it gets a spawn effect when its wave opens, unless it is an inner part.
@@ -41,6 +50,17 @@ public:
     bool isDead = false;
     // The gravity gun's effect for an ability upgrade.
     virtual void showUpgradeAbilityFX() {}
+    // Dresses the hand in a skin.
+    virtual void setSkin(HandSkin*) {}
+    // Where bought items (bombs) are stacked, or none.
+    virtual GameObject* itemSpawnPoint() const { return nullptr; }
+};
+
+// The player's gun as the level scene sees it: it may shoot only while a level can be played.
+class ShootingGun {
+public:
+    virtual ~ShootingGun() = default;
+    virtual void SetCanShoot(bool canShoot) = 0;
 };
 
 } // namespace gh::game

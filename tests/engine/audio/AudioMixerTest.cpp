@@ -266,3 +266,33 @@ TEST(AudioMixer, WindowedWorldOpensADeviceEvenWithoutASoundCard)
 
 } // namespace
 } // namespace gh
+
+namespace gh {
+namespace {
+
+TEST(AudioClip, DecodesOggVorbis)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("gh_ogg_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string file = (dir / "tone.ogg").string();
+    std::string cmd = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=22050:duration=0.5 -ac 1 -c:a libvorbis \"" + file + "\"";
+    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0 || std::system(cmd.c_str()) != 0) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no ffmpeg command with a Vorbis encoder here";
+    }
+    AudioClipData d;
+    std::string error;
+    ASSERT_TRUE(AudioClip::LoadFile(file, d, error)) << error;
+    EXPECT_EQ(d.channels, 1);
+    EXPECT_EQ(d.sampleRate, 22050);
+    EXPECT_NEAR(d.lengthSeconds(), 0.5f, 0.03f);
+    // A 440 Hz tone crosses zero about 880 times a second.
+    int crossings = 0;
+    for (size_t i = 1; i < d.samples.size(); ++i) crossings += (d.samples[i - 1] < 0) != (d.samples[i] < 0);
+    EXPECT_NEAR(float(crossings) / d.lengthSeconds(), 880.0f, 40.0f);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace gh
