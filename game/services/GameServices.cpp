@@ -68,6 +68,7 @@ GameServices::GameServices(World& world) : world_(world)
     ao.rewardedSeconds = settings.GetFloat("adRewardedSeconds", ao.rewardedSeconds);
     // Nobody can tap a card in a headless run.
     ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
+    ao.askConsent = !world.options().headless;
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);
