@@ -62,6 +62,7 @@ private:
     int syncedLayer_ = 0;
     bool syncedTrigger_ = false;
     const PhysicMaterial* syncedMaterial_ = nullptr;
+    const Transform* syncedParent_ = nullptr;
     bool inWorld_ = false;
 };
 

@@ -471,6 +471,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* owner)
     c.syncedTrigger_ = c.isTrigger;
     c.syncedMaterial_ = c.material();
     c.syncedLayer_ = c.gameObject().layer;
+    c.syncedParent_ = c.transform().parent();
     c.body_ = owner;
     c.childIndex_ = -1;
     if (owner) {
@@ -721,8 +722,9 @@ void PhysicsWorld::SyncRecent()
 
 bool PhysicsWorld::NeedsReattach(const Collider& c) const
 {
+    // The parent is compared too: change stamps alone can repeat across a reparenting.
     return c.gameObject().layer != c.syncedLayer_ || c.isTrigger != c.syncedTrigger_ || c.material() != c.syncedMaterial_ ||
-           c.ShapeSignature() != c.builtSignature_;
+           c.transform().parent() != c.syncedParent_ || c.ShapeSignature() != c.builtSignature_;
 }
 
 void PhysicsWorld::CheckStandalone(Collider& c)
@@ -771,6 +773,10 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             uint64_t rel = c->transform().changeStamp() - stamp;
             if (rel == b->childStamps_[k]) continue;
             b->childStamps_[k] = rel;
+            if (FindOwner(*c) != b) {
+                reattach_.push_back(c);
+                continue;
+            }
             b->compound_->updateChildTransform(int(k), body->getWorldTransform().inverse() * ColliderWorldPose(*c), true);
         }
     }
@@ -815,7 +821,8 @@ void PhysicsWorld::SyncStandalone(Collider& c)
     uint64_t stamp = c.transform().changeStamp();
     if (stamp == c.syncedStamp_) return;
     c.syncedStamp_ = stamp;
-    if (AbsScale(c.transform()) != c.builtScale_) {
+    // A moved collider may have been rescaled, or reparented under (or away from) a body.
+    if (AbsScale(c.transform()) != c.builtScale_ || FindOwner(c) != c.body_) {
         reattach_.push_back(&c);
         return;
     }

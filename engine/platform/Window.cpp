@@ -110,6 +110,13 @@ bool Window::Pump(World& world)
     std::vector<PlatformEvent> events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Going to the background and coming back are the application's pause, not input.
+        bool hidden = e.type == SDL_APP_WILLENTERBACKGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        bool shown = e.type == SDL_APP_DIDENTERFOREGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
+        if (hidden != shown && hidden != inBackground_) {
+            inBackground_ = hidden;
+            world.SendApplicationPause(hidden);
+        }
         events.clear();
         TranslateSdlEvent(e, events);
         for (const PlatformEvent& pe : events) {

@@ -58,6 +58,7 @@ private:
     bool vsync_ = false;
     std::string driver_;
     std::chrono::steady_clock::time_point lastPresent_{};
+    bool inBackground_ = false; // minimised or sent to the background: the world heard OnApplicationPause(true)
     std::chrono::steady_clock::time_point opened_{};
 };
 

@@ -28,8 +28,9 @@ layout(location=5) in vec3 aSmooth;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform bool uSkinned;
+#ifdef SKINNED
 uniform mat4 uBones[32];
+#endif
 // Outline pass: push vertices out along the smoothed normal by this many pixels (0: no push).
 uniform float uExtrudePixels;
 uniform vec2 uTargetSize;
@@ -54,7 +55,11 @@ out vec3 vAmbient; // ambient and fill light
 out vec3 vDirect;  // the main light, before shadowing
 out float vFog;
 void main() {
-    mat4 m = uSkinned ? uBones[int(aBone + 0.5)] : uModel;
+    #ifdef SKINNED
+    mat4 m = uBones[int(aBone + 0.5)];
+#else
+    mat4 m = uModel;
+#endif
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     mat3 nm = mat3(m);
@@ -173,10 +178,15 @@ layout(location=0) in vec3 aPos;
 layout(location=4) in float aBone;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform bool uSkinned;
+#ifdef SKINNED
 uniform mat4 uBones[32];
+#endif
 void main() {
-    mat4 m = uSkinned ? uBones[int(aBone + 0.5)] : uModel;
+    #ifdef SKINNED
+    mat4 m = uBones[int(aBone + 0.5)];
+#else
+    mat4 m = uModel;
+#endif
     gl_Position = uViewProj * m * vec4(aPos, 1.0);
 }
 )";
@@ -234,9 +244,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error)
+GLuint Compile(GLenum type, const std::string& source, std::string& error)
 {
     GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -251,7 +262,17 @@ GLuint Compile(GLenum type, const char* src, std::string& error)
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error)
+// Shaders come in two builds: for static meshes and, with SKINNED defined, for bone-driven ones.
+// A software rasteriser pays dearly for indexing a uniform array, so static meshes never do.
+std::string WithDefine(const char* src, const char* define)
+{
+    std::string s = src;
+    if (!define) return s;
+    size_t eol = s.find('\n');
+    return s.substr(0, eol + 1) + "#define " + define + "\n" + s.substr(eol + 1);
+}
+
+GLuint Link(const std::string& vs, const std::string& fs, std::string& error)
 {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
@@ -349,10 +370,13 @@ class GlBackend final : public RenderBackend {
 public:
     bool Init(std::string& error)
     {
-        lit_.id = Link(kLitVS, kLitFS, error);
-        if (!lit_.id) return false;
-        shadow_.id = Link(kShadowVS, kShadowFS, error);
-        if (!shadow_.id) return false;
+        for (int k = 0; k < 2; ++k) {
+            const char* def = k ? "SKINNED" : nullptr;
+            lit_[k].id = Link(WithDefine(kLitVS, def), kLitFS, error);
+            if (!lit_[k].id) return false;
+            shadow_[k].id = Link(WithDefine(kShadowVS, def), kShadowFS, error);
+            if (!shadow_[k].id) return false;
+        }
         sky_.id = Link(kSkyVS, kSkyFS, error);
         if (!sky_.id) return false;
         unlit_.id = Link(kUnlitVS, kUnlitFS, error);
@@ -393,7 +417,7 @@ public:
         glDeleteBuffers(1, &unlitIbo_);
         glDeleteVertexArrays(1, &unlitVao_);
         glDeleteVertexArrays(1, &emptyVao_);
-        for (GLuint p : {lit_.id, shadow_.id, sky_.id, unlit_.id}) glDeleteProgram(p);
+        for (GLuint p : {lit_[0].id, lit_[1].id, shadow_[0].id, shadow_[1].id, sky_.id, unlit_.id}) glDeleteProgram(p);
     }
 
     const char* name() const override { return "opengl"; }
@@ -687,12 +711,17 @@ private:
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(shadow_.id);
-        SetMat(shadow_["uViewProj"], lightViewProj_);
+        for (Program& p : shadow_) {
+            glUseProgram(p.id);
+            SetMat(p["uViewProj"], lightViewProj_);
+        }
+        current_ = 0;
         for (auto& m : f.meshes) {
             if (!m.castShadows || !Visible(m, lightViewProj_)) continue;
             GpuMesh* g = Upload(m.mesh);
-            BindModel(shadow_, m);
+            Program& p = shadow_[m.bones.empty() ? 0 : 1];
+            Use(p);
+            BindModel(p, m);
             glBindVertexArray(g->vao);
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         }
@@ -700,10 +729,22 @@ private:
         shadowsOn_ = true;
     }
 
+    void Use(Program& p)
+    {
+        if (current_ == p.id) return;
+        glUseProgram(p.id);
+        current_ = p.id;
+    }
+    Program& LitFor(const MeshDraw& m)
+    {
+        Program& p = lit_[m.bones.empty() ? 0 : 1];
+        Use(p);
+        return p;
+    }
+
     void BindModel(Program& p, const MeshDraw& m)
     {
         bool skinned = !m.bones.empty();
-        glUniform1i(p["uSkinned"], skinned ? 1 : 0);
         if (skinned) {
             GLsizei n = GLsizei(std::min<size_t>(m.bones.size(), kMaxBones));
             glUniformMatrix4fv(p["uBones[0]"], n, GL_FALSE, &m.bones[0][0][0]);
@@ -714,7 +755,12 @@ private:
 
     void SetFrameUniforms(const FrameData& f, const CameraView& cam, const Matrix4& viewProj, int w, int h)
     {
-        Program& p = lit_;
+        for (Program& p : lit_) SetFrameUniforms(p, f, cam, viewProj, w, h);
+        current_ = 0;
+    }
+
+    void SetFrameUniforms(Program& p, const FrameData& f, const CameraView& cam, const Matrix4& viewProj, int w, int h)
+    {
         glUseProgram(p.id);
         SetMat(p["uViewProj"], viewProj);
         SetMat(p["uLightViewProj"], lightViewProj_);
@@ -755,9 +801,8 @@ private:
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void SetMaterial(const MaterialData& m, bool receiveShadows)
+    void SetMaterial(Program& p, const MaterialData& m, bool receiveShadows)
     {
-        Program& p = lit_;
         SetVec4(p["uColor"], m.color);
         SetVec4(p["uEmission"], m.emission);
         glUniform1i(p["uUnlit"], m.unlit ? 1 : 0);
@@ -798,10 +843,10 @@ private:
         return true;
     }
 
-    void DrawMesh(const MeshDraw& m)
+    void DrawMesh(Program& p, const MeshDraw& m)
     {
         GpuMesh* g = Upload(m.mesh);
-        BindModel(lit_, m);
+        BindModel(p, m);
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     }
@@ -861,26 +906,27 @@ private:
         }
         std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (auto& [d, m] : opaque) {
-            SetMaterial(m->material, m->receiveShadows);
-            DrawMesh(*m);
+            Program& p = LitFor(*m);
+            SetMaterial(p, m->material, m->receiveShadows);
+            DrawMesh(p, *m);
         }
         DrawUnlit(f, cam, viewProj, false);
         for (size_t i = 0; i < outlined.size(); ++i)
-            if (!outlined[i].empty()) DrawOutline(f.outlines[i], outlined[i], vw, vh);
+            if (!outlined[i].empty()) DrawOutline(f.outlines[i], outlined[i]);
 
         if (!transparent.empty()) {
             std::stable_sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
                 if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
                 return depthOf(a) > depthOf(b);
             });
-            glUseProgram(lit_.id);
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
             for (const MeshDraw* m : transparent) {
                 if (m->material.renderMode == RenderMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                SetMaterial(m->material, m->receiveShadows);
-                DrawMesh(*m);
+                Program& p = LitFor(*m);
+                SetMaterial(p, m->material, m->receiveShadows);
+                DrawMesh(p, *m);
             }
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
@@ -889,14 +935,24 @@ private:
         glDisable(GL_SCISSOR_TEST);
     }
 
-    void DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws, int vw, int vh)
+    void DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws)
     {
         float width = o.widthPixels * pixelScale_;
         if (width <= 0) return;
-        Program& p = lit_;
-        glUseProgram(p.id);
-        glUniform1i(p["uFlatColor"], 1);
-        glUniform1i(p["uHasTexture"], 0);
+        // Both program builds get the pass's settings; each mesh draws with its own.
+        auto set = [&](float extrude, const Color& color, bool flat) {
+            for (Program& p : lit_) {
+                glUseProgram(p.id);
+                glUniform1i(p["uFlatColor"], flat ? 1 : 0);
+                glUniform1i(p["uHasTexture"], 0);
+                glUniform1f(p["uExtrudePixels"], extrude);
+                SetVec4(p["uColor"], color);
+            }
+            current_ = 0;
+        };
+        auto drawAll = [&] {
+            for (auto* m : draws) DrawMesh(LitFor(*m), *m);
+        };
         glDisable(GL_CULL_FACE);
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
@@ -909,8 +965,8 @@ private:
         bool visibleOnly = o.mode == 1;
         if (visibleOnly) glEnable(GL_DEPTH_TEST);
         else glDisable(GL_DEPTH_TEST);
-        glUniform1f(p["uExtrudePixels"], 0.0f);
-        for (auto* m : draws) DrawMesh(*m);
+        set(0.0f, o.color, true);
+        drawAll();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -922,9 +978,8 @@ private:
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             for (int ring = 3; ring >= 1; --ring) {
-                glUniform1f(p["uExtrudePixels"], width * (1.0f + 0.9f * float(ring)));
-                SetVec4(p["uColor"], Color(Vector3(base), 0.22f * glow));
-                for (auto* m : draws) DrawMesh(*m);
+                set(width * (1.0f + 0.9f * float(ring)), Color(Vector3(base), 0.22f * glow), true);
+                drawAll();
             }
             glDisable(GL_BLEND);
             base = Color(glm::min(Vector3(base) * 1.15f + Vector3(0.15f), Vector3(1.0f)), o.color.a);
@@ -933,17 +988,13 @@ private:
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
-        glUniform1f(p["uExtrudePixels"], width);
-        SetVec4(p["uColor"], base);
-        for (auto* m : draws) DrawMesh(*m);
+        set(width, base, true);
+        drawAll();
         glDisable(GL_BLEND);
-        glUniform1f(p["uExtrudePixels"], 0.0f);
-        glUniform1i(p["uFlatColor"], 0);
+        set(0.0f, Color(1.0f), false);
         glDisable(GL_STENCIL_TEST);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        (void)vw;
-        (void)vh;
     }
 
     struct UnlitRange {
@@ -1017,11 +1068,11 @@ private:
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        // The lit program's uniforms stay; put it back for the passes that follow.
-        glUseProgram(lit_.id);
+        current_ = 0; // the passes that follow pick their program again
     }
 
-    Program lit_, shadow_, sky_, unlit_;
+    Program lit_[2], shadow_[2], sky_, unlit_; // [0] static meshes, [1] skinned
+    GLuint current_ = 0;
     GLuint emptyVao_ = 0, unlitVao_ = 0, unlitVbo_ = 0, unlitIbo_ = 0, white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

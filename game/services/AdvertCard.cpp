@@ -7,6 +7,7 @@
 #include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
+#include "game/services/OverlayKit.h"
 #include "game/services/ServiceTexts.h"
 #include "game/ui/LocaleManager.h"
 #include <algorithm>
@@ -16,10 +17,11 @@
 namespace gh::game {
 namespace {
 
+using namespace overlay;
+
 // Far from every level and screen, so only the overlay camera ever sees the card.
 const Vector3 kCardOrigin(5000, 0, 0);
 const Vector3 kBannerOrigin(5200, 0, 0);
-constexpr float kViewHalfHeight = 10;
 
 struct Promotion {
     const char* title;   // text ids
@@ -32,59 +34,6 @@ const Promotion kPromotions[] = {
     {"abilities", "play_now", Rgb(150, 110, 255), Rgb(80, 52, 190), Rgb(140, 255, 230)},
     {"your_base", "play_now", Rgb(96, 214, 120), Rgb(30, 140, 96), Rgb(255, 240, 150)},
 };
-
-int OverlayLayer()
-{
-    int l = Layers::NameToLayer("Overlay");
-    return l >= 0 ? l : 31;
-}
-
-GameObject* Child(World& w, const char* name, Transform& parent, Vector3 local)
-{
-    GameObject* g = w.CreateObject(name, &parent);
-    g->layer = OverlayLayer();
-    g->transform().SetLocalPosition(local);
-    return g;
-}
-
-ShapeRectangle* Rect(GameObject* g, float width, float height, float radius, Color color, int order)
-{
-    auto* r = g->AddComponent<ShapeRectangle>();
-    r->width = width;
-    r->height = height;
-    r->cornerRadius = radius;
-    r->color = color;
-    r->sortingOrder = order;
-    r->depthTest = false;
-    return r;
-}
-
-TextRenderer* Text(GameObject* g, const std::string& text, float size, Color color, Vector2 box, int order)
-{
-    auto* t = g->AddComponent<TextRenderer>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->boxSize = box;
-    t->autoSize = box.x > 0;
-    t->autoSizeMax = size;
-    t->autoSizeMin = size * 0.4f;
-    t->sortingOrder = order;
-    t->bold = true;
-    return t;
-}
-
-GameObject* OverlayCamera(World& world, GameObject& root, float depth)
-{
-    GameObject* cam = Child(world, "OverlayCamera", root.transform(), Vector3(0, 0, -10));
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographic = true;
-    c->orthographicSize = kViewHalfHeight;
-    c->clearFlags = CameraClearFlags::Depth;
-    c->cullingMask = 1u << OverlayLayer();
-    c->depth = depth;
-    return cam;
-}
 
 std::string Fill(std::string text, int seconds) { return FillPlaceholder(std::move(text), "SECONDS", std::to_string(seconds)); }
 
@@ -104,7 +53,7 @@ AdvertCard* AdvertCard::Show(World& world, AdvertKind kind, float countdownSecon
 {
     GameObject* root = world.CreateObject("AdvertCard");
     world.DontDestroyOnLoad(*root);
-    root->layer = OverlayLayer();
+    root->layer = Layer();
     root->transform().SetPosition(kCardOrigin);
     auto* card = root->AddComponent<AdvertCard>();
     card->kind = kind;
@@ -122,7 +71,7 @@ void AdvertCard::Build()
 {
     World& w = world();
     Transform& root = transform();
-    camera_ = OverlayCamera(w, gameObject(), 100);
+    camera_ = overlay::Camera(w, gameObject(), 100);
     auto tr = [this](const char* id) { return text ? text(id) : std::string(id); };
     const Promotion& promo = kPromotions[size_t(std::abs(promotion)) % std::size(kPromotions)];
 
@@ -193,10 +142,8 @@ void AdvertCard::Build()
 
 void AdvertCard::Start()
 {
-    if (auto* input = world().GetSubsystem<Input>()) {
-        input->PushOverlay();
-        overlayPushed_ = true;
-    }
+    world().Sub<Input>().PushOverlay();
+    overlayPushed_ = true;
 }
 
 void AdvertCard::OnDestroy()
@@ -227,13 +174,7 @@ void AdvertCard::Refresh()
 
 bool AdvertCard::Hit(const GameObject* button, float halfWidth, float halfHeight) const
 {
-    auto* input = world().GetSubsystem<Input>();
-    if (!button || !button->activeInHierarchy() || !input || !camera_) return false;
-    auto* cam = camera_->GetComponent<Camera>();
-    Vector2 p = input->OverlayPointerPosition();
-    Vector3 wp = cam->ScreenToWorldPoint(Vector3(p.x, p.y, 10));
-    Vector3 c = button->transform().position();
-    return std::fabs(wp.x - c.x) <= halfWidth && std::fabs(wp.y - c.y) <= halfHeight;
+    return overlay::PointerOver(world(), camera_.get(), button, halfWidth, halfHeight);
 }
 
 void AdvertCard::Update()
@@ -272,10 +213,10 @@ AdvertBanner* AdvertBanner::Show(World& world, std::function<std::string(const s
 {
     GameObject* root = world.CreateObject("AdvertBanner");
     world.DontDestroyOnLoad(*root);
-    root->layer = OverlayLayer();
+    root->layer = Layer();
     root->transform().SetPosition(kBannerOrigin);
     auto* banner = root->AddComponent<AdvertBanner>();
-    OverlayCamera(world, *root, 90);
+    overlay::Camera(world, *root, 90);
     Transform& t = root->transform();
     // Pinned to the bottom edge: the view is 20 units tall around the camera.
     GameObject* strip = Child(world, "Strip", t, Vector3(0, -kViewHalfHeight + 0.55f, 0));
@@ -303,7 +244,7 @@ struct AdvertPreviewScene {
         World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
             GameObject* cam = world.CreateObject("Main Camera");
             cam->tag = "MainCamera";
-            cam->AddComponent<Camera>();
+            cam->AddComponent<gh::Camera>();
             AdvertCard* card = AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1,
                                                 [&world](const std::string& id) { return ServiceText(world, id); });
             (void)card;

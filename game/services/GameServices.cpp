@@ -68,6 +68,7 @@ GameServices::GameServices(World& world) : world_(world)
     ao.rewardedSeconds = settings.GetFloat("adRewardedSeconds", ao.rewardedSeconds);
     // Nobody can tap a card in a headless run.
     ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
+    ao.askConsent = !world.options().headless;
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);
@@ -77,19 +78,19 @@ GameServices::~GameServices() = default;
 
 void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s)
 {
-    localAdvertising_ = nullptr;
+    localAdvertising_ = dynamic_cast<LocalAdvertising*>(s.get());
     advertising_ = std::move(s);
 }
 
 void GameServices::SetAnalytics(std::unique_ptr<IAnalytics> s)
 {
-    localAnalytics_ = nullptr;
+    localAnalytics_ = dynamic_cast<LocalAnalytics*>(s.get());
     analytics_ = std::move(s);
 }
 
 void GameServices::SetRemoteConfig(std::unique_ptr<IRemoteConfigService> s)
 {
-    localRemoteConfig_ = nullptr;
+    localRemoteConfig_ = dynamic_cast<LocalRemoteConfigService*>(s.get());
     remoteConfig_ = std::move(s);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/services/AdvertCard.h"
+#include "game/services/ConsentCard.h"
 #include "game/services/ServiceTexts.h"
 
 namespace gh::game {
@@ -27,6 +28,15 @@ void LocalAdvertising::Initialize()
 {
     if (initialized_) return;
     initialized_ = true;
+    playerConsent_ = ConsentCard::StoredAnswer(world_);
+    if (playerConsent_ < 0 && options_.askConsent) {
+        std::weak_ptr<bool> alive = alive_;
+        ConsentCard::ShowIfUnanswered(
+            world_, [this, alive](bool accepted) {
+                if (!alive.expired()) playerConsent_ = accepted ? 1 : 0;
+            },
+            [this](const std::string& id) { return Text(id); });
+    }
     StartLoad(interstitial_);
     StartLoad(rewarded_);
 }

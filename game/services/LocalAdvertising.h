@@ -28,6 +28,7 @@ public:
         float interstitialSeconds = 3.0f;  // until it may be closed
         float rewardedSeconds = 5.0f;      // until the reward
         bool autoClose = false;            // headless and scripted runs close cards themselves
+        bool askConsent = true;            // show the consent card once (never in headless runs)
     };
     LocalAdvertising(World& world, Options options);
     ~LocalAdvertising() override;
@@ -50,7 +51,9 @@ public:
     // Advances loads; called every frame with the real clock.
     void Update(double nowSeconds);
 
-    bool consentGiven() const { return consentAll_; }
+    // The game granted consent and the player accepted it on the consent card.
+    bool consentGiven() const { return consentAll_ && playerConsent_ == 1; }
+    int playerConsent() const { return playerConsent_; }
     bool showing() const;
     AdvertCard* card() const;
     bool bannerShown() const;
@@ -69,6 +72,7 @@ private:
     Options options_;
     bool initialized_ = false;
     bool consentAll_ = false;
+    int playerConsent_ = -1; // the stored answer: 1, 0, or -1 not asked
     std::vector<std::string> consentedNetworks_;
     Slot interstitial_, rewarded_;
     double now_ = 0;

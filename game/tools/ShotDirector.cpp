@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
@@ -37,6 +38,9 @@ void ShotDirector::Start()
     const char* setting = std::getenv("GRAVHAND_SHOT");
     if (!setting || !*setting) return;
     armed_ = Parse(setting, target_, at_);
+    // One nominal frame of game time per rendered frame, however slowly the frames are drawn, so a
+    // shot after N frames shows the same moment every run.
+    if (armed_) world().time.maximumDeltaTime = 1.0f / 60;
     if (!armed_) Log::Warning(std::string("GRAVHAND_SHOT \"") + setting + "\" is not Playing, Win or Fail with an optional :SECONDS; ignored");
 }
 

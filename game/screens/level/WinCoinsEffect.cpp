@@ -56,7 +56,8 @@ void WinCoinsEffect::showCoins()
         if (uiLayer >= 0) SetLayerDeep(*coin, uiLayer);
         Transform& t = coin->transform();
         t.SetLocalPosition(Vector3(rnd.Range(-h, h), rnd.Range(-h, h), 0));
-        t.SetLocalRotation(Euler(Vector3(rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f))));
+        // Turned in the screen's plane: a flat coin tipped over would read as a sliver.
+        t.SetLocalRotation(Euler(Vector3(0, 0, rnd.Range(0.0f, 360.0f))));
         t.SetLocalScale(Vector3(scale));
         float wait = rnd.Range(0.01f, 0.25f);
         float flight = 0.5f + rnd.Range(0.0f, h);

@@ -67,3 +67,37 @@ TEST_F(PhysicsTest, ColliderFieldsChangedAfterCreationTakeEffect)
 
 } // namespace
 } // namespace gh::test
+
+namespace gh::test {
+namespace {
+
+TEST_F(PhysicsTest, ReparentedCollidersJoinOrLeaveBodies)
+{
+    physics.SetGravity({0, 0, 0});
+    GameObject* bone = Ball("Bone", {0, 0, 0}, 0.3f, 1);
+    auto* rb = bone->GetComponent<Rigidbody>();
+    GameObject* hat = world.CreateObject("Hat", &bone->transform());
+    hat->transform().SetLocalPosition({0, 0.5f, 0});
+    auto* hatCollider = hat->AddComponent<BoxCollider>();
+    hatCollider->size = {0.3f, 0.2f, 0.3f};
+    EXPECT_EQ(hatCollider->attachedRigidbody(), rb);
+    Step();
+    // Knocked off: the hat becomes a static collider of its own.
+    hat->transform().SetParent(nullptr);
+    Step();
+    EXPECT_EQ(hatCollider->attachedRigidbody(), nullptr);
+    EXPECT_EQ(rb->colliders().size(), 1u);
+    rb->SetVelocity({1, 0, 0});
+    Step(50);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 5, 0}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider, hatCollider) << "the hat stayed where it fell off";
+    // Put back on, it rides with the body again.
+    hat->transform().SetParent(&bone->transform());
+    Step();
+    EXPECT_EQ(hatCollider->attachedRigidbody(), rb);
+    EXPECT_EQ(rb->colliders().size(), 2u);
+}
+
+} // namespace
+} // namespace gh::test

@@ -329,3 +329,54 @@ TEST(Interstitials, WithoutAnAdvertServiceARewardIsGrantedAtOnce)
 
 } // namespace
 } // namespace gh::game::test
+
+namespace gh::game::test {
+namespace {
+
+// Where interstitials are taken: leaving and restarting a level, under the level cap, the time cap,
+// the win-screen variant and the adverts switch.
+TEST(Interstitials, PacingTable)
+{
+    struct Case {
+        const char* what;
+        bool restart;             // RestartLevel instead of StartNextLevel
+        int levelIndex;
+        bool showAds, intBeforeWin, rewardedWatched;
+        float secondsSinceLastAdvert; // < 0: none yet this run
+        bool shown;
+    } cases[] = {
+        {"next, below the level cap", false, 1, true, false, false, -1, false},
+        {"next, at the level cap", false, 2, true, false, false, -1, true},
+        {"next, adverts off", false, 5, false, false, false, -1, false},
+        {"next, the advert came on the win screen", false, 5, true, true, false, -1, false},
+        {"next, a rewarded video was watched", false, 5, true, false, true, -1, false},
+        {"next, 20 s after the last advert", false, 5, true, false, false, 20, false},
+        {"next, 31 s after the last advert", false, 5, true, false, false, 31, true},
+        {"restart, below the level cap", true, 1, true, false, false, -1, false},
+        {"restart, at the level cap", true, 2, true, false, false, -1, true},
+        {"restart, with intBeforeWin", true, 5, true, true, false, -1, true},
+    };
+    for (const Case& c : cases) {
+        Flow f;
+        f.gm->levelIndex = c.levelIndex;
+        f.gm->showAds = c.showAds;
+        f.gm->intBeforeWin = c.intBeforeWin;
+        f.gm->InterstitalCapSeconds = 30;
+        if (c.secondsSinceLastAdvert >= 0) {
+            f.w.Seconds(40);
+            f.w.ads->onInterstitialClosed.Invoke();
+            f.w.Seconds(c.secondsSinceLastAdvert);
+        }
+        f.gm->RewardedWatchedInLevel = c.rewardedWatched;
+        int before = f.w.ads->interstitialsShown;
+        int64_t loads = f.w.world->sceneLoadCount();
+        if (c.restart) f.gm->RestartLevel();
+        else f.gm->StartNextLevel();
+        f.w.Seconds(1.2f);
+        EXPECT_EQ(f.w.ads->interstitialsShown - before, c.shown ? 1 : 0) << c.what;
+        EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1) << c.what << ": the scene changes either way";
+    }
+}
+
+} // namespace
+} // namespace gh::game::test

@@ -3,6 +3,8 @@
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
 #include "game/services/AdvertCard.h"
+#include "game/services/ConsentCard.h"
+#include "support/TempFolder.h"
 #include "game/services/LocalAdvertising.h"
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ LocalAdvertising::Options Opts(AdProviderMode mode, bool autoClose = true)
     o.interstitialSeconds = 1;
     o.rewardedSeconds = 2;
     o.autoClose = autoClose;
+    o.askConsent = false;
     return o;
 }
 
@@ -143,5 +146,33 @@ TEST(LocalAdvertising, ProviderModesTable)
         w.ads.ShowRewarded();
         w.Run(2.5f);
         EXPECT_EQ(w.reports, c.rewardedReports) << int(c.mode);
+    }
+}
+
+TEST(LocalAdvertising, TheConsentQuestionIsAskedOnceAndItsAnswerIsKept)
+{
+    gh::test::TempFolder folder;
+    for (int run = 0; run < 2; ++run) {
+        WorldOptions o;
+        o.dataDir = folder.path();
+        World world(o);
+        LocalAdvertising::Options opts;
+        LocalAdvertising ads(world, opts);
+        ads.Initialize();
+        world.RunFrames(2);
+        auto cards = world.FindObjectsOfType<ConsentCard>();
+        if (run == 0) {
+            ASSERT_EQ(cards.size(), 1u);
+            EXPECT_TRUE(world.Sub<Input>().overlayActive()) << "the game waits for the answer";
+            EXPECT_EQ(ads.playerConsent(), -1);
+            cards[0]->Answer(true);
+            world.RunFrames(1);
+            EXPECT_FALSE(world.Sub<Input>().overlayActive());
+            ads.GrantConsent();
+            EXPECT_TRUE(ads.consentGiven());
+        } else {
+            EXPECT_TRUE(cards.empty()) << "answered in the earlier run";
+            EXPECT_EQ(ads.playerConsent(), 1);
+        }
     }
 }

@@ -1,0 +1,39 @@
+// The one-time question whether adverts may use the device's data. The answer is stored ("adConsent":
+// 1 accepted, 0 declined) and handed to the advert provider; the card never comes again once answered.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include <functional>
+#include <string>
+
+namespace gh {
+class GameObject;
+}
+
+namespace gh::game {
+
+class ConsentCard : public Component {
+public:
+    static constexpr const char* kPrefsKey = "adConsent";
+
+    // Shows the card unless the store already holds an answer; null when it does.
+    static ConsentCard* ShowIfUnanswered(World& world, std::function<void(bool accepted)> answered,
+                                         std::function<std::string(const std::string&)> text);
+    // The stored answer: 1 accepted, 0 declined, -1 not asked yet.
+    static int StoredAnswer(World& world);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    // The player's answer, as a tap on one of the two buttons gives it.
+    void Answer(bool accepted);
+
+private:
+    void Build(const std::function<std::string(const std::string&)>& text);
+    std::function<void(bool)> answered_;
+    Ref<GameObject> camera_, accept_, decline_;
+    bool overlayPushed_ = false;
+    bool done_ = false;
+};
+
+} // namespace gh::game
