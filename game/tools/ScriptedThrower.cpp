@@ -80,6 +80,8 @@ void ScriptedThrower::BeforeFrame()
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     ++phaseFrames_;
+    // Like the automated checks, start each level without hunting for a spot free of screen buttons.
+    if (!gm->fakeClicking) gm->fakeClicking = [] { return true; };
     if (gm->currentState() == State::Start) {
         // The first tap starts the level; tap the sky so the gun finds nothing.
         Screen& screen = world_.Sub<Screen>();
