@@ -30,6 +30,8 @@ std::string HelpText()
            "  --size WxH          window size in pixels (default 720x1280)\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autotest          play every level of the level group and report\n"
+           "  --autoplay          let a scripted player throw enemies from level to level\n"
+           "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --help              this text\n";
 }
 
@@ -48,6 +50,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autotest") { out.autotest = true; continue; }
+        if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;
@@ -69,7 +72,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             out.level = int(n);
             continue;
         }
-        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads") {
+        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -77,6 +80,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             else if (a == "--scene") out.scene = v;
             else if (a == "--screenshot") out.screenshot = v;
             else if (a == "--lang") out.lang = v;
+            else if (a == "--shots") out.shots = v;
             else {
                 std::string m = v;
                 if (m != "normal" && m != "fail" && m != "nofill" && m != "slow") { error = "--ads: \"" + m + "\" is not one of normal, fail, nofill, slow"; return ParseResult::Error; }

@@ -18,6 +18,8 @@ struct Options {
     int level = -1;              // start at this level index
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
     bool autotest = false;
+    bool autoplay = false;       // the scripted thrower plays
+    std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     int width = 720, height = 1280;
 };
 

@@ -12,6 +12,7 @@
 #include "game/core/BuildOrder.h"
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
+#include "game/tools/AutoPlayer.h"
 #include <chrono>
 #include <filesystem>
 
@@ -100,6 +101,14 @@ int Run(const Options& options)
         }
     } else if (!world.LoadSceneNow(first)) {
         return 1;
+    }
+
+    if (options.autoplay) {
+        auto& player = world.Sub<game::AutoPlayer>();
+        if (!options.shots.empty()) {
+            if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
+            player.shotsDir = options.shots;
+        }
     }
 
     int frames = options.frames;

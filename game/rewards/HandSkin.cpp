@@ -11,6 +11,8 @@ GH_REFLECT(HandSkin)
     t.Field("secondaryUnlockLevel", &HandSkin::secondaryUnlockLevel);
     t.Field("locked", &HandSkin::locked);
     t.Field("rayColor", &HandSkin::rayColor);
+    t.Field("handMaterial", &HandSkin::handMaterial);
+    t.Field("sleeveMaterial", &HandSkin::sleeveMaterial);
 }
 
 } // namespace gh::game

@@ -2,7 +2,9 @@
 // the order skins are earned. Owned when the preferences store holds a key equal to `id`.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/reflect/Asset.h"
+#include "engine/render/Material.h"
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,8 @@ public:
     int32_t secondaryUnlockLevel = -1;
     bool locked = true; // in-memory mirror of "not owned"
     Color rayColor{0, 0, 0, 0};
-    // The hand and sleeve materials join when the renderer's materials do.
+    Ref<Material> handMaterial;
+    Ref<Material> sleeveMaterial;
 };
 
 } // namespace gh::game

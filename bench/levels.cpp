@@ -1,0 +1,88 @@
+// Plays every level of both level groups headless with the scripted thrower, through the shipped
+// "Main" scene, and prints for each whether it was won, failed or ran out of time.
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Templates.h"
+#include "game/core/GameManager.h"
+#include "game/play/Enemy.h"
+#include "game/play/Level.h"
+#include "game/play/LevelGroup.h"
+#include "game/play/Player.h"
+#include "game/tools/ScriptedThrower.h"
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+using namespace gh;
+using namespace gh::game;
+
+namespace {
+
+struct Outcome {
+    std::string name;
+    State state = State::Playing;
+    float seconds = 0;
+    int killed = 0, total = 0, throws = 0;
+};
+
+Outcome PlayLevel(const char* group, int index, float maxSeconds)
+{
+    Outcome out;
+    std::string dir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    WorldOptions options;
+    options.dataDir = dir;
+    World world(options);
+    if (!world.LoadSceneNow("Main")) return out;
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return out;
+    LevelGroup* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
+    if (!g) return out;
+    gm->Levels = g->levels;
+    gm->levelIndex = index;
+    gm->showAds = false;
+    ScriptedThrower thrower(world);
+    float start = world.time.time;
+    bool named = false;
+    while (world.time.time - start < maxSeconds) {
+        thrower.BeforeFrame();
+        world.Frame(1.0f / 60.0f);
+        if (!named && gm->level) {
+            out.name = gm->level->LevelName;
+            out.total = gm->level->totalEnemies;
+            named = true;
+        }
+        State s = gm->currentState();
+        if (s == State::Win || s == State::Fail) {
+            out.state = s;
+            break;
+        }
+    }
+    out.seconds = world.time.time - start;
+    if (gm->level) out.killed = gm->level->killedEnemies;
+    out.throws = thrower.throws;
+    return out;
+}
+
+} // namespace
+
+int main()
+{
+    Log::SetEcho(false);
+    int won = 0, runs = 0;
+    for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
+        for (int i = 0; i < 12; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            Outcome o = PlayLevel(group, i, 120);
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++runs;
+            if (o.state == State::Win) ++won;
+            std::printf("%s %2d %-18s %-7s %5.1f s game, %4.2f s wall, killed %d/%d, throws %d\n", group, i + 1, o.name.c_str(),
+                        o.state == State::Win ? "WON" : o.state == State::Fail ? "FAILED" : "TIMEOUT", double(o.seconds), wall,
+                        o.killed, o.total, o.throws);
+        }
+    }
+    std::printf("won %d of %d\n", won, runs);
+    return 0;
+}

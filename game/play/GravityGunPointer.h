@@ -1,0 +1,71 @@
+// The gravity gun on the player's hand: press to cast the beam and pull the first grabbable it meets to
+// the float point, hold to keep (and, with the charge ability, charge) it, release to throw. Works in
+// the fixed physics step, reading the primary pointer.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/play/LevelContracts.h"
+
+namespace gh {
+class Animator;
+class Camera;
+class FeedbackPlayer;
+class GameObject;
+class MeshRenderer;
+class Rigidbody;
+class ShapeLine;
+class SkinnedMeshRenderer;
+} // namespace gh
+
+namespace gh::game {
+
+class GravityGunPointer : public Component, public ShootingGun {
+public:
+    Ref<Animator> animator;
+    Ref<ShapeLine> AimLine;
+    Ref<GameObject> AimStart;
+    Ref<GameObject> EndTarget;
+    Ref<GameObject> FloatPoint;
+    Ref<GameObject> LookAt;
+    float LaunchSpeed = 20;
+    Ref<SkinnedMeshRenderer> handMesh;
+    Ref<MeshRenderer> sleeveMesh;
+    Ref<GameObject> target;
+    Ref<Rigidbody> targetBody;
+    Ref<Camera> cam;
+    bool isLaunching = false;
+    bool isAttracting = false;
+    bool mouseWasDownThisFrame = false;
+    Vector2 mouseStart{0, 0};
+    Vector2 grabDirectOffset{0, 0};
+    bool canShoot = true;
+    Ref<GameObject> chargeFX;
+    EventList<> OnGrab;
+    float grabTime = -1;
+    bool fullyCharged = false;
+    Ref<FeedbackPlayer> GrabFeedback;
+    Ref<FeedbackPlayer> ThrowFeedback;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    void Attract();
+    void Throw();
+    void Release();
+    void ThumbsUp();
+    void SetCanShoot(bool on) override { canShoot = on; }
+    void showUpgradeAbilityFX();
+
+private:
+    void Charge();
+    void Grab(GameObject& hit, Vector2 pointer, bool pressStep);
+    void PointAt(const Vector3& worldPoint);
+    void SetBeam(const Vector3& from, const Vector3& to);
+    void ShowBeam(bool on);
+    void ShowEndTarget(bool on);
+    void SetPose(const char* name, bool on);
+};
+
+} // namespace gh::game

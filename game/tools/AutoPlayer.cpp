@@ -1,0 +1,63 @@
+#include "game/tools/AutoPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "game/play/Enemy.h"
+#include "game/play/GravityGunPointer.h"
+#include "game/play/GunMath.h"
+
+namespace gh::game {
+
+void AutoPlayer::Shot(const char* name)
+{
+    if (shotsDir.empty()) return;
+    GraphicsDevice* device = world_.GetSubsystem<GraphicsDevice>();
+    if (!device) return;
+    std::string path = shotsDir + "/" + name + ".png";
+    std::string error;
+    if (device->CaptureScreenshot(path, 1, error)) Log::Info("screenshot written to " + path);
+    else Log::Error("screenshot failed: " + error);
+}
+
+void AutoPlayer::EndFrame(World&)
+{
+    if (shotsDir.empty()) return;
+    GravityGunPointer* gun = world_.FindObjectOfType<GravityGunPointer>();
+    if (!grabShot_ && gun && gun->target && gun->FloatPoint
+        && Distance(gun->target->transform().position(), gun->FloatPoint->transform().position()) < GunThrow::kArrivedDistance
+        && gun->target->GetComponent<Enemy>()) {
+        grabShot_ = true;
+        Shot("grab");
+    }
+    if (thrower_.throws > throwsSeen_) {
+        throwsSeen_ = thrower_.throws;
+        if (!throwShot_) framesSinceThrow_ = 0;
+    }
+    if (framesSinceThrow_ >= 0 && ++framesSinceThrow_ == 9) {
+        throwShot_ = true;
+        framesSinceThrow_ = -1;
+        Shot("throw");
+    }
+    if (!ragdollShot_) {
+        // A ragdoll lying on the roof in view, a moment after it landed.
+        bool lying = false;
+        Camera* cam = Camera::main(world_);
+        for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
+            Transform* hips = e->isRagdoll ? e->transform().FindDeep("Hips") : nullptr;
+            if (!hips || !cam) continue;
+            Vector3 v = cam->WorldToViewportPoint(hips->position());
+            if (hips->position().y > -0.2f && hips->position().y < 0.6f && v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
+                lying = true;
+        }
+        if (!lying) firstDeathAt_ = -1;
+        else if (firstDeathAt_ < 0) firstDeathAt_ = world_.time.timeAsDouble;
+        if (firstDeathAt_ >= 0 && world_.time.timeAsDouble - firstDeathAt_ > 0.8) {
+            ragdollShot_ = true;
+            Shot("ragdoll");
+        }
+    }
+}
+
+} // namespace gh::game
