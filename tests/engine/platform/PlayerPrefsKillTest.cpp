@@ -63,11 +63,16 @@ TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
     test::TempFolder dir;
     std::mt19937 rng(20261222u);
     const int kKills = 200;
-    int last = 0, advanced = 0, killedMidSave = 0;
+    // A loaded machine can make many kills land before or after every save; more rounds keep the
+    // coverage checks below meaningful instead of flaky.
+    const int kMaxRounds = 1000;
+    int last = 0, advanced = 0, killedMidSave = 0, rounds = 0;
     // The kill lands anywhere within about two saves after the saver is ready; the length of a save is
     // measured as the rounds go, so a slow disk or a sanitizer build aims just as well.
     double saveSeconds = 0.005;
-    for (int round = 0; round < kKills; ++round) {
+    for (int round = 0; round < kMaxRounds && (round < kKills || advanced <= kKills / 10 || killedMidSave <= kKills / 10);
+         ++round) {
+        ++rounds;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         std::fflush(nullptr);
@@ -113,7 +118,7 @@ TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
         EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
     EXPECT_GT(advanced, kKills / 10) << "the savers hardly ever got a save in";
     EXPECT_GT(killedMidSave, kKills / 10) << "few kills landed during a save, so little was tested";
-    std::printf("kills: %d, rounds that saved: %d, kills during a save: %d, last state: %d, one save: %.1f ms\n", kKills,
+    std::printf("kills: %d, rounds that saved: %d, kills during a save: %d, last state: %d, one save: %.1f ms\n", rounds,
                 advanced, killedMidSave, last, saveSeconds * 1e3);
 }
 
