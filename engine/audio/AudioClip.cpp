@@ -19,16 +19,16 @@ namespace {
 bool LoadWav(const void* bytes, size_t size, const std::string& name, AudioClipData& out, std::string& error)
 {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) {
         error = name + ": not a readable WAV file (" + SDL_GetError() + ")";
         return false;
     }
-    int channels = std::min<int>(spec.channels, 2);
+    int channels = std::min<int>(format.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Uint8(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, Uint8(channels), format.freq) < 0) {
         error = name + ": cannot convert its samples (" + SDL_GetError() + ")";
         SDL_FreeWAV(buf);
         return false;
@@ -44,7 +44,7 @@ bool LoadWav(const void* bytes, size_t size, const std::string& name, AudioClipD
     }
     size_t bytesOut = cvt.needed ? size_t(cvt.len_cvt) : size_t(len);
     out.channels = channels;
-    out.sampleRate = spec.freq;
+    out.sampleRate = format.freq;
     out.samples.resize(bytesOut / sizeof(float));
     std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
     return true;

@@ -100,13 +100,13 @@ void FontCollection::BuildChain(const std::vector<FontChoice>& choices, FontStyl
 {
     for (const FontChoice& choice : choices) {
         int loaded = -1;
-        for (const std::string& spec : choice.paths) {
-            std::string path = spec;
+        for (const std::string& candidate : choice.paths) {
+            std::string path = candidate;
             int index = 0;
-            if (size_t colon = spec.rfind(':'); colon != std::string::npos && colon + 1 < spec.size() &&
-                                                 spec.find('/', colon) == std::string::npos) {
-                path = spec.substr(0, colon);
-                index = std::atoi(spec.c_str() + colon + 1);
+            if (size_t colon = candidate.rfind(':'); colon != std::string::npos && colon + 1 < candidate.size() &&
+                                                 candidate.find('/', colon) == std::string::npos) {
+                path = candidate.substr(0, colon);
+                index = std::atoi(candidate.c_str() + colon + 1);
             }
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) continue;

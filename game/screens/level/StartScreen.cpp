@@ -14,7 +14,7 @@ GH_REFLECT(StartScreen)
     t.Field("baseButton", &StartScreen::baseButton);
     t.Field("leftButtonsAnchor", &StartScreen::leftButtonsAnchor);
     t.Field("crossPromoButton", &StartScreen::crossPromoButton);
-    t.Field("AdvertyMenuButton", &StartScreen::AdvertyMenuButton);
+    t.Field("InWorldAdMenuButton", &StartScreen::InWorldAdMenuButton);
 }
 
 std::string LevelTitle(int32_t levelIndex)
@@ -50,7 +50,7 @@ void StartScreen::Start()
     // The in-world advert unit stands in for the cross-promotion button on odd levels.
     bool advert = gm->InWorldAdsEnabled && gm->levelIndex % 2 == 1;
     Show(crossPromoButton, !advert);
-    Show(AdvertyMenuButton, advert);
+    Show(InWorldAdMenuButton, advert);
 
     if (!gm->BaseEnabled || gm->levelIndex < gm->minBaseLevel) Show(baseButton, false);
 }

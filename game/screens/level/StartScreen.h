@@ -21,7 +21,7 @@ public:
     Ref<GameObject> baseButton;
     Ref<ScreenAnchor> leftButtonsAnchor;
     Ref<GameObject> crossPromoButton;
-    Ref<GameObject> AdvertyMenuButton;
+    Ref<GameObject> InWorldAdMenuButton;
 
     void Start() override;
 };

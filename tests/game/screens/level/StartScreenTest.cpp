@@ -83,7 +83,7 @@ TEST(StartScreen, CrossPromotionAndInWorldAdvertTakeTurns)
         GameObject* cross = s.w.world->CreateObject("CrossPromo");
         GameObject* advert = s.w.world->CreateObject("AdvertMenu");
         screen->crossPromoButton = cross;
-        screen->AdvertyMenuButton = advert;
+        screen->InWorldAdMenuButton = advert;
         screen->Start();
         EXPECT_EQ(advert->activeSelf(), r.advertShown);
         EXPECT_EQ(cross->activeSelf(), !r.advertShown);
