@@ -1,11 +1,11 @@
 #include "engine/platform/EventOutbox.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/WebRequests.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace gh {
 
@@ -51,20 +51,10 @@ void EventOutbox::Drop(size_t count)
 void EventOutbox::Rewrite()
 {
     // Replace the file whole, so a crash leaves either the old or the new list.
-    std::string tmp = path_ + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        Log::Warning("cannot write " + tmp);
-        return;
-    }
-    for (auto& l : lines_) {
-        std::fputs(l.c_str(), f);
-        std::fputc('\n', f);
-    }
-    std::fflush(f);
-    fsync(fileno(f));
-    std::fclose(f);
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) Log::Warning("cannot replace " + path_);
+    std::string text;
+    for (auto& l : lines_) text += l + "\n";
+    std::string error;
+    if (!FileIO::WriteAtomic(path_, text, error)) Log::Warning("cannot replace " + path_ + ": " + error);
 }
 
 EventUploader::EventUploader(EventOutbox& outbox, WebRequests& web, Options options)

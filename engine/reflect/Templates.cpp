@@ -606,7 +606,8 @@ GameObject* CopyTree(World& world, const GameObject& src, Transform* parent, Cop
 
 } // namespace
 
-GameObject* Instantiate(const GameObject& original, Transform* parent)
+namespace {
+GameObject* InstantiateTree(const GameObject& original, Transform* parent, const Vector3* position, const Quaternion* rotation)
 {
     World& world = original.world();
     CopyContext ctx;
@@ -615,6 +616,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent)
     {
         World::AwakeBatch batch(world);
         root = CopyTree(world, original, parent, ctx, pairs);
+        if (position) root->transform().SetPosition(*position);
+        if (rotation) root->transform().SetRotation(*rotation);
         // The copy is live even when its template sits under the library's inactive root.
         for (auto& [src, dst] : pairs) {
             const TypeInfo* info = TypeRegistry::Find(typeid(*src));
@@ -623,24 +626,13 @@ GameObject* Instantiate(const GameObject& original, Transform* parent)
     }
     return root;
 }
+} // namespace
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) { return InstantiateTree(original, parent, nullptr, nullptr); }
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation, Transform* parent)
 {
-    World& world = original.world();
-    CopyContext ctx;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject* root = nullptr;
-    {
-        World::AwakeBatch batch(world);
-        root = CopyTree(world, original, parent, ctx, pairs);
-        root->transform().SetPosition(position);
-        root->transform().SetRotation(rotation);
-        for (auto& [src, dst] : pairs) {
-            const TypeInfo* info = TypeRegistry::Find(typeid(*src));
-            info->ForEachField([&](const FieldBase& f) { f.Copy(static_cast<Object*>(dst), static_cast<const Object*>(src), ctx); });
-        }
-    }
-    return root;
+    return InstantiateTree(original, parent, &position, &rotation);
 }
 
 namespace detail {
