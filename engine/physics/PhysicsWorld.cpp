@@ -20,12 +20,8 @@ constexpr float kMaxQueryDistance = 100000.0f;
 
 int CombineModes(const btCollisionObject* o) { return o->getUserIndex2(); }
 
-btScalar CombineFrictionCallback(const btCollisionObject* a, const btCollisionObject* b)
+float Combine(int mode, float x, float y)
 {
-    int ma = CombineModes(a), mb = CombineModes(b);
-    if (ma < 0 || mb < 0) return a->getFriction() * b->getFriction(); // an object not made by us
-    int mode = std::max(ma & 0xF, mb & 0xF);
-    float x = a->getFriction(), y = b->getFriction();
     switch (PhysicMaterialCombine(mode)) {
     case PhysicMaterialCombine::Average: return (x + y) * 0.5f;
     case PhysicMaterialCombine::Minimum: return std::min(x, y);
@@ -35,19 +31,20 @@ btScalar CombineFrictionCallback(const btCollisionObject* a, const btCollisionOb
     return x * y;
 }
 
+btScalar CombineFrictionCallback(const btCollisionObject* a, const btCollisionObject* b)
+{
+    int ma = CombineModes(a), mb = CombineModes(b);
+    if (ma < 0 || mb < 0) return a->getFriction() * b->getFriction(); // an object not made by us
+    int mode = std::max(ma & 0xF, mb & 0xF);
+    return Combine(mode, a->getFriction(), b->getFriction());
+}
+
 btScalar CombineRestitutionCallback(const btCollisionObject* a, const btCollisionObject* b)
 {
     int ma = CombineModes(a), mb = CombineModes(b);
     if (ma < 0 || mb < 0) return a->getRestitution() * b->getRestitution();
     int mode = std::max((ma >> 4) & 0xF, (mb >> 4) & 0xF);
-    float x = a->getRestitution(), y = b->getRestitution();
-    switch (PhysicMaterialCombine(mode)) {
-    case PhysicMaterialCombine::Average: return (x + y) * 0.5f;
-    case PhysicMaterialCombine::Minimum: return std::min(x, y);
-    case PhysicMaterialCombine::Multiply: return x * y;
-    case PhysicMaterialCombine::Maximum: return std::max(x, y);
-    }
-    return x * y;
+    return Combine(mode, a->getRestitution(), b->getRestitution());
 }
 
 void ApplyMaterial(btCollisionObject& o, const PhysicMaterial* m)
