@@ -169,6 +169,7 @@ void GameManager::Start()
     minBaseLevel = 26;
 
     IAnalytics& analytics = services().analytics();
+    analytics.SubscribeAdRevenue(services().advertising());
     analytics.OnRemoteConfigsUpdated.AddListener(this, [this] { updateRemoteConfig(); });
     updateRemoteConfig();
 
