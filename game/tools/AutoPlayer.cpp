@@ -45,7 +45,7 @@ void AutoPlayer::EndFrame(World&)
         bool lying = false;
         Camera* cam = Camera::main(world_);
         for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
-            Transform* hips = e->isRagdoll ? e->transform().FindDeep("Hips") : nullptr;
+            Transform* hips = e->isRagdoll ? e->transform().FindDeep("Pelvis") : nullptr;
             if (!hips || !cam) continue;
             Vector3 v = cam->WorldToViewportPoint(hips->position());
             if (hips->position().y > -0.2f && hips->position().y < 0.6f && v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
