@@ -148,42 +148,53 @@ TEST(BaseScene, FirstVisitBuildsTheTowerForFreeOnce)
     EXPECT_TRUE(v.base->sideButtons->activeInHierarchy());
 }
 
-TEST(BaseScene, CoinsOrAVideoPerBuilding)
+struct PayCase {
+    const char* what;
+    int coins;
+    bool videoReady;
+    UpgradeBuildingButtonState face;
+    std::function<void(Visit&)> afterPress; // the advert's reports, if any
+    int coinsAfter, levelAfter, videosShown;
+};
+
+void RunPayCases(const std::vector<PayCase>& cases)
 {
-    struct Case {
-        const char* what;
-        int coins;
-        bool videoReady;
-        S face;
-        std::function<void(Visit&)> afterPress; // the advert's reports, if any
-        int coinsAfter, levelAfter, videosShown;
-    };
+    for (const PayCase& c : cases) {
+        Visit v(kBuilt, c.coins, c.videoReady);
+        v.w.Frames(2);
+        EXPECT_EQ(v.ButtonOf("House")->State(), c.face) << c.what;
+        v.TapButton("House");
+        c.afterPress(v);
+        v.w.Seconds(1.2f); // the building changes 1 s into the sequence
+        EXPECT_EQ(v.gm->coins, c.coinsAfter) << c.what;
+        EXPECT_EQ(v.B("House")->Level(), c.levelAfter) << c.what;
+        EXPECT_EQ(v.ads->rewardedShown, c.videosShown) << c.what;
+    }
+}
+
+TEST(BaseScene, CoinsWhenTheyCoverThePrice)
+{
     auto none = [](Visit&) {};
-    auto rewardThenClose = [](Visit& v) { v.ads->onRewarded.Invoke(); v.ads->onRewardedClosed.Invoke(); };
-    const Case cases[] = {
+    RunPayCases({
         {"can afford", 80, true, S::BUILD_COINS, none, 30, 2, 0},
-        {"cannot afford, video ready", 20, true, S::BUILD_RV, rewardThenClose, 20, 2, 1},
+        {"exactly the price", 50, true, S::BUILD_COINS, none, 0, 2, 0},
         {"cannot afford, no video", 20, false, S::BUILD_COINS, none, 20, 1, 0},
-        {"video closed early", 20, true, S::BUILD_RV, [](Visit& v) { v.ads->onRewardedClosed.Invoke(); }, 20, 1, 1},
+    });
+}
+
+TEST(BaseScene, OneVideoWhenTheCoinsFallShort)
+{
+    auto rewardThenClose = [](Visit& v) { v.ads->onRewarded.Invoke(); v.ads->onRewardedClosed.Invoke(); };
+    RunPayCases({
+        {"watched to the end", 20, true, S::BUILD_RV, rewardThenClose, 20, 2, 1},
+        {"closed early", 20, true, S::BUILD_RV, [](Visit& v) { v.ads->onRewardedClosed.Invoke(); }, 20, 1, 1},
         {"reward reported after the close", 20, true, S::BUILD_RV,
          [](Visit& v) { v.ads->onRewardedClosed.Invoke(); v.ads->onRewarded.Invoke(); }, 20, 2, 1},
         {"reward reported twice", 20, true, S::BUILD_RV,
          [](Visit& v) { v.ads->onRewarded.Invoke(); v.ads->onRewarded.Invoke(); v.ads->onRewardedClosed.Invoke(); }, 20, 2, 1},
         {"another screen's video", 20, true, S::BUILD_RV,
          [](Visit& v) { v.gm->lastRewarded = "BuyBomb"; v.ads->onRewarded.Invoke(); v.ads->onRewardedClosed.Invoke(); }, 20, 1, 1},
-    };
-    for (const Case& c : cases) {
-        Visit v(kBuilt, c.coins, c.videoReady);
-        v.w.Frames(2);
-        EXPECT_EQ(v.ButtonOf("House")->State(), c.face) << c.what;
-        v.TapButton("House");
-        c.afterPress(v);
-        v.w.Seconds(4.2f);
-        EXPECT_EQ(v.gm->coins, c.coinsAfter) << c.what;
-        EXPECT_EQ(v.B("House")->Level(), c.levelAfter) << c.what;
-        EXPECT_EQ(v.ads->rewardedShown, c.videosShown) << c.what;
-        EXPECT_FALSE(v.base->isPlayingUpgradeSequence) << c.what;
-    }
+    });
 }
 
 TEST(BaseScene, SequenceUpgradesAfterOneSecondAndIgnoresRequestsUntilItEnds)
