@@ -235,11 +235,13 @@ int Settings::GetInt(std::string_view name, int fallback) const
     return int(v);
 }
 
-float Settings::GetFloat(std::string_view name, float fallback) const
+float Settings::GetFloat(std::string_view name, float fallback) const { return float(GetDouble(name, fallback)); }
+
+double Settings::GetDouble(std::string_view name, double fallback) const
 {
     auto it = entries_.find(name);
     if (it == entries_.end() || !it->second.value.is_number()) return fallback;
-    return float(it->second.value.get<double>());
+    return it->second.value.get<double>();
 }
 
 bool Settings::GetBool(std::string_view name, bool fallback) const
