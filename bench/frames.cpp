@@ -13,10 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/WindowRenderer.h"
 #include "game/core/BuildOrder.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
@@ -84,7 +87,7 @@ public:
         double submit = 0;
         for (int i = 0; i < warmup + args_.frames; ++i) {
             auto t0 = Clock::now();
-            window_.Pump(world);
+            window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
             if (before) before();
             world.Frame(1.0f / 60.0f);
             window_.Swap();
@@ -146,7 +149,7 @@ struct LevelWorld {
         options.dataDir = FreshDataDir();
         world = std::make_unique<World>(options);
         std::string error;
-        if (!window.Attach(*world, error) || !world->LoadSceneNow("Main")) return false;
+        if (!AttachRenderer(window, *world, error) || !world->LoadSceneNow("Main")) return false;
         gm = GameManager::Instance.get();
         if (!gm) return false;
         LevelGroup* g = group ? gm->LevelGroupB.get() : gm->LevelGroupA.get();
@@ -214,7 +217,7 @@ int RunOnce(const Args& args)
     double bare = 0;
     {
         World world;
-        if (!window->Attach(world, error)) return 1;
+        if (!AttachRenderer(*window, world, error)) return 1;
         world.CreateObject("Camera")->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
         bare = bench.Measure("bare clear and swap", world, 10).p95;
     }
@@ -271,7 +274,7 @@ int RunOnce(const Args& args)
             WorldOptions o;
             o.dataDir = FreshDataDir();
             World world(o);
-            if (!window->Attach(world, error) || !world.LoadSceneNow(scene)) continue;
+            if (!AttachRenderer(*window, world, error) || !world.LoadSceneNow(scene)) continue;
             world.Frame(1.0f / 60.0f);
             if (auto* gm = GameManager::Instance.get()) gm->dynamicPerformance = false;
             world.Sub<RenderSettings>().renderScale = 1.0f;

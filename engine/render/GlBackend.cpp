@@ -1,5 +1,5 @@
 #include "engine/render/GlBackend.h"
-#include "engine/render/DriverAllocations.h"
+#include "engine/platform/DriverAllocations.h"
 #include "engine/render/gl/GlRenderer.h"
 #include <cstring>
 
