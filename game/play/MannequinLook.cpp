@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/render/MeshRenderer.h"
 #include <utility>
 

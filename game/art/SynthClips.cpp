@@ -1,12 +1,9 @@
-// Recipes of the game's synthesised sounds, and the library that makes them on first use.
+// Recipes of the game's synthesised sounds: effects ("coin", "impact_heavy" ...) and ambient loops
+// ("ambient_city" ...), made by the engine's audio library on first use.
+#include "game/art/GameArt.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/Synth.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/reflect/Templates.h"
 #include <functional>
-#include <map>
-#include <mutex>
 
 namespace gh {
 namespace {
@@ -480,79 +477,42 @@ Samples Beach()
     }, 6006, 0.45f);
 }
 
-struct Recipe {
-    std::function<Samples()> make;
-    bool loop;
-};
-
-const std::map<std::string, Recipe>& Recipes()
-{
-    static const std::map<std::string, Recipe> r{
-        {"grab", {[] { return Whoosh(0.42f, 350.0f, 2800.0f, 0.12f, 11, 280.0f, 900.0f); }, false}},
-        {"throw", {[] { return Whoosh(0.34f, 3200.0f, 380.0f, 0.04f, 12, 0, 0); }, false}},
-        {"impact_light", {[] { return Impact(0.25f, 21); }, false}},
-        {"impact_medium", {[] { return Impact(0.6f, 22); }, false}},
-        {"impact_heavy", {[] { return Impact(1.0f, 23); }, false}},
-        {"punch", {Punch, false}},
-        {"gunshot", {Gunshot, false}},
-        {"explosion", {Explosion, false}},
-        {"splash", {Splash, false}},
-        {"coin", {Coin, false}},
-        {"key", {Key, false}},
-        {"click", {Click, false}},
-        {"win", {WinJingle, false}},
-        {"fail", {FailSting, false}},
-        {"charge", {ChargeHum, false}},
-        {"upgrade", {Upgrade, false}},
-        {"chest", {ChestOpen, false}},
-        {"hurt", {Hurt, false}},
-        {"ambient_city", {City, true}},
-        {"ambient_desert", {Desert, true}},
-        {"ambient_snow", {Snow, true}},
-        {"ambient_night", {Night, true}},
-        {"ambient_forest", {Forest, true}},
-        {"ambient_beach", {Beach, true}},
-    };
-    return r;
-}
-
 } // namespace
 
-const std::vector<std::string>& AudioLibrary::Names()
+void RegisterGameSounds()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (auto& [k, v] : Recipes()) n.push_back(k);
-        return n;
-    }();
-    return names;
-}
-
-bool AudioLibrary::IsLoop(const std::string& name)
-{
-    auto it = Recipes().find(name);
-    return it != Recipes().end() && it->second.loop;
-}
-
-std::shared_ptr<const AudioClipData> AudioLibrary::Synthesized(const std::string& name)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const AudioClipData>> cache;
-    auto recipe = Recipes().find(name);
-    if (recipe == Recipes().end()) return nullptr;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto data = std::make_shared<AudioClipData>();
-    data->channels = 1;
-    data->sampleRate = kRate;
-    data->samples = recipe->second.make();
-    cache[name] = data;
-    return data;
-}
-
-AudioClip* AudioLibrary::Get(World& world, const std::string& name)
-{
-    return world.Sub<AssetLibrary>().Get<AudioClip>("audio/" + name);
+    struct Recipe {
+        const char* name;
+        std::function<Samples()> make;
+        bool loop;
+    };
+    const Recipe recipes[] = {
+        {"grab", [] { return Whoosh(0.42f, 350.0f, 2800.0f, 0.12f, 11, 280.0f, 900.0f); }, false},
+        {"throw", [] { return Whoosh(0.34f, 3200.0f, 380.0f, 0.04f, 12, 0, 0); }, false},
+        {"impact_light", [] { return Impact(0.25f, 21); }, false},
+        {"impact_medium", [] { return Impact(0.6f, 22); }, false},
+        {"impact_heavy", [] { return Impact(1.0f, 23); }, false},
+        {"punch", Punch, false},
+        {"gunshot", Gunshot, false},
+        {"explosion", Explosion, false},
+        {"splash", Splash, false},
+        {"coin", Coin, false},
+        {"key", Key, false},
+        {"click", Click, false},
+        {"win", WinJingle, false},
+        {"fail", FailSting, false},
+        {"charge", ChargeHum, false},
+        {"upgrade", Upgrade, false},
+        {"chest", ChestOpen, false},
+        {"hurt", Hurt, false},
+        {"ambient_city", City, true},
+        {"ambient_desert", Desert, true},
+        {"ambient_snow", Snow, true},
+        {"ambient_night", Night, true},
+        {"ambient_forest", Forest, true},
+        {"ambient_beach", Beach, true},
+    };
+    for (const Recipe& r : recipes) AudioLibrary::Register(r.name, r.make, r.loop);
 }
 
 } // namespace gh
