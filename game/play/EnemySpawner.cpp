@@ -1,4 +1,5 @@
 #include "game/play/EnemySpawner.h"
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -22,6 +23,7 @@ GH_REFLECT(EnemySpawner)
     t.Field("startTime", &EnemySpawner::startTime);
     t.Field("nextSpawn", &EnemySpawner::nextSpawn);
     t.Field("OnDie", static_cast<EventList<> EnemySpawner::*>(&EnemySpawner::OnDie));
+    t.Field("SpawnFeedback", &EnemySpawner::SpawnFeedback);
     t.Method("Activate", &EnemySpawner::Activate);
 }
 
@@ -72,6 +74,7 @@ Enemy* EnemySpawner::Spawn()
     Enemy* enemy = Instantiate(*enemyPrefab, transform().position(), kIdentityRotation, parent);
     spawnCount += 1;
     nextSpawn = time().time + spawnRate;
+    if (SpawnFeedback) SpawnFeedback->PlayFeedbacks(transform().position());
     if (!enemy) return nullptr;
     if (preTarget) enemy->preTarget = preTarget;
     enemy->runSpeed = runSpeed;

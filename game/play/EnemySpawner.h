@@ -6,6 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "game/play/LevelContracts.h"
 
+namespace gh {
+class FeedbackPlayer;
+}
+
 namespace gh::game {
 
 class Enemy;
@@ -20,6 +24,7 @@ public:
     float runSpeed = 1;
     float startTime = -1;
     float nextSpawn = -1;
+    Ref<FeedbackPlayer> SpawnFeedback; // played where each enemy appears, may be empty
 
     void Start() override;
     void Update() override;

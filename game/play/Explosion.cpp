@@ -8,6 +8,7 @@
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/play/DemolishBuildingPart.h"
+#include "game/play/Effects.h"
 #include "game/play/Enemy.h"
 #include <unordered_set>
 
@@ -32,7 +33,12 @@ GH_REFLECT(Explosive)
 // The centre of the push sits below the blast, so bodies are thrown up and out.
 static constexpr float kPushCentreDrop = 1.5f;
 
-void Explosion::Start() { Explode(); }
+void Explosion::Start()
+{
+    // The effect is drawn at the blast's size (a charged or upgraded blast is scaled up when it is made).
+    PlayEffectAtScale(gameObject(), transform().lossyScale().x);
+    Explode();
+}
 
 void Explosion::Explode()
 {

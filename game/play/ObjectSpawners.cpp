@@ -7,6 +7,7 @@
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
+#include "game/play/Effects.h"
 #include "game/play/InGameUIMarker.h"
 #include "game/play/Level.h"
 #include <cmath>
@@ -81,13 +82,6 @@ Quaternion RandomRotation(Random& r)
 }
 
 } // namespace
-
-void RestartEffect(GameObject* fx)
-{
-    if (!fx) return;
-    fx->SetActive(false);
-    fx->SetActive(true);
-}
 
 // ---- extra spawner ----
 

@@ -78,7 +78,4 @@ public:
     std::vector<Vector3> WorldWaypoints() const;
 };
 
-// Switches an effect object off and on, so its particles and sounds start over.
-void RestartEffect(GameObject* fx);
-
 } // namespace gh::game

@@ -135,7 +135,9 @@ void HelicopterEnemy::Update()
 void HelicopterEnemy::Die()
 {
     if (isDead) return;
-    if (baseMesh) baseMesh->SetEnabled(false);
+    // The body goes with everything drawn on it; the crash effect takes its place.
+    if (baseMesh)
+        for (Renderer* r : baseMesh->gameObject().GetComponentsInChildren<Renderer>()) r->SetEnabled(false);
     for (GunAutoShoot* g : gameObject().GetComponentsInChildren<GunAutoShoot>()) g->SetEnabled(false);
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
         if (c->enabled()) c->SetEnabled(false);
