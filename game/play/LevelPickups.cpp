@@ -13,12 +13,23 @@ namespace gh::game {
 GH_REFLECT(LevelCoin) { t.Field("pickupFxPrefab", &LevelCoin::pickupFxPrefab); }
 GH_REFLECT(LevelKey) { t.Field("pickupFxPrefab", &LevelKey::pickupFxPrefab); }
 
+namespace {
+// A pickup's effect outlives the pickup, then goes by itself.
+constexpr float kPickupFxSeconds = 2.0f;
+
+void SpawnPickupFx(GameObject* prefab, const Vector3& at)
+{
+    if (!prefab) return;
+    if (GameObject* fx = Instantiate(*prefab, at, kIdentityRotation)) fx->world().Destroy(*fx, kPickupFxSeconds);
+}
+} // namespace
+
 void LevelCoin::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelCoin::Collect(GameObject& other)
 {
     if (!other.CompareTag("CanGrab") || destroyPending()) return;
-    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
+    SpawnPickupFx(pickupFxPrefab.get(), transform().position());
     Log::Info("PICKUP COIN!");
     if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
     world().Destroy(gameObject());
@@ -29,7 +40,7 @@ void LevelKey::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 void LevelKey::Collect(GameObject& other)
 {
     if (!other.CompareTag("CanGrab") || destroyPending()) return;
-    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
+    SpawnPickupFx(pickupFxPrefab.get(), transform().position());
     Log::Info("PICKUP KEY!");
     if (GameManager* gm = GameManager::Instance.get()) gm->pickupKey();
     world().Destroy(gameObject());
