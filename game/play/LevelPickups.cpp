@@ -1,3 +1,4 @@
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -13,23 +14,16 @@ namespace gh::game {
 GH_REFLECT(LevelCoin) { t.Field("pickupFxPrefab", &LevelCoin::pickupFxPrefab); }
 GH_REFLECT(LevelKey) { t.Field("pickupFxPrefab", &LevelKey::pickupFxPrefab); }
 
-namespace {
-// A pickup's effect outlives the pickup, then goes by itself.
-constexpr float kPickupFxSeconds = 2.0f;
-
-void SpawnPickupFx(GameObject* prefab, const Vector3& at)
-{
-    if (!prefab) return;
-    if (GameObject* fx = Instantiate(*prefab, at, kIdentityRotation)) fx->world().Destroy(*fx, kPickupFxSeconds);
-}
-} // namespace
-
 void LevelCoin::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelCoin::Collect(GameObject& other)
 {
-    if (!other.CompareTag("CanGrab") || destroyPending()) return;
-    SpawnPickupFx(pickupFxPrefab.get(), transform().position());
+    // Several colliders of one thrown body can enter in one step, before the coin goes at the frame's end.
+    if (collected || !other.CompareTag("CanGrab") || destroyPending()) return;
+    collected = true;
+    if (pickupFxPrefab)
+        if (GameObject* fx = Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation))
+            if (auto* feedback = fx->GetComponentInChildren<FeedbackPlayer>()) feedback->Initialization(gameObject());
     Log::Info("PICKUP COIN!");
     if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
     world().Destroy(gameObject());
@@ -39,8 +33,9 @@ void LevelKey::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelKey::Collect(GameObject& other)
 {
-    if (!other.CompareTag("CanGrab") || destroyPending()) return;
-    SpawnPickupFx(pickupFxPrefab.get(), transform().position());
+    if (collected || !other.CompareTag("CanGrab") || destroyPending()) return;
+    collected = true;
+    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
     Log::Info("PICKUP KEY!");
     if (GameManager* gm = GameManager::Instance.get()) gm->pickupKey();
     world().Destroy(gameObject());
