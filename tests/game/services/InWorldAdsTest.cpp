@@ -53,7 +53,7 @@ struct Fixture {
     GameManager* gm = nullptr;
     Material* start = nullptr;
     Material* fallback = nullptr;
-    explicit Fixture(const std::string& key = "")
+    explicit Fixture(const std::string& key = "", const char* remoteSwitch = "true")
     {
         setenv("GRAVHAND_SETTING_IN_WORLD_ADS_API_KEY", key.c_str(), 1);
         w.Open();
@@ -65,8 +65,10 @@ struct Fixture {
         GameObject* cam = w.world->CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->AddComponent<Camera>();
+        // The switch is a remote value, read when the core is created.
+        w.analytics->ready = true;
+        w.analytics->remote["inWorldAds"] = remoteSwitch;
         gm = w.CreateCore();
-        gm->InWorldAdsEnabled = true;
     }
 };
 
@@ -92,11 +94,8 @@ TEST(InWorldAds, UnitsAreOnOnlyWhenAdvertsAndTheRemoteSwitchAllow)
 TEST(InWorldAds, TheRemoteValueSwitchesUnitsOn)
 {
     for (const char* value : {"true", "false"}) {
-        Fixture f;
-        f.gm->InWorldAdsEnabled = false;
-        f.w.analytics->ready = true;
-        f.w.analytics->remote["inWorldAds"] = value;
-        f.gm->updateRemoteConfig();
+        Fixture f("", value);
+        EXPECT_EQ(f.gm->InWorldAdsEnabled, std::string(value) == "true") << value;
         Board b = PlaceBoard(*f.w.world, false, 5, f.start, nullptr);
         f.w.Frames(2);
         EXPECT_EQ(b.ad->gameObject().activeSelf(), std::string(value) == "true") << value;
