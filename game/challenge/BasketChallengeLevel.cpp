@@ -42,7 +42,7 @@ void BasketChallengeLevel::OnTriggerEnter(Collider& other)
     if (Rigidbody* body = other.attachedRigidbody()) {
         float vy = body->velocity().y;
         Log::Info("RB" + FormatFloat(vy));
-        if (vy > -kMinFallSpeed) return;
+        if (vy >= -kMinFallSpeed) return; // it must be falling faster than this
         // The sphere as authored, untransformed: the level's object sits at the origin.
         if (auto* hoop = gameObject().GetComponent<SphereCollider>()) {
             double y = double(other.transform().position().y);
