@@ -49,7 +49,8 @@ std::string HelpText()
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --size WxH          window size in pixels (default 720x1280)\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
-           "  --autoplay          let a scripted player play from level to level, pressing the screens' buttons\n"
+           "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
+           "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --help              this text\n";
 }
@@ -69,6 +70,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
+        if (a == "--bot") { out.bot = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

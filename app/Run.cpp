@@ -102,8 +102,9 @@ int Run(const Options& options)
         return 1;
     }
 
-    if (options.autoplay) {
+    if (options.autoplay || options.bot) {
         auto& player = world.Sub<game::AutoPlayer>();
+        player.reportLevels = options.bot;
         if (!options.shots.empty()) {
             if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
             player.shotsDir = options.shots;
