@@ -303,6 +303,49 @@ Samples Upgrade()
     return s;
 }
 
+// Raising a building: three mallet knocks on timber, a heavy settling thud and a rising sparkle.
+Samples Build()
+{
+    Samples s(Frames(1.3f));
+    for (int k = 0; k < 3; ++k) MixInto(s, Impact(0.3f + 0.05f * float(k), uint32_t(601 + k)), Frames(0.13f * float(k)), 0.75f);
+    MixInto(s, Impact(0.95f, 611), Frames(0.42f), 0.9f);
+    const float notes[] = {79, 83, 86, 91};
+    for (int k = 0; k < 4; ++k) MixInto(s, Bell(NoteHz(notes[k]), 0.5f, 1.2f), Frames(0.55f + 0.06f * float(k)), 0.28f);
+    Room(s, 0.18f, 0.4f, 0.35f);
+    Normalize(s, 0.85f);
+    FadeEdges(s);
+    return s;
+}
+
+// A basket: the net's swish, then a bright two-note pop.
+Samples Score()
+{
+    Samples s = Whoosh(0.28f, 2600.0f, 900.0f, 0.05f, 707, 0, 0);
+    for (float& v : s) v *= 0.5f;
+    s.resize(Frames(0.7f), 0.0f);
+    MixInto(s, Bell(NoteHz(88), 0.35f, 1.0f, 2.0f), Frames(0.12f), 0.55f);
+    MixInto(s, Bell(NoteHz(95), 0.45f, 1.0f, 2.0f), Frames(0.2f), 0.6f);
+    Normalize(s, 0.8f);
+    FadeEdges(s);
+    return s;
+}
+
+// The last seconds of a countdown: a short wooden tick.
+Samples Tick()
+{
+    Samples s(Frames(0.09f));
+    Osc o;
+    Noise n(909);
+    Svf body;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = TimeOf(i);
+        s[i] = o.Sine(1250.0f) * Perc(t, 0.0008f, 0.04f) * 0.7f + body.Band(n.White(), 2200.0f, 5.0f) * Perc(t, 0.0005f, 0.015f);
+    }
+    Normalize(s, 0.6f);
+    FadeEdges(s, 0.0005f, 0.01f);
+    return s;
+}
+
 Samples ChestOpen()
 {
     Samples s(Frames(0.35f));
@@ -504,6 +547,9 @@ void RegisterGameSounds()
         {"charge", ChargeHum, false},
         {"upgrade", Upgrade, false},
         {"chest", ChestOpen, false},
+        {"build", Build, false},
+        {"score", Score, false},
+        {"tick", Tick, false},
         {"hurt", Hurt, false},
         {"ambient_city", City, true},
         {"ambient_desert", Desert, true},

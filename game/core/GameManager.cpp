@@ -175,6 +175,7 @@ void GameManager::Start()
     minBaseLevel = 26;
 
     IAnalytics& analytics = services().analytics();
+    analytics.SubscribeAdRevenue(services().advertising());
     analytics.OnRemoteConfigsUpdated.AddListener(this, [this] { updateRemoteConfig(); });
     updateRemoteConfig();
 

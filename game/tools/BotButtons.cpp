@@ -4,6 +4,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "game/base/BaseUpgradeManager.h"
+#include "game/base/UpgradableBuilding.h"
 #include "game/core/MenuSceneParts.h"
 #include "game/screens/level/GameCoreCall.h"
 #include "game/services/AdvertCard.h"
@@ -99,6 +101,19 @@ bool FindWayOn(World& world, WayOn& out)
         }
     }
     if (bestRank >= 0) return true;
+
+    // The base's first visit shows no way back until its tower stands: build it, for free.
+    if (BaseUpgradeManager* base = BaseUpgradeManager::Instance.get())
+        if (base->tower && base->tower->upgradeButton && base->mainCamera) {
+            UpgradeBuildingButton& build = *base->tower->upgradeButton;
+            if (build.State() == UpgradeBuildingButtonState::FIRST_BUILD_TUTORIAL && build.gameObject().activeInHierarchy()) {
+                Vector3 s = base->mainCamera->WorldToScreenPoint(build.transform().position());
+                if (OnScreen(world, s)) {
+                    out = {build.gameObject().name, Vector2(s.x, s.y)};
+                    return true;
+                }
+            }
+        }
 
     Screen& screen = world.Sub<Screen>();
     Vector2 size(float(screen.width), float(screen.height));
