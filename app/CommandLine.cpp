@@ -52,6 +52,8 @@ std::string HelpText()
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
+           "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
+           "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --help              this text\n";
 }
 
@@ -92,7 +94,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             out.level = int(n);
             continue;
         }
-        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots") {
+        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots"
+            || a == "--record" || a == "--replay") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -105,6 +108,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
                 out.lang = code;
             }
             else if (a == "--shots") out.shots = v;
+            else if (a == "--record") out.record = v;
+            else if (a == "--replay") out.replay = v;
             else {
                 std::string m = v;
                 if (m != "normal" && m != "fail" && m != "nofill" && m != "slow") { error = "--ads: \"" + m + "\" is not one of normal, fail, nofill, slow"; return ParseResult::Error; }
@@ -127,6 +132,10 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             continue;
         }
         error = "unknown option \"" + a + "\"";
+        return ParseResult::Error;
+    }
+    if (!out.replay.empty() && (out.autoplay || out.bot || !out.record.empty())) {
+        error = "--replay plays recorded input; it cannot be combined with --autoplay, --bot or --record";
         return ParseResult::Error;
     }
     return ParseResult::Run;

@@ -20,6 +20,8 @@ struct Options {
     bool autoplay = false;       // the playing bot plays from level to level
     bool bot = false;            // the playing bot plays the level order to its end, reporting each level
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
+    std::string record;          // write every change of the input to this file
+    std::string replay;          // play the input of this recording
     int width = 720, height = 1280;
 };
 
