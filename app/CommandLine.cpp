@@ -54,6 +54,8 @@ std::string HelpText()
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
+           "  --stats             print frame time median and p95, draw calls and triangles each second\n"
+           "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --help              this text\n";
 }
 
@@ -73,6 +75,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--bot") { out.bot = true; continue; }
+        if (a == "--stats") { out.stats = true; continue; }
+        if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

@@ -23,6 +23,8 @@ struct Options {
     std::string record;          // write every change of the input to this file
     std::string replay;          // play the input of this recording
     int width = 720, height = 1280;
+    bool stats = false;          // print frame times and renderer counters once a second
+    bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
 };
 
 enum class ParseResult { Run, Help, Error };
