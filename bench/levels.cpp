@@ -1,5 +1,6 @@
 // Plays every level of both level groups headless with the scripted thrower, through the shipped
-// "Main" scene, and prints for each whether it was won, failed or ran out of time.
+// "Main" scene, and prints for each whether it was won, failed or ran out of time, then the game seconds
+// played per wall second over all of them.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -24,6 +25,17 @@ struct Outcome {
     float seconds = 0;
     int killed = 0, total = 0, throws = 0;
 };
+
+int LevelCount(const char* group)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
+    std::filesystem::create_directories(dir);
+    WorldOptions options;
+    options.dataDir = dir;
+    World world(options);
+    LevelGroup* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
+    return g ? int(g->levels.size()) : 0;
+}
 
 Outcome PlayLevel(const char* group, int index, float maxSeconds)
 {
@@ -71,11 +83,15 @@ int main()
 {
     Log::SetEcho(false);
     int won = 0, runs = 0;
+    double gameTotal = 0, wallTotal = 0;
     for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
-        for (int i = 0; i < 12; ++i) {
+        const int count = LevelCount(group);
+        for (int i = 0; i < count; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             Outcome o = PlayLevel(group, i, 120);
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            gameTotal += o.seconds;
+            wallTotal += wall;
             ++runs;
             if (o.state == State::Win) ++won;
             std::printf("%s %2d %-18s %-7s %5.1f s game, %4.2f s wall, killed %d/%d, throws %d\n", group, i + 1, o.name.c_str(),
@@ -84,5 +100,7 @@ int main()
         }
     }
     std::printf("won %d of %d\n", won, runs);
+    std::printf("game seconds per wall second over all levels: %.0f (%.0f s of game time in %.1f s)\n",
+                wallTotal > 0 ? gameTotal / wallTotal : 0.0, gameTotal, wallTotal);
     return 0;
 }
