@@ -23,6 +23,7 @@ struct Outcome {
     std::string name;
     State state = State::Playing;
     float seconds = 0;
+    double playWall = 0; // wall seconds of play, loading excluded
     int killed = 0, total = 0, throws = 0;
 };
 
@@ -55,6 +56,7 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
     gm->levelIndex = index;
     gm->showAds = false;
     ScriptedThrower thrower(world);
+    const auto playStart = std::chrono::steady_clock::now();
     float start = world.time.time;
     bool named = false;
     while (world.time.time - start < maxSeconds) {
@@ -72,6 +74,7 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
         }
     }
     out.seconds = world.time.time - start;
+    out.playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     if (gm->level) out.killed = gm->level->killedEnemies;
     out.throws = thrower.throws;
     return out;
@@ -83,7 +86,7 @@ int main()
 {
     Log::SetEcho(false);
     int won = 0, runs = 0;
-    double gameTotal = 0, wallTotal = 0;
+    double gameTotal = 0, wallTotal = 0, playTotal = 0;
     for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
         const int count = LevelCount(group);
         for (int i = 0; i < count; ++i) {
@@ -92,15 +95,20 @@ int main()
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             gameTotal += o.seconds;
             wallTotal += wall;
+            playTotal += o.playWall;
             ++runs;
             if (o.state == State::Win) ++won;
-            std::printf("%s %2d %-18s %-7s %5.1f s game, %4.2f s wall, killed %d/%d, throws %d\n", group, i + 1, o.name.c_str(),
-                        o.state == State::Win ? "WON" : o.state == State::Fail ? "FAILED" : "TIMEOUT", double(o.seconds), wall,
+            std::printf("%s %2d %-18s %-7s %5.1f s game, %4.2f s wall (%4.2f s play), killed %d/%d, throws %d\n", group, i + 1,
+                        o.name.c_str(), o.state == State::Win ? "WON" : o.state == State::Fail ? "FAILED" : "TIMEOUT", double(o.seconds), wall,
+                        o.playWall,
                         o.killed, o.total, o.throws);
         }
     }
     std::printf("won %d of %d\n", won, runs);
-    std::printf("game seconds per wall second over all levels: %.0f (%.0f s of game time in %.1f s)\n",
-                wallTotal > 0 ? gameTotal / wallTotal : 0.0, gameTotal, wallTotal);
+    // Play alone is what a level costs once it runs; each run here also loads a fresh world and the
+    // level groups, which the game does once.
+    std::printf("game seconds per wall second over all levels: %.0f (%.0f s of game time in %.1f s of play)\n",
+                playTotal > 0 ? gameTotal / playTotal : 0.0, gameTotal, playTotal);
+    std::printf("with loading: %.0f (%.1f s of wall time)\n", wallTotal > 0 ? gameTotal / wallTotal : 0.0, wallTotal);
     return 0;
 }
