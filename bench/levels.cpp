@@ -23,7 +23,7 @@ struct Outcome {
     std::string name;
     State state = State::Playing;
     float seconds = 0;
-    double playWall = 0; // wall seconds of play, loading excluded
+    double playWall = 0; // wall seconds of play, loading and the scripted player excluded
     int killed = 0, total = 0, throws = 0;
 };
 
@@ -59,8 +59,11 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
     const auto playStart = std::chrono::steady_clock::now();
     float start = world.time.time;
     bool named = false;
+    double scriptWall = 0; // the scripted player's own time, left out of the play time
     while (world.time.time - start < maxSeconds) {
+        const auto s0 = std::chrono::steady_clock::now();
         thrower.BeforeFrame();
+        scriptWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
         world.Frame(1.0f / 60.0f);
         if (!named && gm->level) {
             out.name = gm->level->LevelName;
@@ -74,7 +77,7 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
         }
     }
     out.seconds = world.time.time - start;
-    out.playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
+    out.playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count() - scriptWall;
     if (gm->level) out.killed = gm->level->killedEnemies;
     out.throws = thrower.throws;
     return out;
