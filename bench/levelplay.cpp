@@ -1,4 +1,4 @@
-// Two levels played for 30 s of game time each by the scripted thrower, headless: 20 enemies on a long
+// Two levels played for 30 s of game time each by the playing bot, headless: 20 enemies on a long
 // roof, and a busy one with a helicopter, two enemy doors, explosive barrels, a breakable crate stack
 // and water below. Prints for each game seconds per wall second, the CPU time of one fixed step split
 // into physics and everything else (game code and engine bookkeeping), and `overhead: X` = whole step /
@@ -12,7 +12,7 @@
 #include "game/play/Enemy.h"
 #include "game/play/EnemySpawner.h"
 #include "game/play/Level.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -141,14 +141,14 @@ Figures RunScenario(const char* label, GameObject* (*build)(World&))
     GameObject* levelObject = build(world);
     gm->level = levelObject->GetComponent<Level>();
     gm->SetState(State::Start);
-    ScriptedThrower thrower(world);
+    PlayBot thrower(world);
 
     const float gameSeconds = 30;
     const double wallStart = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double cpuStart = CpuSeconds();
     const float start = world.time.time;
     int frames = 0;
-    double scriptCpu = 0; // the scripted player is the bench's, not the game's
+    double scriptCpu = 0; // the playing bot is the bench's, not the game's
     while (world.time.time - start < gameSeconds && frames < 100000) {
         double t0 = CpuSeconds();
         thrower.BeforeFrame();
@@ -163,14 +163,14 @@ Figures RunScenario(const char* label, GameObject* (*build)(World&))
     const double stepMs = cpu / steps * 1000.0;
     const double physicsMs = clock.total / steps * 1000.0;
     Figures f;
-    // The scripted player's own time is the bench's: it is left out of the game's speed.
+    // The playing bot's own time is the bench's: it is left out of the game's speed.
     f.speed = double(gameSeconds) / std::max(1e-9, wall - scriptCpu);
     f.overhead = physicsMs > 0 ? stepMs / physicsMs : 0.0;
     std::printf("levelplay: %s, %.0f s of game time, %d frames, %lld fixed steps\n", label, double(gameSeconds), frames,
                 static_cast<long long>(clock.steps));
     std::printf("throws: %d, presses: %d, enemies killed: %d of %d, state: %s\n", thrower.throws, thrower.presses,
                 gm->level ? gm->level->killedEnemies : -1, gm->level ? gm->level->totalEnemies : -1, EnumToString(gm->currentState()));
-    std::printf("game seconds per wall second: %.1f (%.1f with the scripted player)\n", f.speed, double(gameSeconds) / wall);
+    std::printf("game seconds per wall second: %.1f (%.1f with the playing bot)\n", f.speed, double(gameSeconds) / wall);
     std::printf("cpu per fixed step: %.3f ms (physics %.3f ms, game and engine %.3f ms)\n", stepMs, physicsMs, stepMs - physicsMs);
     std::printf("overhead: %.2f\n\n", f.overhead);
     return f;
