@@ -58,6 +58,10 @@ public:
     bool lowGraphicsMode = false;
     bool haptics = true;
     int32_t levelIndex = 0;
+    // Saved counts (level index, coins, keys) stay within 0..kMaxCount, so adding to one never overflows.
+    static constexpr int32_t kMaxCount = 1000000000;
+    // `value + delta` kept within 0..kMaxCount.
+    static int32_t AddCount(int32_t value, int64_t delta);
     Ref<Level> level;
     Ref<Component> player; // the scene's Player (a PlayerLife)
     bool RVFlow = false;
@@ -183,6 +187,10 @@ public:
     void initAdsFirst();
     // Forwards a revenue report of an advert of `format` to the second analytics service.
     void onImpressionSuccessEvent(const std::string& format, const AdRevenueReport& report);
+    // Reports of the in-world advertising service about one unit.
+    void InWorldAdUnitViewed(GameObject& unit);
+    void InWorldAdUnitActivated(GameObject& unit);
+    void InWorldAdUnitActivationFailed(GameObject& unit);
 
     // ---- remote settings -----------------------------------------------------------------------
     void updateRemoteConfig();
@@ -201,6 +209,7 @@ private:
     void CheckLevelOrder(const std::string& groupName) const;
     float ShowLeavingTransition();
     void AttachAdvertCallbacks();
+    void StartInWorldAds();
     bool PlayerIsDead() const;
     void ScheduleStuckCheck();
     // Scene loads counted when an interstitial before a scene change was shown; -1: none pending.
