@@ -161,7 +161,7 @@ TEST(WinScreen, TheAbilityOfferTakesOverOnTheAbilityLevel)
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(s.win()->unlockAbility.get(), offer);
     EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/UnlockHands"));
-    offer->NoThanks();
+    offer->noThanks();
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons"));
 }
 
