@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,25 @@ bool ParseInt(const char* text, long long lo, long long hi, long long& out)
     return r.ec == std::errc() && r.ptr == end && out >= lo && out <= hi;
 }
 
+// The languages of the text table, as --lang takes them.
+constexpr const char* kLanguages[] = {"EN", "DE", "ES", "FR", "IT", "JA", "KO", "PT", "RU", "ZH", "ZT"};
+
+std::string LanguageList()
+{
+    std::string list;
+    for (const char* code : kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
+
+// "ja" and "JA" both name Japanese; anything else not in the table is refused.
+bool KnownLanguage(std::string& code)
+{
+    for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* known : kLanguages)
+        if (code == known) return true;
+    return false;
+}
+
 } // namespace
 
 std::string HelpText()
@@ -25,12 +45,11 @@ std::string HelpText()
            "  --data-dir DIR      folder for saved progress and logs (default: the XDG data folder)\n"
            "  --scene NAME        start in this scene\n"
            "  --level N           start at level index N\n"
-           "  --lang XX           language override (EN, DE, ES, FR, IT, JA, KO, PT, RU, ZH, ZT)\n"
+           "  --lang XX           language override (" + LanguageList() + ")\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --size WxH          window size in pixels (default 720x1280)\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
-           "  --autotest          play every level of the level group and report\n"
-           "  --autoplay          let a scripted player throw enemies from level to level\n"
+           "  --autoplay          let a scripted player play from level to level, pressing the screens' buttons\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --help              this text\n";
 }
@@ -49,7 +68,6 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         long long n = 0;
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") { out.headless = true; continue; }
-        if (a == "--autotest") { out.autotest = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
@@ -79,7 +97,11 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             if (a == "--data-dir") out.dataDir = v;
             else if (a == "--scene") out.scene = v;
             else if (a == "--screenshot") out.screenshot = v;
-            else if (a == "--lang") out.lang = v;
+            else if (a == "--lang") {
+                std::string code = v;
+                if (!KnownLanguage(code)) { error = "--lang: \"" + std::string(v) + "\" is not one of " + LanguageList(); return ParseResult::Error; }
+                out.lang = code;
+            }
             else if (a == "--shots") out.shots = v;
             else {
                 std::string m = v;

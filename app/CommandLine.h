@@ -17,7 +17,6 @@ struct Options {
     std::string lang;            // language override, e.g. "DE"
     int level = -1;              // start at this level index
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
-    bool autotest = false;
     bool autoplay = false;       // the scripted thrower plays
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     int width = 720, height = 1280;

@@ -80,7 +80,6 @@ int Run(const Options& options)
     launch.lang = options.lang;
     launch.ads = options.ads;
     launch.screenshot = options.screenshot;
-    launch.autotest = options.autotest;
     launch.width = options.width;
     launch.height = options.height;
 

@@ -1,7 +1,7 @@
 // Figures for the presentation services: mixing cost per audio block, tween and animator cost per
 // frame, and the time to synthesise the clip library.
 #include "engine/anim/Animator.h"
-#include "engine/anim/RigBuilder.h"
+#include "game/art/Rigs.h"
 #include "engine/anim/Tweens.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"

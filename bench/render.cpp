@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/Showcase.h"
+#include "samples/Showcase.h"
 #include "engine/render/text/TextRenderer.h"
 #include <algorithm>
 #include <chrono>

@@ -66,28 +66,44 @@ float ClipTime(const CompiledClip& c, float t)
 
 // ---- binding ------------------------------------------------------------------------------------
 
+bool PoseBinding::Resolve(GameObject& root, const CompiledCurve& c, Slot& s)
+{
+    s.path = c.path;
+    s.property = c.property;
+    s.kind = c.kind;
+    Transform* t = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
+    if (!t) return s.valid = false;
+    s.target = &t->gameObject();
+    s.valid = true;
+    if (c.kind == Kind::Field) {
+        size_t dot = c.property.rfind('.');
+        Component* comp = FindComponentOfType(t->gameObject(), std::string_view(c.property).substr(0, dot));
+        const TypeInfo* ti = comp ? TypeRegistry::Find(typeid(*comp)) : nullptr;
+        s.field = ti ? ti->FindField(std::string_view(c.property).substr(dot + 1)) : nullptr;
+        s.component = comp;
+        s.valid = s.field != nullptr;
+    }
+    return s.valid;
+}
+
+std::vector<std::string> PoseBinding::Unbound(GameObject& root, const std::vector<CompiledClip>& clips)
+{
+    std::vector<std::string> out;
+    for (const CompiledClip& clip : clips)
+        for (const CompiledCurve& c : clip.curves) {
+            Slot s;
+            if (!Resolve(root, c, s))
+                out.push_back("clip \"" + clip.name + "\": nothing at \"" + c.path + "\" to animate " + c.property);
+        }
+    return out;
+}
+
 int PoseBinding::SlotFor(GameObject& root, const CompiledCurve& c)
 {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].path == c.path && slots_[i].property == c.property) return slots_[i].valid ? int(i) : -1;
     Slot s;
-    s.path = c.path;
-    s.property = c.property;
-    s.kind = c.kind;
-    Transform* t = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
-    if (t) {
-        s.target = &t->gameObject();
-        s.valid = true;
-        if (c.kind == Kind::Field) {
-            size_t dot = c.property.rfind('.');
-            Component* comp = FindComponentOfType(t->gameObject(), std::string_view(c.property).substr(0, dot));
-            const TypeInfo* ti = comp ? TypeRegistry::Find(typeid(*comp)) : nullptr;
-            s.field = ti ? ti->FindField(std::string_view(c.property).substr(dot + 1)) : nullptr;
-            s.component = comp;
-            s.valid = s.field != nullptr;
-        }
-    }
-    if (!s.valid)
+    if (!Resolve(root, c, s))
         Log::Warning("animation of \"" + root.name + "\": nothing at \"" + c.path + "\" to animate " + c.property);
     if (s.valid) s.rest = Read(s);
     slots_.push_back(std::move(s));
@@ -197,6 +213,15 @@ void Animator::OnEnable() { world().Sub<Animators>().Add(*this); }
 void Animator::OnDisable()
 {
     if (auto* a = world().GetSubsystem<Animators>()) a->Remove(*this);
+}
+
+std::vector<std::string> Animator::UnboundCurves()
+{
+    AnimatorController* c = controller.get();
+    if (!c) return {"no controller"};
+    std::string error;
+    if (!c->Prepare(error)) return {error};
+    return PoseBinding::Unbound(gameObject(), c->compiledClips());
 }
 
 bool Animator::Ready()
@@ -514,6 +539,12 @@ void Animation::Compile()
         }
         compiled_.push_back(std::move(c));
     }
+}
+
+std::vector<std::string> Animation::UnboundCurves()
+{
+    if (compiled_.empty() && !clips.empty()) Compile();
+    return PoseBinding::Unbound(gameObject(), compiled_);
 }
 
 void Animation::Awake() { Compile(); }

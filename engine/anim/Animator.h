@@ -34,6 +34,9 @@ public:
     void Write(const Slot& s, const Vector4& v) const;
     std::vector<Slot>& slots() { return slots_; }
     void Clear() { slots_.clear(); clipSlots_.clear(); }
+    // Every curve of `clips` that finds nothing to animate below `root`, one line each, as
+    // "clip \"Run\": nothing at \"Pelvis/Torso\" to animate localEulerAngles".
+    static std::vector<std::string> Unbound(GameObject& root, const std::vector<CompiledClip>& clips);
 
     struct Pose {
         std::vector<Vector4> values;
@@ -45,6 +48,7 @@ public:
     void Snapshot(Pose& out) const;
 
 private:
+    static bool Resolve(GameObject& root, const CompiledCurve& c, Slot& s);
     int SlotFor(GameObject& root, const CompiledCurve& c);
     std::vector<Slot> slots_;
     std::map<const CompiledClip*, std::vector<int>> clipSlots_;
@@ -75,6 +79,10 @@ public:
     // For event lists wired in data.
     void SetTriggerWired(std::string name) { SetTrigger(name); }
     void PlayWired(std::string state) { Play(state); }
+
+    // What the controller's clips would animate on this tree but cannot find (see PoseBinding::Unbound);
+    // a broken or missing controller is one line too. Content checks run it on every template.
+    std::vector<std::string> UnboundCurves();
 
     const std::string& currentState() const { return state_; }
     bool IsInState(std::string_view name) const { return state_ == name; }
@@ -136,6 +144,8 @@ public:
     bool isPlaying() const { return playing_ >= 0 && !paused_; }
     bool IsPlaying(std::string_view name) const;
     float playTime() const { return time_; }
+    // The clips' curves that find nothing to animate on this tree.
+    std::vector<std::string> UnboundCurves();
     void PlayWired(std::string name) { Play(name); }
 
 private:

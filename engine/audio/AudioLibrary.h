@@ -1,7 +1,9 @@
-// The game's synthesised sounds by name: effects ("coin", "impact_heavy" ...) and ambient loops
-// ("ambient_city" ...). Each is made once per run, on first use, and shared by every world.
+// Synthesised sounds by name. A game registers its recipes (a function making the samples) once at
+// start-up; each clip is made on first use and shared by every world, since a recipe always makes
+// the same samples.
 #pragma once
 #include "engine/audio/AudioClip.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +14,12 @@ class World;
 
 class AudioLibrary {
 public:
+    // Mono samples at the synthesis rate (engine/audio/Synth.h).
+    using Recipe = std::function<std::vector<float>()>;
+    // A second recipe under a name already taken replaces the first (before its clip is made).
+    static void Register(const std::string& name, Recipe make, bool loop = false);
     static const std::vector<std::string>& Names();
-    // Null for a name the library does not make.
+    // Null for a name no recipe makes.
     static std::shared_ptr<const AudioClipData> Synthesized(const std::string& name);
     // The world's clip asset "audio/NAME" (synthesised or from content/audio/); null, logged, when unknown.
     static AudioClip* Get(World& world, const std::string& name);

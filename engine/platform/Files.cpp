@@ -1,4 +1,5 @@
 #include "engine/platform/Files.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/World.h"
 #include <cerrno>
 #include <cstring>
@@ -90,28 +91,9 @@ bool WriteAtomic(const std::string& path, std::string_view contents, std::string
     return true;
 }
 
-bool Read(const std::string& path, std::string& out, std::string& error)
+bool Read(const std::string& path, std::string& out, std::string& error, size_t maxBytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = Why("open", path, errno);
-        return false;
-    }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = Why("read", path, errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, size_t(n));
-    }
-    ::close(fd);
-    return true;
+    return ReadWholeFile(path, out, error, maxBytes);
 }
 
 bool Exists(const std::string& path)

@@ -2,6 +2,7 @@
 // game needs, with writes that either land whole or leave the old file untouched.
 #pragma once
 #include "engine/core/Subsystem.h"
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ namespace FileIO {
 // the new one: a temporary file beside it is written and flushed to disk, renamed over `path`, and the
 // folder is flushed so the rename itself survives.
 bool WriteAtomic(const std::string& path, std::string_view contents, std::string& error);
-// Reads the whole file; false (with a message) when it is missing or unreadable.
-bool Read(const std::string& path, std::string& out, std::string& error);
+// Reads the whole file; false (with a message) when it is missing, unreadable, not a regular file or
+// larger than `maxBytes`.
+bool Read(const std::string& path, std::string& out, std::string& error, size_t maxBytes = SIZE_MAX);
 bool Exists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolder(const std::string& path, std::string& error);

@@ -22,7 +22,6 @@ public:
     std::string lang;         // language override ("DE"); empty: the saved or system choice
     std::string ads;          // advert provider behaviour asked for ("normal", "fail", "nofill", "slow"); empty: the setting
     std::string screenshot;   // write a picture of the last frame here
-    bool autotest = false;    // play every level of the level group and report
     int width = 720, height = 1280;
 };
 

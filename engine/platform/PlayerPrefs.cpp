@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/reflect/JsonReader.h"
 #include <nlohmann/json.hpp>
 #include <cerrno>
 #include <cmath>
@@ -10,8 +11,6 @@
 
 namespace gh {
 namespace {
-
-using Json = nlohmann::json;
 
 // nlohmann refuses to write strings that are not UTF-8; such keys and values are kept as hex instead,
 // so any bytes a caller stores come back unchanged.
@@ -215,10 +214,9 @@ bool PlayerPrefs::Parse(std::string_view text, Map& out, std::vector<std::string
     newerFormat = false;
     out.clear();
     Json doc;
-    try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        problems.push_back(std::string("not valid JSON: ") + e.what());
+    std::string error;
+    if (!ParseJson(text, kFileName, doc, error)) {
+        problems.push_back(error);
         return false;
     }
     if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_number_integer()) {
@@ -300,7 +298,7 @@ void PlayerPrefs::Load()
     std::vector<std::string> problems;
     bool newer = false;
     bool whole = false;
-    if (!FileIO::Read(path_, text, error)) problems.push_back(error);
+    if (!FileIO::Read(path_, text, error, kMaxFileBytes)) problems.push_back(error);
     else whole = Parse(text, values_, problems, newer);
     if (problems.empty()) return;
 
@@ -324,7 +322,11 @@ bool PlayerPrefs::Save()
     }
     if (!dirty_ && FileIO::Exists(path_)) return true;
     std::string error;
-    if (!FileIO::CreateFolder(folder_, error) || !FileIO::WriteAtomic(path_, Serialize(values_), error)) {
+    std::string text = Serialize(values_);
+    // A store the next start would refuse is not written over the one it can read.
+    if (text.size() > kMaxFileBytes)
+        error = "the store would be " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) + " it may have";
+    if (!error.empty() || !FileIO::CreateFolder(folder_, error) || !FileIO::WriteAtomic(path_, text, error)) {
         lastError_ = error;
         Log::Error("preferences not saved: " + error + "; play goes on with the values in memory");
         return false;

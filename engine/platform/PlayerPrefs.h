@@ -28,6 +28,9 @@ class PlayerPrefs : public Subsystem {
 public:
     static constexpr const char* kFileName = "prefs.json";
     static constexpr int kFormatVersion = 1;
+    // A real store is a few kilobytes; a larger file is set aside rather than read (it would take many
+    // times its size in memory), and a store that would grow past it is not saved.
+    static constexpr size_t kMaxFileBytes = size_t(4) << 20;
     enum class Type { None, Int, Float, String };
 
     // Stored in the world's persistent folder (WorldOptions::dataDir); memory-only when it is empty.

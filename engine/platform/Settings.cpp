@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/reflect/JsonReader.h"
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,8 +13,6 @@ extern char** environ;
 
 namespace gh {
 namespace {
-
-using Json = nlohmann::json;
 
 const char* KindName(const Json& v)
 {
@@ -122,7 +121,7 @@ void Settings::Load(const std::string& contentDir, const std::string& dataDir)
 
 void Settings::ApplyFile(const std::string& path, bool required)
 {
-    std::string text, error;
+    std::string error;
     Json doc;
     // The content file defines the settings: when it is broken nothing can be trusted. A machine's own
     // file that is broken is reported and left out.
@@ -134,19 +133,7 @@ void Settings::ApplyFile(const std::string& path, bool required)
             Log::Warning("settings: " + message + " (the file is ignored)");
         }
     };
-    if (!FileIO::Read(path, text, error)) return fail(error);
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Messages quote no text of the file: it may hold secrets.
-        size_t byte = std::min<size_t>(e.byte, text.size());
-        int line = 1, col = 1;
-        for (size_t i = 0; i + 1 < byte; ++i) {
-            if (text[i] == '\n') { ++line; col = 1; }
-            else ++col;
-        }
-        return fail(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": invalid JSON");
-    }
+    if (!ReadJsonFile(path, doc, error)) return fail(error);
     if (!doc.is_object()) return fail(path + ": expected a JSON object {\"format\": 1, \"settings\": {...}}");
     if (doc.contains("format")) {
         if (!doc["format"].is_number_integer()) return fail(path + ": /format: expected a whole number");
@@ -178,7 +165,7 @@ bool Settings::Override(const std::string& name, const Json& value, const std::s
         return false;
     }
     if (!SameKind(it->second.value, value)) {
-        problem = std::string("expected ") + KindName(it->second.value) + (IsSecret(name) ? "" : ", found " + value.dump());
+        problem = std::string("expected ") + KindName(it->second.value) + (IsSecret(name) ? "" : ", found " + JsonPreview(value));
         return false;
     }
     // The content file's default fixes the kind: 1 given for a fractional setting stays a fraction.
@@ -235,11 +222,13 @@ int Settings::GetInt(std::string_view name, int fallback) const
     return int(v);
 }
 
-float Settings::GetFloat(std::string_view name, float fallback) const
+float Settings::GetFloat(std::string_view name, float fallback) const { return float(GetDouble(name, fallback)); }
+
+double Settings::GetDouble(std::string_view name, double fallback) const
 {
     auto it = entries_.find(name);
     if (it == entries_.end() || !it->second.value.is_number()) return fallback;
-    return float(it->second.value.get<double>());
+    return it->second.value.get<double>();
 }
 
 bool Settings::GetBool(std::string_view name, bool fallback) const

@@ -40,6 +40,7 @@ public:
     std::string GetString(std::string_view name, std::string_view fallback = {}) const;
     int GetInt(std::string_view name, int fallback = 0) const;
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
+    double GetDouble(std::string_view name, double fallback = 0.0) const;
     bool GetBool(std::string_view name, bool fallback = false) const;
     // Overrides a known setting (the command line does this); false, logged, for an unknown name or a
     // value of the wrong type.

@@ -25,6 +25,10 @@ bool ReadFloat(const Json& j, float& out, LoadContext& ctx)
 
 bool ReadInt(const Json& j, int64_t& out, LoadContext& ctx)
 {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
+        ctx.Error("value " + j.dump() + " is out of range");
+        return false;
+    }
     if (j.is_number_integer()) {
         out = j.get<int64_t>();
         return true;

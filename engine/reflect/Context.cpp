@@ -1,4 +1,5 @@
 #include "engine/reflect/Context.h"
+#include "engine/reflect/JsonReader.h"
 
 namespace gh {
 
@@ -20,9 +21,7 @@ void LoadContext::Error(std::string message) { issues_.push_back({file_, Path(),
 
 void LoadContext::Expected(const char* what, const Json& found)
 {
-    std::string text = found.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
-    Error(std::string("expected ") + what + ", found " + text);
+    Error(std::string("expected ") + what + ", found " + JsonPreview(found));
 }
 
 std::string LoadContext::Summary() const

@@ -10,34 +10,6 @@
 
 namespace gh {
 
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t byte = std::min<size_t>(e.byte, text.size());
-        int line = 1, col = 1;
-        for (size_t i = 0; i + 1 < byte; ++i) {
-            if (text[i] == '\n') { ++line; col = 1; }
-            else ++col;
-        }
-        std::string what = e.what();
-        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-        error = path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": invalid JSON: " + what;
-        return false;
-    }
-    return true;
-}
-
 bool CheckFormat(const Json& doc, LoadContext& ctx)
 {
     if (!doc.is_object()) {

@@ -15,6 +15,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/reflect/Asset.h"
 #include "engine/reflect/Context.h"
+#include "engine/reflect/JsonReader.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,8 +39,6 @@ GameObject* ReadObjectTree(World& world, const Json& doc, LoadContext& ctx, Tran
 Json WriteObjectTree(const GameObject& root);
 // Reads every field of `info` that `j` names into `object`; unknown keys are reported.
 void ReadFields(const struct TypeInfo& info, void* object, const Json& j, LoadContext& ctx, bool isComponent);
-// Reads a JSON file; false with a message on a missing file or a syntax error (with line and column).
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 // Checks the "format" key: missing or older is accepted, newer is refused.
 bool CheckFormat(const Json& doc, LoadContext& ctx);
 

@@ -105,4 +105,13 @@ void SkinnedMeshRenderer::CaptureBindPose()
     sharedMesh->MarkChanged();
 }
 
+GameObject* SpawnMesh(World& world, const std::string& name, MeshPtr mesh, const Vector3& position, const Color& tint, Transform* parent)
+{
+    GameObject* go = world.CreateObject(name, parent);
+    go->transform().SetPosition(position);
+    go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->color = tint;
+    return go;
+}
+
 } // namespace gh

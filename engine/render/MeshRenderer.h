@@ -59,4 +59,10 @@ public:
     void CaptureBindPose();
 };
 
+class World;
+class Transform;
+// One object with a MeshFilter and a MeshRenderer, for quick scenes.
+GameObject* SpawnMesh(World& world, const std::string& name, MeshPtr mesh, const Vector3& position,
+                      const Color& tint = Color(1.0f), Transform* parent = nullptr);
+
 } // namespace gh

@@ -1,5 +1,4 @@
 #include "engine/render/ShapeLibrary.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/MeshBuilder.h"
 #include <cstdio>
 #include <functional>
@@ -9,14 +8,20 @@
 namespace gh {
 namespace {
 
-using Maker = std::function<MeshPtr(const Vector3& size, int segments)>;
+using Maker = ShapeLibrary::Maker;
 
 float Or(float v, float d) { return v > 0 ? v : d; }
 int OrI(int v, int d) { return v > 0 ? v : d; }
 
-const std::map<std::string, Maker>& Makers()
+std::mutex& Mutex()
 {
-    static const std::map<std::string, Maker> m = {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, Maker>& Makers()
+{
+    static std::map<std::string, Maker> m = {
         {"cube", [](const Vector3& s, int) { return Primitives::Box(Vector3(Or(s.x, 1), Or(s.y, 1), Or(s.z, 1))); }},
         {"box", [](const Vector3& s, int) { return Primitives::Box(Vector3(Or(s.x, 1), Or(s.y, 1), Or(s.z, 1))); }},
         {"sphere", [](const Vector3& s, int n) { return Primitives::Sphere(Or(s.x, 1) * 0.5f, OrI(n, 12), std::max(4, OrI(n, 12) * 2 / 3)); }},
@@ -28,25 +33,26 @@ const std::map<std::string, Maker>& Makers()
         {"wedge", [](const Vector3& s, int) { return Primitives::Wedge(Vector3(Or(s.x, 1), Or(s.y, 1), Or(s.z, 1))); }},
         {"ramp", [](const Vector3& s, int) { return Primitives::Wedge(Vector3(Or(s.x, 1), Or(s.y, 1), Or(s.z, 1))); }},
         {"torus", [](const Vector3& s, int n) { return Primitives::Torus(Or(s.x, 1) * 0.5f, Or(s.y, 0.16f) * 0.5f, OrI(n, 24), 8); }},
-        {"crate", [](const Vector3& s, int) { return ArtKit::Crate(Or(s.x, 1)); }},
-        {"barrel", [](const Vector3& s, int) { return ArtKit::Barrel(Or(s.x, 0.8f) * 0.5f, Or(s.y, 1.1f)); }},
-        {"plank", [](const Vector3& s, int) { return ArtKit::Plank(Vector3(Or(s.x, 2), Or(s.y, 0.1f), Or(s.z, 0.3f))); }},
-        {"wall", [](const Vector3& s, int) { return ArtKit::Wall(Vector3(Or(s.x, 4), Or(s.y, 2.5f), Or(s.z, 0.3f))); }},
-        {"ground_tile", [](const Vector3& s, int) { return ArtKit::GroundTile(Vector2(Or(s.x, 4), Or(s.z, 4))); }},
-        {"railing", [](const Vector3& s, int) { return ArtKit::Railing(Or(s.x, 3), Or(s.y, 1)); }},
-        {"stairs", [](const Vector3& s, int n) { return ArtKit::Stairs(OrI(n, 5), Vector3(Or(s.x, 2), Or(s.y, 1.5f), Or(s.z, 2.5f))); }},
-        {"building", [](const Vector3& s, int n) { return ArtKit::Building(Vector3(Or(s.x, 4), Or(s.y, 5), Or(s.z, 4)), Palette::wall, n); }},
-        {"hoop", [](const Vector3& s, int) { return ArtKit::Hoop(Or(s.x, 1) * 0.5f); }},
     };
     return m;
 }
 
 } // namespace
 
+void ShapeLibrary::Register(const std::string& name, Maker make)
+{
+    std::lock_guard lock(Mutex());
+    Makers()[name] = std::move(make);
+}
+
 MeshPtr ShapeLibrary::Build(const std::string& shape, const Vector3& size, std::string& error, int segments)
 {
-    auto it = Makers().find(shape);
-    if (it == Makers().end()) {
+    Maker make;
+    {
+        std::lock_guard lock(Mutex());
+        if (auto it = Makers().find(shape); it != Makers().end()) make = it->second;
+    }
+    if (!make) {
         std::string names;
         for (auto& n : Names()) names += (names.empty() ? "" : ", ") + n;
         error = "unknown shape \"" + shape + "\" (one of: " + names + ")";
@@ -59,11 +65,11 @@ MeshPtr ShapeLibrary::Build(const std::string& shape, const Vector3& size, std::
     segments = std::clamp(segments, 0, 128);
     char key[160];
     std::snprintf(key, sizeof key, "%s/%.4f/%.4f/%.4f/%d", shape.c_str(), size.x, size.y, size.z, segments);
-    static std::mutex mutex;
+    static std::mutex cacheMutex;
     static std::map<std::string, std::weak_ptr<Mesh>> cache;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(cacheMutex);
     if (auto m = cache[key].lock()) return m;
-    MeshPtr m = it->second(size, segments);
+    MeshPtr m = make(size, segments);
     m->name = shape;
     cache[key] = m;
     return m;
@@ -71,6 +77,7 @@ MeshPtr ShapeLibrary::Build(const std::string& shape, const Vector3& size, std::
 
 std::vector<std::string> ShapeLibrary::Names()
 {
+    std::lock_guard lock(Mutex());
     std::vector<std::string> n;
     for (auto& [k, v] : Makers()) n.push_back(k);
     return n;

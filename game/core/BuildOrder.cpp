@@ -2,39 +2,34 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
-#include <nlohmann/json.hpp>
+#include "engine/reflect/Records.h"
 
 namespace gh::game {
+
+namespace {
+struct BuildOrderRecord {
+    std::vector<std::string> scenes;
+};
+} // namespace
+
+GH_REFLECT(BuildOrderRecord) { t.Field("scenes", &BuildOrderRecord::scenes); }
 
 bool BuildOrder::Read(const std::string& contentDir, std::vector<std::string>& scenes, std::string& error)
 {
     std::string path = FileIO::Join(contentDir, kFile);
-    std::string text;
-    if (!FileIO::Read(path, text, error)) return false;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = path + ": not a JSON object";
+    Json doc;
+    BuildOrderRecord record;
+    if (!ReadJsonFile(path, doc, error) || !ReadRecord(record, doc, path, error)) return false;
+    if (record.scenes.empty()) {
+        error = path + ": /scenes: expected a non-empty list of scene names";
         return false;
     }
-    if (j.value("format", 1) > 1) {
-        error = path + ": format " + std::to_string(j.value("format", 1)) + " is newer than this game reads";
-        return false;
-    }
-    auto list = j.find("scenes");
-    if (list == j.end() || !list->is_array() || list->empty()) {
-        error = path + ": \"scenes\" must be a non-empty list of scene names";
-        return false;
-    }
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const auto& e = (*list)[i];
-        if (!e.is_string() || e.get<std::string>().empty()) {
-            error = path + ": scenes[" + std::to_string(i) + "] is not a scene name";
+    for (size_t i = 0; i < record.scenes.size(); ++i)
+        if (record.scenes[i].empty()) {
+            error = path + ": /scenes/" + std::to_string(i) + ": expected a scene name, found \"\"";
             return false;
         }
-        out.push_back(e.get<std::string>());
-    }
-    scenes = std::move(out);
+    scenes = std::move(record.scenes);
     return true;
 }
 

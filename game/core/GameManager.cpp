@@ -1,4 +1,5 @@
 #include "game/core/GameManager.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -148,6 +149,11 @@ void GameManager::Awake()
     world().DontDestroyOnLoad(gameObject());
 
     LoadProgress();
+    // `--level N`: this run starts at that index; a win moves on and saves from there as usual.
+    if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>(); launch && launch->level >= 0) {
+        levelIndex = launch->level;
+        Log::Info("LEVEL INDEX SET TO " + std::to_string(levelIndex) + " FROM THE COMMAND LINE");
+    }
     localeManager = std::make_unique<LocaleManager>();
     if (!localeJson.empty()) {
         std::string text, error;
@@ -169,6 +175,7 @@ void GameManager::Start()
     minBaseLevel = 26;
 
     IAnalytics& analytics = services().analytics();
+    analytics.SubscribeAdRevenue(services().advertising());
     analytics.OnRemoteConfigsUpdated.AddListener(this, [this] { updateRemoteConfig(); });
     updateRemoteConfig();
 

@@ -33,6 +33,7 @@ class Transition;
 class RemoteConfigRC;
 class GameServices;
 class LocaleManager;
+struct AdRevenueReport;
 
 class GameManager : public Component {
 public:
@@ -180,6 +181,8 @@ public:
     Routine ShowInterstitialOnlyDelay(float delayTime);
     void ShowBanner();
     void initAdsFirst();
+    // Forwards a revenue report of an advert of `format` to the second analytics service.
+    void onImpressionSuccessEvent(const std::string& format, const AdRevenueReport& report);
 
     // ---- remote settings -----------------------------------------------------------------------
     void updateRemoteConfig();

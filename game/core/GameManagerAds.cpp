@@ -50,6 +50,26 @@ void GameManager::AttachAdvertCallbacks()
         OnRewardedClosed.Invoke();
         services().analyticsSecond().Event("rv_complete", "placement", lastRewarded);
     });
+    ads.onSdkInitialized.AddListener(this, [] {});
+    struct FormatList {
+        EventList<const AdRevenueReport&>* list;
+        const char* name;
+    };
+    for (FormatList f : {FormatList{&ads.onInterstitialRevenuePaid, "interstitial"}, FormatList{&ads.onRewardedRevenuePaid, "rewarded"},
+                         FormatList{&ads.onBannerRevenuePaid, "banner"}, FormatList{&ads.onMRecRevenuePaid, "mrec"}}) {
+        std::string format = f.name;
+        f.list->AddListener(this, [this, format](const AdRevenueReport& r) { onImpressionSuccessEvent(format, r); });
+    }
+}
+
+void GameManager::onImpressionSuccessEvent(const std::string& format, const AdRevenueReport& report)
+{
+    // Written so that NaN is refused along with a negative "unknown".
+    if (!(report.Revenue >= 0)) return;
+    std::vector<EventParam> params{{"value", report.Revenue}, {"currency", std::string("USD")}};
+    IAnalyticsSecond& second = services().analyticsSecond();
+    second.Event("ad_revenue", params);
+    second.Event("ad_revenue_" + format, params);
 }
 
 void GameManager::showRewarded(std::string placementId)

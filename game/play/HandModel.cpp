@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace gh::game {

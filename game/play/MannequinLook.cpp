@@ -1,26 +1,17 @@
 #include "game/play/MannequinLook.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/render/MeshRenderer.h"
-#include <utility>
+#include <string>
 
 namespace gh::game {
 
 namespace {
-// Art kit part -> rig bone, and whether the part wears the accent colour.
-struct PartBone {
-    const char* part;
-    const char* bone;
-    bool accent;
-};
-constexpr PartBone kParts[] = {
-    {"Pelvis", "Hips", true},           {"Torso", "Spine", true},           {"Head", "Head", false},
-    {"UpperArmL", "UpperArm.L", false}, {"LowerArmL", "LowerArm.L", false}, {"UpperArmR", "UpperArm.R", false},
-    {"LowerArmR", "LowerArm.R", false}, {"UpperLegL", "UpperLeg.L", false}, {"LowerLegL", "LowerLeg.L", false},
-    {"UpperLegR", "UpperLeg.R", false}, {"LowerLegR", "LowerLeg.R", false},
-};
+// The pelvis and the torso wear the accent colour; the rest of the body the body colour.
+bool WearsAccent(const std::string& part) { return part == "Pelvis" || part == "Torso"; }
 } // namespace
 
 void MannequinLook::Awake()
@@ -29,19 +20,21 @@ void MannequinLook::Awake()
     GameObject* scratch = world().CreateObject("MannequinScratch");
     scratch->SetActive(false);
     ArtKit::MannequinRig art = ArtKit::BuildMannequin(world(), &scratch->transform(), body, accent);
-    for (const PartBone& pb : kParts) {
-        GameObject* part = art.Part(pb.part);
-        Transform* bone = transform().FindDeep(pb.bone);
-        if (!part || !bone) continue;
-        Transform* meshChild = bone->Find("Mesh");
-        if (!meshChild) continue;
+    // The enemy's bones carry the art kit's part names, so a missing one is broken content.
+    for (const ArtKit::MannequinPart& part : art.parts) {
+        Transform* bone = transform().FindDeep(part.name);
+        Transform* meshChild = bone ? bone->Find("Mesh") : nullptr;
+        if (!meshChild || !part.object) {
+            Log::Warning("MannequinLook on \"" + gameObject().name + "\": no bone \"" + part.name + "\" with a \"Mesh\" child");
+            continue;
+        }
         GameObject& m = meshChild->gameObject();
         auto* filter = m.GetComponent<MeshFilter>();
         if (!filter) filter = m.AddComponent<MeshFilter>();
-        if (auto* from = part->GetComponent<MeshFilter>()) filter->mesh = from->mesh;
+        if (auto* from = part.object->GetComponent<MeshFilter>()) filter->mesh = from->mesh;
         auto* renderer = m.GetComponent<MeshRenderer>();
         if (!renderer) renderer = m.AddComponent<MeshRenderer>();
-        renderer->color = pb.accent ? accent : body;
+        renderer->color = WearsAccent(part.name) ? accent : body;
     }
     world().Destroy(*scratch);
 }

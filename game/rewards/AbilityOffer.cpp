@@ -134,24 +134,21 @@ void AbilityUI::Update()
     if (upgradeSpeedBtn) upgradeSpeedBtn->UpdateState(gm->chargeAbilitySpeed);
 }
 
-void AbilityUI::AddListeners()
+void AbilityUI::ShowVideo(const char* placement)
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || rewardedListenersAdded) return;
-    rewardedListenersAdded = true;
-    gm->OnRewardedReward.AddListener(this, [this] { getReward(); });
-    gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
+    video_.onRewarded = [] {
+        if (GameManager* gm = GameManager::Instance.get()) gm->RewardedWatchedOnTitle = true;
+    };
+    video_.Show(*this, [this] { getAbility(); }, placement);
 }
+
+void AbilityUI::OnDestroy() { video_.Release(); }
 
 void AbilityUI::buyAbility()
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
     isUpgradeSpeedRV = false;
     isUpgradeForceRV = false;
-    AddListeners();
-    adShowing = true;
-    gm->showRewarded("UnlockAbilityHome");
+    ShowVideo("UnlockAbilityHome");
 }
 
 void AbilityUI::UpgradeForce()
@@ -164,9 +161,7 @@ void AbilityUI::UpgradeForce()
     if (gm->coins < price) {
         isUpgradeForceRV = true;
         isUpgradeSpeedRV = false;
-        AddListeners();
-        adShowing = true;
-        gm->showRewarded("UpgradeCharge");
+        ShowVideo("UpgradeCharge");
         s.analyticsSecond().Event("upgrade_power", {{"with_rv", int64_t(1)}, {"coins", int64_t(0)}});
         return;
     }
@@ -189,9 +184,7 @@ void AbilityUI::UpgradeSpeed()
     if (gm->coins < price) {
         isUpgradeSpeedRV = true;
         isUpgradeForceRV = false;
-        AddListeners();
-        adShowing = true;
-        gm->showRewarded("UpgradeSpeed");
+        ShowVideo("UpgradeSpeed");
         s.analyticsSecond().Event("upgrade_speed", {{"with_rv", int64_t(1)}, {"coins", int64_t(0)}});
         return;
     }
@@ -200,29 +193,6 @@ void AbilityUI::UpgradeSpeed()
     gm->Save();
     s.analytics().ResourceEvent(ResourceFlow::Sink, "coins", float(price), "upgrade", "Upgrade:Charge");
     s.analyticsSecond().Event("upgrade_speed", {{"with_rv", int64_t(0)}, {"coins", int64_t(price)}});
-}
-
-bool AbilityUI::Acts() const
-{
-    GameManager* gm = GameManager::Instance.get();
-    return gm && (gm->lastRewarded == "UpgradeCharge" || gm->lastRewarded == "UpgradeSpeed" || gm->lastRewarded == "UnlockAbilityHome");
-}
-
-void AbilityUI::getReward()
-{
-    if (!Acts()) return;
-    Log::Info("REWARD COMPLETED - COINS");
-    if (gotReward) return;
-    gotReward = true;
-    GameManager::Instance->RewardedWatchedOnTitle = true;
-    if (!adShowing) getAbility();
-}
-
-void AbilityUI::onAdClosed()
-{
-    if (!Acts()) return;
-    adShowing = false;
-    if (gotReward) getAbility();
 }
 
 void AbilityUI::getAbility()
@@ -239,8 +209,6 @@ void AbilityUI::getAbility()
     }
     isUpgradeSpeedRV = false;
     isUpgradeForceRV = false;
-    adShowing = false;
-    gotReward = false;
     gm->Save();
 }
 
@@ -281,35 +249,14 @@ void AbilityUnlockRVTakeOver::noThanks()
 
 void AbilityUnlockRVTakeOver::claim()
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || granted_) return;
-    if (!rewardedListenersAdded) {
-        rewardedListenersAdded = true;
-        gm->OnRewardedReward.AddListener(this, [this] { getReward(); });
-        gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
-    }
-    adShowing = true;
-    gm->showRewarded(kPlacement);
+    if (granted_) return;
+    video_.onRewarded = [] {
+        if (GameManager* gm = GameManager::Instance.get()) gm->RewardedWatchedOnTitle = true;
+    };
+    video_.Show(*this, [this] { getAbility(); });
 }
 
-void AbilityUnlockRVTakeOver::getReward()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    Log::Info("REWARD COMPLETED - COINS");
-    if (gotReward) return;
-    gotReward = true;
-    gm->RewardedWatchedOnTitle = true;
-    if (!adShowing) getAbility();
-}
-
-void AbilityUnlockRVTakeOver::onAdClosed()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    adShowing = false;
-    if (gotReward) getAbility();
-}
+void AbilityUnlockRVTakeOver::OnDestroy() { video_.Release(); }
 
 void AbilityUnlockRVTakeOver::getAbility()
 {
@@ -320,8 +267,6 @@ void AbilityUnlockRVTakeOver::getAbility()
         gm->upgradeAbilityForce();
         gm->upgradeAbilitySpeed(false);
     }
-    adShowing = false;
-    gotReward = false;
     gm->RewardedWatchedInLevel = true;
     gm->Save();
     if (AbilityUnlockedPrefab) Instantiate(*AbilityUnlockedPrefab);

@@ -6,6 +6,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 #include <cstdint>
 
 namespace gh {
@@ -40,21 +41,20 @@ public:
     Ref<UpgradeAbilityButton> upgradeForceBtn;
     Ref<UpgradeAbilityButton> upgradeSpeedBtn;
     Ref<SimpleButton> unlockAbilityBtn;
-    bool adShowing = false, gotReward = false, rewardedListenersAdded = false, isUpgradeSpeedRV = false, isUpgradeForceRV = false;
+    bool isUpgradeSpeedRV = false, isUpgradeForceRV = false;
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void updateButtons();
     void buyAbility();
     void UpgradeForce();
     void UpgradeSpeed();
-    void getReward();
-    void onAdClosed();
     void getAbility();
 
 private:
-    void AddListeners();
-    bool Acts() const;
+    void ShowVideo(const char* placement);
+    RewardedVideo video_{{"UpgradeCharge", "UpgradeSpeed", "UnlockAbilityHome"}};
 };
 
 class AbilityProgressUI : public Component {
@@ -68,20 +68,20 @@ public:
 
 class AbilityUnlockRVTakeOver : public Component {
 public:
-    bool isCancelled = false, adShowing = false, gotReward = false, rewardedListenersAdded = false;
+    bool isCancelled = false;
     Ref<GameObject> AbilityUnlockedPrefab;
     EventList<> OnNoThanks;
 
     static constexpr const char* kPlacement = "UnlockAbilityProgression";
 
     void Start() override;
+    void OnDestroy() override;
     void noThanks();
     void claim();
-    void getReward();
-    void onAdClosed();
     void getAbility();
 
 private:
+    RewardedVideo video_{{kPlacement}};
     bool granted_ = false;
 };
 

@@ -211,32 +211,11 @@ void ChestScreen::claimKeys()
 {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (!rewardedListenersAdded) {
-        rewardedListenersAdded = true;
-        gm->OnRewardedReward.AddListener(this, [this] { getReward(); });
-        gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
-    }
-    gm->showRewarded(kPlacement);
+    video_.onRewarded = [] {
+        if (GameManager* core = GameManager::Instance.get()) core->RewardedWatchedInLevel = true;
+    };
+    video_.Show(*this, [this] { getKeys(); }, {}, false);
     gm->Haptic(HapticPreset::HeavyImpact);
-}
-
-void ChestScreen::getReward()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    Log::Info("REWARD COMPLETED");
-    if (gotReward) return;
-    gotReward = true;
-    gm->RewardedWatchedInLevel = true;
-    getKeys();
-}
-
-void ChestScreen::onAdClosed()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    adShowing = false;
-    if (gotReward) getKeys();
 }
 
 void ChestScreen::getKeys()
@@ -245,11 +224,11 @@ void ChestScreen::getKeys()
     if (!gm) return;
     Log::Info("add keys");
     gm->keys = 3;
-    // Paid: the next video must earn its own reward, and a later close alone gives nothing.
-    gotReward = false;
     gm->Save();
     if (!gm->isRewardedAdReady()) world().Sub<GameServices>().advertising().LoadRewarded();
 }
+
+void ChestScreen::OnDestroy() { video_.Release(); }
 
 void ChestScreen::OnNoThanks()
 {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 #include "game/ui/SimpleButton.h"
 #include <cstdint>
 #include <vector>
@@ -54,7 +55,6 @@ public:
     Ref<MeshRenderer> sleeve;
     Ref<HandSkin> skinToUnlock;
     Ref<GameObject> HandChest;
-    bool adShowing = false, gotReward = false, rewardedListenersAdded = false;
     // Where the preview hand is built; `hand` and `sleeve` are found below it when empty.
     Ref<GameObject> handPreview;
 
@@ -64,16 +64,18 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     int32_t OpenChest();
     void claimKeys();
-    void getReward();
-    void onAdClosed();
     void getKeys();
     void OnNoThanks();
     // Deals the nine prizes: coin amounts, then the skin (or one 50-coin prize when there is none).
     void Deal();
 
 private:
+    // The keys come as soon as the reward is reported; each video pays once, and a video closed
+    // without its reward gives nothing.
+    RewardedVideo video_{{kPlacement}, "REWARD COMPLETED"};
     bool started_ = false;
     bool leaving_ = false;
     int32_t skinPosition_ = 0; // 1-based place of `skinToUnlock` among the chest skins

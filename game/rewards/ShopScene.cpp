@@ -69,10 +69,6 @@ HandSkinsShopButton* ShopScene::Cell(size_t index) const
 void ShopScene::Start()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (gm) {
-        gm->OnRewardedReward.AddListener(this, [this] { gotRV(); });
-        gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
-    }
     UpdateSkin();
     if (gm && gm->handSkin && handsMenu) {
         for (size_t i = 0; i < handsMenu->buttons.size(); ++i) {
@@ -185,15 +181,12 @@ void ShopScene::UnlockRandomWithRV()
     std::vector<HandSkinsShopButton*> candidates = Candidates(1);
     if (candidates.empty()) return;
     unlockRVButton = candidates[size_t(world().random.Range(0, int(candidates.size())))];
-    adShowing = true;
-    gotSkinReward = false;
-    gm->showRewarded("UnlockSkin");
+    skinVideo.Show(*this, [this] { giveSkinReward(); });
 }
 
 void ShopScene::giveSkinReward()
 {
     GameManager* gm = GameManager::Instance.get();
-    Log::Info("Rewarded AD COMPLETED - SKIN ");
     if (gm) gm->RewardedWatchedInLevel = true;
     if (HandSkinsShopButton* cell = unlockRVButton.get(); cell && cell->skin) {
         cell->skin->locked = false;
@@ -204,7 +197,6 @@ void ShopScene::giveSkinReward()
     Restart(gotItFX.get());
     lastBuyTime = Now();
     unlockRVButton = nullptr;
-    gotSkinReward = false;
     updateBuyButtons();
 }
 
@@ -213,16 +205,13 @@ void ShopScene::GetMoreCoins()
     GameManager* gm = GameManager::Instance.get();
     if (!gm || Now() - lastMoreCoinTime < kCoolDown) return;
     Log::Info("GET MORE");
-    gotCoinReward = false;
-    adShowing = true;
     lastMoreCoinTime = Now();
-    gm->showRewarded("MoreCoins");
+    coinVideo.Show(*this, [this] { giveCoinReward(); });
 }
 
 void ShopScene::giveCoinReward()
 {
     GameManager* gm = GameManager::Instance.get();
-    Log::Info("Rewarded AD COMPLETED - COINS ");
     if (gm) {
         gm->RewardedWatchedInLevel = true;
         gm->coins += kVideoCoins;
@@ -237,28 +226,12 @@ void ShopScene::giveCoinReward()
             if (auto* text = fx->GetComponentInChildren<TextRenderer>(true)) text->text = "+" + std::to_string(kVideoCoins);
             fx->transform().SetPosition(Vector3(0, 3, 0));
         }
-    gotCoinReward = false;
 }
 
-void ShopScene::gotRV()
+void ShopScene::OnDestroy()
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
-    if (gm->lastRewarded == "UnlockSkin") {
-        gotSkinReward = true;
-        if (!adShowing) giveSkinReward();
-    }
-    if (gm->lastRewarded == "MoreCoins") {
-        gotCoinReward = true;
-        if (!adShowing) giveCoinReward();
-    }
-}
-
-void ShopScene::onAdClosed()
-{
-    adShowing = false;
-    if (gotSkinReward) giveSkinReward();
-    if (gotCoinReward) giveCoinReward();
+    skinVideo.Release();
+    coinVideo.Release();
 }
 
 void ShopScene::GoBack()

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,9 @@ public:
     float lastBuyTime = -1;
     float lastMoreCoinTime = -1;
     Ref<Camera> UICamera;
-    bool gotSkinReward = false, gotCoinReward = false, adShowing = false;
+    // The two videos of the shop: a skin of page two, and 250 coins; each pays once, for its placement.
+    RewardedVideo skinVideo{{"UnlockSkin"}, "Rewarded AD COMPLETED - SKIN "};
+    RewardedVideo coinVideo{{"MoreCoins"}, "Rewarded AD COMPLETED - COINS "};
 
     static constexpr int32_t kSkinPrice = 500;
     static constexpr int32_t kVideoCoins = 250;
@@ -49,6 +52,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void UnlockRandomWithCoins();
     void UnlockRandomWithRV();
@@ -58,8 +62,6 @@ public:
     void updateBuyButtons();
     void giveSkinReward();
     void giveCoinReward();
-    void gotRV();
-    void onAdClosed();
 
     // Cells of page `page` (0-based) whose skin may still be won: not in the store and not the default.
     std::vector<HandSkinsShopButton*> Candidates(int page) const;

@@ -60,7 +60,6 @@ void UnlockHandProgressRV::Awake()
     }
     skin = nullptr;
     isClaiming = false;
-    gotSkinReward = false;
     PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
     skin = ChooseSkin(gm->unlockLevel, gm->progressSkins, [&](const std::string& id) { return prefs.HasKey(id); });
     if (!skin) {
@@ -114,7 +113,7 @@ void UnlockHandProgressRV::showClaim()
     GameManager* gm = GameManager::Instance.get();
     if (gm && !listening_) {
         listening_ = true;
-        gm->OnRewardedReward.AddListener(this, [this] { gotSkinRV(); });
+        // A video closed without its reward still takes the claim away: there is no second try.
         gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
     }
     InvokeRepeating("changePose", [this] { changePose(); }, 0.8f, 0.8f);
@@ -136,28 +135,21 @@ void UnlockHandProgressRV::ClaimSkin()
     GameManager* gm = GameManager::Instance.get();
     if (!gm || granted_) return;
     gm->RewardedWatchedInLevel = true;
-    adShowing = true;
-    gm->showRewarded(kPlacement);
-}
-
-void UnlockHandProgressRV::gotSkinRV()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    gotSkinReward = true;
-    if (!adShowing) giveSkinReward();
-    gm->RewardedWatchedInLevel = true;
+    video_.onRewarded = [] {
+        if (GameManager* core = GameManager::Instance.get()) core->RewardedWatchedInLevel = true;
+    };
+    video_.Show(*this, [this] { giveSkinReward(); });
 }
 
 void UnlockHandProgressRV::onAdClosed()
 {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || gm->lastRewarded != kPlacement) return;
-    adShowing = false;
     if (claimBtn) claimBtn->SetActive(false);
     gm->RewardedWatchedInLevel = true;
-    if (gotSkinReward) giveSkinReward();
 }
+
+void UnlockHandProgressRV::OnDestroy() { video_.Release(); }
 
 void UnlockHandProgressRV::giveSkinReward()
 {
@@ -171,9 +163,7 @@ void UnlockHandProgressRV::giveSkinReward()
     gm->unlockSkin(skin.get());
     if (auto* life = dynamic_cast<PlayerLife*>(gm->player.get())) life->setSkin(skin.get());
     if (gotIt) gotIt->SetActive(true);
-    gotSkinReward = false;
     if (claimBtn) claimBtn->SetActive(false);
-    adShowing = false;
     Invoke("StartNextLevel", [] {
         if (GameManager* core = GameManager::Instance.get()) core->StartNextLevel();
     }, 1.0f);

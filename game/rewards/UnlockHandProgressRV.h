@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,17 +36,16 @@ public:
     bool isClaiming = false;
     Ref<GameObject> directionalLight;
     Ref<Animator> animator;
-    bool gotSkinReward = false, adShowing = false;
     // Where the hand model lives (the claim scales and spins it); found from `handModel` when empty.
     Ref<GameObject> handRoot;
 
     static constexpr const char* kPlacement = "UnlockSkinProgression";
 
     void Awake() override;
+    void OnDestroy() override;
     void ClaimSkin();
     void showClaim();
     void changePose();
-    void gotSkinRV();
     void onAdClosed();
     void giveSkinReward();
     // What the widget shows for a progress value p (0..1).
@@ -57,6 +57,7 @@ public:
                                 const std::function<bool(const std::string&)>& owned);
 
 private:
+    RewardedVideo video_{{kPlacement}, ""};
     bool listening_ = false;
     bool granted_ = false;
 };

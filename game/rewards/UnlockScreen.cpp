@@ -84,7 +84,6 @@ void UnlockScreen::Start()
     if (getButton) getButton->onMouseDown.AddListener(this, [this] { getSkin(); });
     if (noThanks) noThanks->onMouseDown.AddListener(this, [this] { onNoThanks(); });
     if (countDownDisc) angEnd = countDownDisc->angleEnd;
-    if (GameManager* gm = GameManager::Instance.get()) gm->OnRewardedReward.AddListener(this, [this] { gotSkin(); });
     countDown();
 }
 
@@ -93,7 +92,7 @@ void UnlockScreen::OnDisable() { ShowMainUI(true); }
 
 void UnlockScreen::OnDestroy()
 {
-    // The listener is bound to this screen and dropped with it; the main screen comes back.
+    video_.Release();
     ShowMainUI(true);
     world().Sub<Tweens>().Kill(kCountId);
 }
@@ -124,13 +123,13 @@ void UnlockScreen::getSkin()
     gettingSkin = true;
     if (countDownText) countDownText->gameObject().SetActive(false);
     if (countDownDisc) countDownDisc->gameObject().SetActive(false);
-    gm->showRewarded(kPlacement);
+    video_.Show(*this, [this] { gotSkin(); }, {}, false);
 }
 
 void UnlockScreen::gotSkin()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement || granted_ || !handSkin) return;
+    if (!gm || granted_ || !handSkin) return;
     granted_ = true;
     Log::Info("Rewarded AD COMPLETED - SKIN ");
     gm->RewardedWatchedInLevel = true;

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 
 private:
     void Hide();
+    // Pays at the reward report, also while the screen is hidden after a decline.
+    RewardedVideo video_{{kPlacement}, ""};
     bool started_ = false;
     bool granted_ = false;
 };

@@ -172,6 +172,9 @@ void AdvertCard::Refresh()
     if (skipButton_) skipButton_->SetActive(!rewardEarned_);
 }
 
+const GameObject* AdvertCard::closeButton() const { return closeButton_.get(); }
+const GameObject* AdvertCard::cameraObject() const { return camera_.get(); }
+
 bool AdvertCard::Hit(const GameObject* button, float halfWidth, float halfHeight) const
 {
     return overlay::PointerOver(world(), camera_.get(), button, halfWidth, halfHeight);

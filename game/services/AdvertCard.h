@@ -43,6 +43,9 @@ public:
     bool closable() const;
     // The player's close (or skip, on a rewarded card before its reward): the same path a tap takes.
     void Close();
+    // For tools that tap the card like a player: its close button and the camera that draws it.
+    const GameObject* closeButton() const;
+    const GameObject* cameraObject() const;
 
 private:
     void Build();

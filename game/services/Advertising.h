@@ -7,6 +7,15 @@
 
 namespace gh::game {
 
+// What the mediation layer reports for an advert that earned money. `Revenue` is in US dollars; a
+// negative value means the network did not say.
+struct AdRevenueReport {
+    double Revenue = -1;
+    std::string adUnit;    // the format's name: "interstitial", "rewarded", "banner", "mrec"
+    std::string network;
+    std::string placement;
+};
+
 class IAdvertising {
 public:
     virtual ~IAdvertising() = default;
@@ -31,6 +40,12 @@ public:
     EventList<> onRewardedOpened;
     EventList<> onRewarded;
     EventList<> onRewardedClosed;
+    EventList<> onSdkInitialized;
+    // Revenue, one list per format.
+    EventList<const AdRevenueReport&> onInterstitialRevenuePaid;
+    EventList<const AdRevenueReport&> onRewardedRevenuePaid;
+    EventList<const AdRevenueReport&> onBannerRevenuePaid;
+    EventList<const AdRevenueReport&> onMRecRevenuePaid;
 };
 
 class NoAdvertising final : public IAdvertising {

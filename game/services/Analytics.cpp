@@ -1,5 +1,6 @@
 #include "game/services/Analytics.h"
 #include "engine/core/Log.h"
+#include "game/services/Advertising.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/RemoteValueSource.h"
 #include <nlohmann/json.hpp>
@@ -45,6 +46,22 @@ bool LocalAnalytics::IsRemoteConfigsReady() const { return remote_ && remote_->r
 std::string LocalAnalytics::GetRemoteConfigsValue(const std::string& key, const std::string& defaultValue) const
 {
     return remote_ ? remote_->Get(key, defaultValue) : defaultValue;
+}
+
+void LocalAnalytics::SubscribeAdRevenue(IAdvertising& ads)
+{
+    auto record = [this](const AdRevenueReport& r) {
+        // The mediation layer's unknown revenue travels as it came; the service keeps every impression.
+        log_.Write("analytics", "ad_impression",
+                   Json{{"kind", "ad_impression"},
+                        {"adFormat", r.adUnit},
+                        {"revenue", r.Revenue},
+                        {"currency", "USD"},
+                        {"network", r.network},
+                        {"placement", r.placement}});
+    };
+    for (auto* list : {&ads.onInterstitialRevenuePaid, &ads.onRewardedRevenuePaid, &ads.onBannerRevenuePaid, &ads.onMRecRevenuePaid})
+        list->AddListener(record);
 }
 
 void LocalAnalytics::DesignEvent(const std::string& name) { log_.Write("analytics", name, Json{{"kind", "design"}}); }

@@ -10,6 +10,9 @@
 
 namespace gh::game {
 
+class IAdvertising;
+struct AdRevenueReport;
+
 enum class ProgressionStatus { Start, Complete, Fail };
 enum class ResourceFlow { Source, Sink };
 
@@ -28,6 +31,9 @@ public:
     virtual std::string GetRemoteConfigsValue(const std::string& key, const std::string& defaultValue) const = 0;
     // Invoked each time new remote values have arrived.
     EventList<> OnRemoteConfigsUpdated;
+    // The service's own impression-revenue subscription to the mediation layer; a service that does
+    // not track revenue ignores it.
+    virtual void SubscribeAdRevenue(IAdvertising&) {}
 };
 
 // A parameter of a named event of the second service.
@@ -63,6 +69,7 @@ public:
                        const std::string& itemId) override;
     bool IsRemoteConfigsReady() const override;
     std::string GetRemoteConfigsValue(const std::string& key, const std::string& defaultValue) const override;
+    void SubscribeAdRevenue(IAdvertising& ads) override;
     // Called by the services every frame with the real clock.
     void Update(double nowSeconds);
 

@@ -79,6 +79,9 @@ void ConsentCard::OnDestroy()
     overlayPushed_ = false;
 }
 
+const GameObject* ConsentCard::acceptButton() const { return accept_.get(); }
+const GameObject* ConsentCard::cameraObject() const { return camera_.get(); }
+
 void ConsentCard::Update()
 {
     auto* input = world().GetSubsystem<Input>();

@@ -27,6 +27,9 @@ public:
     void OnDestroy() override;
     // The player's answer, as a tap on one of the two buttons gives it.
     void Answer(bool accepted);
+    // For tools that tap the card like a player: its accept button and the camera that draws it.
+    const GameObject* acceptButton() const;
+    const GameObject* cameraObject() const;
 
 private:
     void Build(const std::function<std::string(const std::string&)>& text);

@@ -66,6 +66,9 @@ GameServices::GameServices(World& world) : world_(world)
     ao.loadSeconds = settings.GetFloat("adLoadSeconds", ao.loadSeconds);
     ao.interstitialSeconds = settings.GetFloat("adInterstitialSeconds", ao.interstitialSeconds);
     ao.rewardedSeconds = settings.GetFloat("adRewardedSeconds", ao.rewardedSeconds);
+    ao.interstitialRevenue = settings.GetDouble("adRevenueInterstitial", ao.interstitialRevenue);
+    ao.rewardedRevenue = settings.GetDouble("adRevenueRewarded", ao.rewardedRevenue);
+    ao.bannerRevenue = settings.GetDouble("adRevenueBanner", ao.bannerRevenue);
     // Nobody can tap a card in a headless run.
     ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
     ao.askConsent = !world.options().headless;

@@ -39,6 +39,16 @@ void LocalAdvertising::Initialize()
     }
     StartLoad(interstitial_);
     StartLoad(rewarded_);
+    onSdkInitialized.Invoke();
+}
+
+void LocalAdvertising::ReportRevenue(EventList<const AdRevenueReport&>& list, const char* format, double revenue)
+{
+    AdRevenueReport r;
+    r.Revenue = revenue;
+    r.adUnit = format;
+    r.network = "local";
+    list.Invoke(r);
 }
 
 void LocalAdvertising::StartLoad(Slot& slot)
@@ -58,6 +68,10 @@ void LocalAdvertising::Update(double nowSeconds)
         // No fill: the load ends empty; the game asks again when it next wants one.
         s->ready = options_.mode != AdProviderMode::NoFill;
     }
+    if (banner_ && bannerEarnsAt_ >= 0 && now_ >= bannerEarnsAt_) {
+        bannerEarnsAt_ = now_ + options_.bannerRefreshSeconds;
+        ReportRevenue(onBannerRevenuePaid, "banner", options_.bannerRevenue);
+    }
 }
 
 std::string LocalAdvertising::Text(const std::string& id) const { return ServiceText(world_, id); }
@@ -70,12 +84,15 @@ void LocalAdvertising::ShowBannerBottom()
 {
     if (banner_) return;
     banner_ = AdvertBanner::Show(world_, [this](const std::string& id) { return Text(id); });
+    // The first impression is reported by the next Update, on the provider's clock.
+    bannerEarnsAt_ = now_;
 }
 
 void LocalAdvertising::HideBanner()
 {
     if (banner_) world_.Destroy(&banner_->gameObject());
     banner_ = nullptr;
+    bannerEarnsAt_ = -1;
 }
 
 void LocalAdvertising::ShowInterstitial()
@@ -97,6 +114,7 @@ void LocalAdvertising::ShowInterstitial()
     };
     card_ = c;
     onInterstitialOpened.Invoke();
+    ReportRevenue(onInterstitialRevenuePaid, "interstitial", options_.interstitialRevenue);
 }
 
 void LocalAdvertising::ShowRewarded()
@@ -129,6 +147,7 @@ void LocalAdvertising::ShowRewarded()
     };
     card_ = c;
     onRewardedOpened.Invoke();
+    ReportRevenue(onRewardedRevenuePaid, "rewarded", options_.rewardedRevenue);
 }
 
 } // namespace gh::game

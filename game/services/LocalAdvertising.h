@@ -29,6 +29,11 @@ public:
         float rewardedSeconds = 5.0f;      // until the reward
         bool autoClose = false;            // headless and scripted runs close cards themselves
         bool askConsent = true;            // show the consent card once (never in headless runs)
+        // What each shown advert reports as earned, in US dollars; negative reports "unknown".
+        double interstitialRevenue = 0.012;
+        double rewardedRevenue = 0.02;
+        double bannerRevenue = 0.0012;
+        float bannerRefreshSeconds = 30.0f; // a banner that stays up earns again at each refresh
     };
     LocalAdvertising(World& world, Options options);
     ~LocalAdvertising() override;
@@ -66,6 +71,7 @@ private:
         double readyAt = 0;
     };
     void StartLoad(Slot& slot);
+    void ReportRevenue(EventList<const AdRevenueReport&>& list, const char* format, double revenue);
     std::string Text(const std::string& id) const;
 
     World& world_;
@@ -76,6 +82,7 @@ private:
     std::vector<std::string> consentedNetworks_;
     Slot interstitial_, rewarded_;
     double now_ = 0;
+    double bannerEarnsAt_ = -1;
     int shown_ = 0;
     Ref<AdvertCard> card_;
     Ref<AdvertBanner> banner_;

@@ -1,11 +1,10 @@
 #include "game/services/LocalRemoteConfig.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequests.h"
 #include "game/services/RemoteValueSource.h"
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace gh::game {
 
@@ -32,7 +31,7 @@ void LocalRemoteConfigService::FetchAsync(double, std::function<void(FetchOutcom
         std::weak_ptr<bool> alive = alive_;
         web_->Send(std::move(req), [this, alive, done](const WebResponse& res) {
             if (alive.expired()) return;
-            FinishFetch(res.ok(), res.text, res.error, done);
+            FinishFetch(res.ok(), res.text, "the answer", res.error, done);
         });
         return;
     }
@@ -40,22 +39,21 @@ void LocalRemoteConfigService::FetchAsync(double, std::function<void(FetchOutcom
         for (auto& f : options_.files) {
             std::error_code ec;
             if (!std::filesystem::exists(f, ec)) continue;
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            FinishFetch(true, ss.str(), "", done);
+            std::string text, error;
+            bool read = ReadWholeFile(f, text, error, RemoteValueSource::kMaxDocumentBytes);
+            FinishFetch(read, text, f, error, done);
             return;
         }
-        FinishFetch(false, "", "no remote document", done);
+        FinishFetch(false, "", "", "no remote document", done);
     });
 }
 
-void LocalRemoteConfigService::FinishFetch(bool ok, const std::string& text, const std::string& error,
+void LocalRemoteConfigService::FinishFetch(bool ok, const std::string& text, const std::string& source, const std::string& error,
                                            std::function<void(FetchOutcome)> done)
 {
     std::map<std::string, std::string> values;
     std::string problem = error;
-    if (ok && !RemoteValueSource::Parse(text, values, problem)) ok = false;
+    if (ok && !RemoteValueSource::Parse(text, source, values, problem)) ok = false;
     if (ok) {
         fetched_ = std::move(values);
         last_ = {LastFetchStatus::Success, FetchFailureReason::None, {}};

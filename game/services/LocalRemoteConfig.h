@@ -34,7 +34,8 @@ public:
     void Update();
 
 private:
-    void FinishFetch(bool ok, const std::string& text, const std::string& error, std::function<void(FetchOutcome)> done);
+    void FinishFetch(bool ok, const std::string& text, const std::string& source, const std::string& error,
+                     std::function<void(FetchOutcome)> done);
 
     WebRequests* web_;
     Options options_;

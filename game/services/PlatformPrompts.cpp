@@ -1,12 +1,16 @@
 #include "game/services/PlatformPrompts.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/reflect/Records.h"
 #include <algorithm>
 #include <ctime>
-#include <nlohmann/json.hpp>
+#include <limits>
 
 namespace gh::game {
 namespace {
+
+// These files hold a counter or a few scores.
+const JsonLimits kSmallFileLimits{16, size_t(1) << 20};
 
 std::string PathIn(const std::string& folder, const char* name)
 {
@@ -21,20 +25,35 @@ bool EnsureParent(const std::string& path)
     return false;
 }
 
-// A file that cannot be read is kept aside rather than overwritten, so nothing in it is lost.
-bool ReadJson(const std::string& path, nlohmann::json& out)
+struct StoreReviewRecord {
+    int shown = 0;
+    int64_t lastShown = 0;
+};
+
+GH_REFLECT(StoreReviewRecord)
 {
-    if (path.empty() || !FileIO::Exists(path)) return false;
-    std::string text, error;
-    if (FileIO::Read(path, text, error)) {
-        out = nlohmann::json::parse(text, nullptr, false);
-        if (!out.is_discarded() && out.is_object()) return true;
-        error = path + ": not a JSON object";
-    }
+    t.Field("shown", &StoreReviewRecord::shown);
+    t.Field("lastShown", &StoreReviewRecord::lastShown);
+}
+
+// A file that cannot be read is kept aside rather than overwritten, so nothing in it is lost.
+void SetAside(const std::string& path, const std::string& error)
+{
     std::string aside = path + ".broken";
     std::string moveError;
     FileIO::Move(path, aside, moveError);
     Log::Error(error + "; kept as " + aside + ", starting afresh");
+}
+
+bool ReadJson(const std::string& path, Json& out)
+{
+    if (path.empty() || !FileIO::Exists(path)) return false;
+    std::string error;
+    if (ReadJsonFile(path, out, error, kSmallFileLimits)) {
+        if (out.is_object()) return true;
+        error = path + ": not a JSON object";
+    }
+    SetAside(path, error);
     return false;
 }
 
@@ -42,23 +61,30 @@ bool ReadJson(const std::string& path, nlohmann::json& out)
 
 LocalStoreReview::LocalStoreReview(std::string folder) : path_(PathIn(folder, "store_review.json"))
 {
-    nlohmann::json j;
-    if (ReadJson(path_, j) && j.value("shown", 0) > 0) shown_ = j.value("shown", 0);
+    Json j;
+    if (!ReadJson(path_, j)) return;
+    StoreReviewRecord record;
+    std::string error;
+    if (!ReadRecord(record, j, path_, error)) {
+        SetAside(path_, error);
+        return;
+    }
+    shown_ = std::max(record.shown, 0);
 }
 
 void LocalStoreReview::Show()
 {
-    ++shown_;
+    if (shown_ < std::numeric_limits<int>::max()) ++shown_;
     Log::Info("[STORE REVIEW] prompt shown (" + std::to_string(shown_) + ")");
     if (path_.empty() || !EnsureParent(path_)) return;
-    nlohmann::json j = {{"shown", shown_}, {"lastShown", int64_t(std::time(nullptr))}};
+    StoreReviewRecord record{shown_, int64_t(std::time(nullptr))};
     std::string error;
-    if (!FileIO::WriteAtomic(path_, j.dump(2), error)) Log::Warning(error);
+    if (!FileIO::WriteAtomic(path_, WriteRecord(record).dump(2), error)) Log::Warning(error);
 }
 
 LocalLeaderboard::LocalLeaderboard(std::string folder) : path_(PathIn(folder, "leaderboards.json"))
 {
-    nlohmann::json j;
+    Json j;
     if (!ReadJson(path_, j)) return;
     for (auto& [board, scores] : j.items()) {
         if (!scores.is_array()) continue;
@@ -97,7 +123,7 @@ void LocalLeaderboard::Show(const std::string& board)
 void LocalLeaderboard::Save()
 {
     if (path_.empty() || !EnsureParent(path_)) return;
-    nlohmann::json j = nlohmann::json::object();
+    Json j = Json::object();
     for (auto& [board, scores] : boards_) j[board] = scores;
     std::string error;
     if (!FileIO::WriteAtomic(path_, j.dump(2), error)) Log::Warning(error);

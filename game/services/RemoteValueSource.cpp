@@ -1,24 +1,19 @@
 #include "game/services/RemoteValueSource.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequests.h"
-#include <nlohmann/json.hpp>
+#include "engine/reflect/JsonReader.h"
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace gh::game {
 
 RemoteValueSource::RemoteValueSource(WebRequests* web, Options options) : web_(web), options_(std::move(options)) {}
 
-bool RemoteValueSource::Parse(const std::string& text, std::map<std::string, std::string>& out, std::string& error)
+bool RemoteValueSource::Parse(const std::string& text, const std::string& source, std::map<std::string, std::string>& out,
+                              std::string& error)
 {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("not JSON (") + e.what() + ")";
-        return false;
-    }
+    Json doc;
+    if (!ParseJson(text, source, doc, error)) return false;
     if (!doc.is_object()) {
         error = "expected an object of key: value";
         return false;
@@ -50,7 +45,7 @@ void RemoteValueSource::Start(double nowSeconds)
         WebRequest req;
         req.url = options_.address;
         req.timeoutMs = options_.timeoutMs;
-        req.maxResponseBytes = 1u << 20;
+        req.maxResponseBytes = kMaxDocumentBytes;
         web_->Send(std::move(req), [this](const WebResponse& res) {
             if (!res.ok()) {
                 Log::Warning("[REMOTE CONFIG] no values from the remote address: " + res.error);
@@ -58,7 +53,7 @@ void RemoteValueSource::Start(double nowSeconds)
             }
             std::map<std::string, std::string> incoming;
             std::string error;
-            if (!Parse(res.text, incoming, error)) {
+            if (!Parse(res.text, "the answer", incoming, error)) {
                 Log::Warning("[REMOTE CONFIG] the remote answer is ignored: " + error);
                 return;
             }
@@ -73,12 +68,10 @@ void RemoteValueSource::Update(double nowSeconds)
     fileDone_ = true;
     std::error_code ec;
     if (!std::filesystem::exists(options_.filePath, ec)) return;
-    std::ifstream in(options_.filePath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
     std::map<std::string, std::string> incoming;
     std::string error;
-    if (!Parse(ss.str(), incoming, error)) {
+    if (!ReadWholeFile(options_.filePath, text, error, kMaxDocumentBytes) || !Parse(text, options_.filePath, incoming, error)) {
         Log::Warning("[REMOTE CONFIG] " + options_.filePath + " is ignored: " + error);
         return;
     }

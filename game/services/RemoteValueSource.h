@@ -36,7 +36,9 @@ public:
     EventList<> onUpdated;
 
     // Parses {"key": "text" | number | bool, ...}; false with a message for anything else.
-    static bool Parse(const std::string& text, std::map<std::string, std::string>& out, std::string& error);
+    // `source` names the document in messages.
+    static bool Parse(const std::string& text, const std::string& source, std::map<std::string, std::string>& out, std::string& error);
+    static constexpr size_t kMaxDocumentBytes = size_t(1) << 20;
 
 private:
     void Apply(const std::map<std::string, std::string>& incoming, const std::string& from);

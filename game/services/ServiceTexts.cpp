@@ -1,9 +1,8 @@
 #include "game/services/ServiceTexts.h"
+#include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
 #include "game/ui/LocaleManager.h"
-#include <fstream>
-#include <sstream>
 
 namespace gh::game {
 namespace {
@@ -11,11 +10,11 @@ class ServiceTextTable : public Subsystem {
 public:
     explicit ServiceTextTable(World& world)
     {
-        std::string path = world.contentDir() + "/text/locale.json";
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        locale.init(ss.str(), path, LocaleManager::LaunchLanguage(world));
+        std::string path = TextTablePath(world.contentDir());
+        std::string text, error;
+        if (!ReadTextFile(path, text, error)) Log::Error("[Localization] " + error);
+        // An unreadable table still leaves a working manager: texts show their ids.
+        locale.init(text, path, LocaleManager::LaunchLanguage(world));
     }
     LocaleManager locale;
 };

@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "game/play/Enemy.h"
@@ -41,15 +42,15 @@ void AutoPlayer::EndFrame(World&)
         Shot("throw");
     }
     if (!ragdollShot_) {
-        // A ragdoll lying on the roof in view, a moment after it landed.
+        // A dead ragdoll come to rest in view, whatever height its roof is at.
         bool lying = false;
         Camera* cam = Camera::main(world_);
         for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
-            Transform* hips = e->isRagdoll ? e->transform().FindDeep("Hips") : nullptr;
-            if (!hips || !cam) continue;
-            Vector3 v = cam->WorldToViewportPoint(hips->position());
-            if (hips->position().y > -0.2f && hips->position().y < 0.6f && v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
-                lying = true;
+            Rigidbody* head = e->isRagdoll && !e->isAlive ? e->ragdollHeadBody.get() : nullptr;
+            if (!head || !cam) continue;
+            Vector3 v = cam->WorldToViewportPoint(head->position());
+            if (Magnitude(head->velocity()) > 0.5f) continue;
+            if (v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
         }
         if (!lying) firstDeathAt_ = -1;
         else if (firstDeathAt_ < 0) firstDeathAt_ = world_.time.timeAsDouble;

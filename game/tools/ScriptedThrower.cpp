@@ -6,7 +6,11 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Log.h"
 #include "game/core/GameManager.h"
+#include "game/services/AdvertCard.h"
+#include "game/services/ConsentCard.h"
+#include "game/tools/BotButtons.h"
 #include "game/play/Bullet.h"
 #include "game/play/Enemy.h"
 #include "game/play/GravityGunPointer.h"
@@ -75,19 +79,55 @@ void ScriptedThrower::Release()
     source_->Push(PlatformEvent::MouseUp(0, pointer_));
 }
 
+bool ScriptedThrower::TapWayOn()
+{
+    // A tap pressed last frame is let go now, like a finger lifting.
+    if (wayOnReleasePending_) {
+        wayOnReleasePending_ = false;
+        Release();
+        return true;
+    }
+    WayOn way;
+    GameManager* gm = GameManager::Instance.get();
+    bool playing = gm && (gm->currentState() == State::Playing || gm->currentState() == State::Start);
+    // During play only an advert card can stand in the way; the level's own buttons are left alone.
+    bool card = world_.FindObjectOfType<AdvertCard>() || world_.FindObjectOfType<ConsentCard>();
+    bool found = FindWayOn(world_, way) && (!playing || card);
+    if (AdvertCard* advert = world_.FindObjectOfType<AdvertCard>()) advert->autoClose = false; // the finger closes it
+    if (!found) {
+        wayOnSeenFrames_ = 0;
+        return card;
+    }
+    if (way.name != wayOnName_) {
+        wayOnName_ = way.name;
+        wayOnSeenFrames_ = 0;
+    }
+    // A player reads the screen before pressing on: a button is pressed once it has shown a moment.
+    if (++wayOnSeenFrames_ < wayOnDelayFrames) return true;
+    if (phase_ == Phase::Holding) Release();
+    phase_ = Phase::Idle;
+    wayOnSeenFrames_ = 0;
+    Press(way.at);
+    --presses;
+    ++wayOnTaps;
+    wayOnReleasePending_ = true;
+    Log::Info("[BOT] PRESS " + way.name);
+    return true;
+}
+
 void ScriptedThrower::BeforeFrame()
 {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     ++phaseFrames_;
-    // Like the automated checks, start each level without hunting for a spot free of screen buttons.
-    if (!gm->fakeClicking) gm->fakeClicking = [] { return true; };
+    if (TapWayOn()) return;
     if (gm->currentState() == State::Start) {
-        // The first tap starts the level; tap the sky so the gun finds nothing.
-        Screen& screen = world_.Sub<Screen>();
-        Vector2 sky(0.5f * float(screen.width), 0.97f * float(screen.height));
-        if (phase_ == Phase::Idle && phaseFrames_ > 2) {
-            Press(sky);
+        // The first tap starts the level: somewhere no screen button covers, high in the sky so the
+        // gun finds nothing to pull.
+        Vector2 free;
+        if (phase_ == Phase::Idle && phaseFrames_ > 2 && FreeTapPoint(world_, free)) {
+            Press(free);
+            --presses;
             phase_ = Phase::Resting;
             phaseFrames_ = 0;
         } else if (phase_ == Phase::Resting && phaseFrames_ == 1) {
@@ -101,15 +141,6 @@ void ScriptedThrower::BeforeFrame()
     if (gm->currentState() != State::Playing) {
         if (phase_ == Phase::Holding) Release();
         phase_ = Phase::Idle;
-        // Won or lost: tap now and then to go on.
-        State s = gm->currentState();
-        if ((s == State::Win || s == State::Fail) && phaseFrames_ % 90 == 89) {
-            Screen& screen = world_.Sub<Screen>();
-            Vector2 at(0.5f * float(screen.width), 0.5f * float(screen.height));
-            Press(at);
-            Release();
-            --presses;
-        }
         return;
     }
     GravityGunPointer* gun = world_.FindObjectOfType<GravityGunPointer>();

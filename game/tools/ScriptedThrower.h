@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include <memory>
+#include <string>
 
 namespace gh {
 class GameObject;
@@ -28,9 +29,15 @@ public:
     int restFrames = 8;
     // A press that grabs nothing is let go after this many frames.
     int giveUpFrames = 45;
+    // Frames a way-on button (next level, restart, an advert's close) shows before it is pressed.
+    int wayOnDelayFrames = 40;
+    int wayOnTaps = 0;
 
 private:
     enum class Phase { Idle, Holding, Resting };
+    // Presses the button that leads on from a win, fail, advert or menu screen; true while one is
+    // being dealt with (nothing else is pressed then).
+    bool TapWayOn();
     GameObject* PickTarget() const;
     bool ScreenPointOf(const GameObject& target, Vector2& out) const;
     void Press(Vector2 at);
@@ -42,6 +49,9 @@ private:
     int phaseFrames_ = 0;
     Vector2 pointer_{0, 0};
     Ref<GameObject> aimed_;
+    std::string wayOnName_;
+    int wayOnSeenFrames_ = 0;
+    bool wayOnReleasePending_ = false;
 };
 
 } // namespace gh::game

@@ -1,25 +1,20 @@
 #include "game/ui/LocaleManager.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/reflect/JsonReader.h"
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/TextCase.h"
-#include <nlohmann/json.hpp>
-#include <fstream>
-#include <sstream>
 
 namespace gh::game {
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr size_t kMaxLoggedIssues = 20;
 
 std::string Describe(const Json& j)
 {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return std::string(j.type_name()) + " " + text;
+    return std::string(j.type_name()) + " " + JsonPreview(j, 40);
 }
 
 bool IsLanguageCode(const std::string& s)
@@ -39,17 +34,6 @@ std::string PointerPart(const std::string& key)
     return out;
 }
 
-// Line and column of a byte offset, counted from 1.
-void LineColumn(const std::string& text, size_t byte, size_t& line, size_t& column)
-{
-    line = 1;
-    column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; column = 1; }
-        else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-    }
-}
-
 } // namespace
 
 void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage)
@@ -61,16 +45,8 @@ void LocaleManager::init(const std::string& jsonString, const std::string& sourc
     library.reset();
     loadIssues_.clear();
     Json doc;
-    try {
-        doc = Json::parse(jsonString);
-    } catch (const Json::parse_error& e) {
-        size_t line = 0, column = 0;
-        // The reported position is one past the offending byte.
-        LineColumn(jsonString, e.byte > 0 ? e.byte - 1 : 0, line, column);
-        std::string what = e.what();
-        if (size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-        loadIssues_.push_back(sourceName + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
-    }
+    std::string parseError;
+    if (!ParseJson(jsonString, sourceName, doc, parseError)) loadIssues_.push_back(parseError);
     if (loadIssues_.empty() && !doc.is_object())
         loadIssues_.push_back(sourceName + ": the top level must be an object of text ids, found " + Describe(doc));
 
@@ -201,21 +177,6 @@ std::string FillPlaceholder(std::string text, std::string_view name, std::string
 
 std::string TextTablePath(const std::string& contentDir) { return contentDir + "/text/locale.json"; }
 
-bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    out = buffer.str();
-    return true;
-}
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error) { return ReadWholeFile(path, out, error); }
 
 } // namespace gh::game

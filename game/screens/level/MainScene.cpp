@@ -259,13 +259,8 @@ void MainScene::buyBomb()
     s.analytics().DesignEvent("UI:Purchase:Bomb");
     gm->Haptic(HapticPreset::LightImpact);
     if (gm->coins < gm->bombPrice) {
-        if (!rewardedListenersAdded) {
-            rewardListener_ = gm->OnRewardedReward.AddListener(this, [this] { getReward(); });
-            closedListener_ = gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
-            rewardedListenersAdded = true;
-        }
-        adShowing = true;
-        gm->showRewarded(kBombPlacement);
+        bombVideo.onRewarded = [gm] { gm->RewardedWatchedOnTitle = true; };
+        bombVideo.Show(*this, [this] { getBomb(); });
         s.analyticsSecond().Event("bomb", {{"with_rv", int64_t(1)}, {"coins", int64_t(0)}});
         return;
     }
@@ -274,25 +269,6 @@ void MainScene::buyBomb()
     s.analytics().ResourceEvent(ResourceFlow::Sink, "coins", float(price), "consumable", "Purchase:Bomb");
     s.analyticsSecond().Event("bomb", {{"with_rv", int64_t(0)}, {"coins", int64_t(price)}});
     getBomb();
-}
-
-void MainScene::getReward()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kBombPlacement) return;
-    Log::Info("REWARD COMPLETED - COINS");
-    if (gotReward) return;
-    gotReward = true;
-    gm->RewardedWatchedOnTitle = true;
-    if (!adShowing) getBomb();
-}
-
-void MainScene::onAdClosed()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kBombPlacement) return;
-    adShowing = false;
-    if (gotReward) getBomb();
 }
 
 void MainScene::getBomb()
@@ -306,8 +282,6 @@ void MainScene::getBomb()
     } else {
         Log::Warning("MainScene: no bomb template or item spawn point; no bomb given");
     }
-    adShowing = false;
-    gotReward = false;
     world().Sub<PlayerPrefs>().SetInt("boughtBomb", 1);
     if (gm) {
         gm->playerBoughtBomb = true;
@@ -315,12 +289,6 @@ void MainScene::getBomb()
     }
 }
 
-void MainScene::OnDestroy()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || !rewardedListenersAdded) return;
-    gm->OnRewardedReward.RemoveListener(rewardListener_);
-    gm->OnRewardedClosed.RemoveListener(closedListener_);
-}
+void MainScene::OnDestroy() { bombVideo.Release(); }
 
 } // namespace gh::game

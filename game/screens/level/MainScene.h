@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 
 namespace gh {
 class AudioSource;
@@ -39,12 +40,11 @@ public:
     Ref<GameObject> ChestScreenPrefab;
     Ref<UIWelcomeGift> NewUserRewardPrefab;
     Ref<AudioSource> AmbientLoopSource;
-    bool adShowing = false;
-    bool gotReward = false;
-    bool rewardedListenersAdded = false;
     float delayToCheckShadowQuality = 5;
 
     static constexpr const char* kBombPlacement = "BuyBomb";
+    // The video offered when the coins do not pay for a bomb; each one watched gives one bomb.
+    RewardedVideo bombVideo{{kBombPlacement}};
     // Bombs are sold from the sixth level on, and never past this many items at the spawn point.
     static constexpr int32_t kBombMinLevelIndex = 5;
     static constexpr int kMaxItemsAtSpawn = 32;
@@ -60,8 +60,6 @@ public:
     void showNewUserReward();
     void closeNewUserReward();
     void activateUI();
-    void getReward();
-    void onAdClosed();
 
 private:
     PlayerLife* Player() const;
@@ -69,8 +67,6 @@ private:
     void ApplyTheme(const LevelTheme& theme);
     void DispatchTouch();
     void CheckShadowQuality();
-    ListenerId rewardListener_ = 0;
-    ListenerId closedListener_ = 0;
 };
 
 // Where the c-th item at the player's item spawn point sits (c counts every child, the new one

@@ -112,40 +112,18 @@ void WinScreenUI::nextLevel()
 void WinScreenUI::DoubleCoins()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || gotReward) return;
-    if (!addedRVListeners) {
-        rewardListener_ = gm->OnRewardedReward.AddListener(this, [this] { getReward(); });
-        closedListener_ = gm->OnRewardedClosed.AddListener(this, [this] { onAdClosed(); });
-        addedRVListeners = true;
-    }
-    adShowing = true;
-    gm->showRewarded(kPlacement);
+    if (!gm || paid_ || doubleVideo.rewarded()) return;
+    doubleVideo.onRewarded = [this, gm] {
+        HideOffer();
+        gm->RewardedWatchedInLevel = true;
+    };
+    doubleVideo.Show(*this, [this] { giveReward(); });
 }
 
 void WinScreenUI::HideOffer()
 {
     Show(doubleCoinsButton, false);
     Show(coinUI, false);
-}
-
-void WinScreenUI::getReward()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    Log::Info("REWARD COMPLETED - COINS");
-    if (gotReward) return;
-    gotReward = true;
-    HideOffer();
-    gm->RewardedWatchedInLevel = true;
-    if (!adShowing) giveReward();
-}
-
-void WinScreenUI::onAdClosed()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->lastRewarded != kPlacement) return;
-    adShowing = false;
-    if (gotReward) giveReward();
 }
 
 void WinScreenUI::giveReward()
@@ -169,12 +147,6 @@ void WinScreenUI::giveReward()
     Invoke("nextLevel", [this] { nextLevel(); }, 1.5f);
 }
 
-void WinScreenUI::OnDestroy()
-{
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || !addedRVListeners) return;
-    gm->OnRewardedReward.RemoveListener(rewardListener_);
-    gm->OnRewardedClosed.RemoveListener(closedListener_);
-}
+void WinScreenUI::OnDestroy() { doubleVideo.Release(); }
 
 } // namespace gh::game

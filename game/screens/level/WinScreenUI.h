@@ -6,6 +6,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/rewards/RewardedVideo.h"
 
 namespace gh::game {
 
@@ -25,11 +26,8 @@ public:
     Ref<AbilityUnlockRVTakeOver> unlockAbility;
     Ref<AbilityProgressUI> abilityProgress;
     Ref<ScreenAnchor> winTextAnchor;
-    bool gotReward = false;
-    bool adShowing = false;
-    bool addedRVListeners = false;
-
     static constexpr const char* kPlacement = "DoubleCoins";
+    RewardedVideo doubleVideo{{kPlacement}};
 
     void Start() override;
     void OnDestroy() override;
@@ -37,14 +35,10 @@ public:
     void nextLevel();
     void showUnlockAbilityRV();
     void ResetAfterTakeOver();
-    void getReward();
-    void onAdClosed();
     void giveReward();
 
 private:
     void HideOffer();
-    ListenerId rewardListener_ = 0;
-    ListenerId closedListener_ = 0;
     bool leaving_ = false;
     bool paid_ = false;
 };

@@ -193,7 +193,7 @@ TEST(Lifecycle, UnknownOrBrokenScenesAreRefusedAndTheCurrentSceneStays)
     log.Clear();
     s.world->LoadScene("Broken");
     s.world->Frame(1.0f / 60.0f);
-    EXPECT_TRUE(log.Contains("cannot load scene \"Broken\": " + s.content / "scenes/Broken.json:1:27: invalid JSON"))
+    EXPECT_TRUE(log.Contains("cannot load scene \"Broken\": " + s.content / "scenes/Broken.json:1:28: syntax error"))
         << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_EQ(s.world->activeScene().name(), "Level");
     EXPECT_NE(s.world->Find("A"), nullptr);

@@ -4,6 +4,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -178,6 +179,9 @@ TEST(PlayerPrefs, AnUnreadableFileIsKeptAsideAndPlayStartsFromDefaults)
         {"no format", "{\"entries\": []}"},
         {"entries not a list", "{\"format\": 1, \"entries\": {\"coins\": 5}}"},
         {"binary", std::string("\x00\x01\x02\xff", 4)},
+        {"number beyond a double", R"({"format": 1, "entries": [{"key": "coins", "int": 1e400}]})"},
+        {"nested too deep", "{\"format\": 1, \"entries\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"over the size cap", "{\"format\": 1, \"entries\": [" + std::string(PlayerPrefs::kMaxFileBytes, ' ') + "]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +205,19 @@ TEST(PlayerPrefs, AnUnreadableFileIsKeptAsideAndPlayStartsFromDefaults)
         EXPECT_EQ(PlayerPrefs(dir.path()).GetInt("coins"), 9);
         EXPECT_TRUE(quiet.lines().empty());
     }
+}
+
+TEST(PlayerPrefs, APipeInPlaceOfTheFileIsKeptAsideWithoutBlocking)
+{
+    TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+    LogCapture log;
+    PlayerPrefs prefs(dir.path());
+    EXPECT_TRUE(log.Contains("prefs.json: not a regular file")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    ASSERT_EQ(Backups(dir.path(), "corrupt").size(), 1u);
+    prefs.SetInt("coins", 3);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(PlayerPrefs(dir.path()).GetInt("coins"), 3);
 }
 
 TEST(PlayerPrefs, BadEntriesAreSkippedAndTheRestIsKept)

@@ -144,7 +144,7 @@ TEST(Settings, ABrokenContentFileIsRefusedWithWhereAndWhat)
 {
     struct Case { const char* what; std::string text; std::string message; };
     const Case cases[] = {
-        {"syntax", "{\"format\": 1,\n \"settings\": {\"a\": }}", ":2:20: invalid JSON"},
+        {"syntax", "{\"format\": 1,\n \"settings\": {\"a\": }}", ":2:20: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
         {"no settings", "{\"format\": 1}", ": /settings: expected an object of settings"},
         {"newer", "{\"format\": 3, \"settings\": {}}", ": /format: format 3 is newer than this game understands (1)"},
         {"list value", "{\"settings\": {\"a\": [1]}}", ": /settings/a: expected a string, number or true/false"},
@@ -166,13 +166,24 @@ TEST(Settings, ABrokenContentFileIsRefusedWithWhereAndWhat)
 
 TEST(Settings, ABrokenMachineFileIsLeftOut)
 {
-    SettingsFolders f;
-    Write(f.data / "settings.json", "{ not json");
-    LogCapture log;
-    Settings s(f.content.path(), f.data.path());
-    EXPECT_TRUE(s.ok());
-    EXPECT_EQ(s.GetString("adProviderMode"), "normal");
-    EXPECT_TRUE(log.Contains(f.data / "settings.json:1:4: invalid JSON (the file is ignored)"));
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"{ not json", "settings.json:1:4: syntax error"},
+        {"{\"settings\": {\"adProviderMode\": 1e400}}", "settings.json:1:33: number overflow parsing '1e400'"},
+        {"{\"settings\": " + std::string(200000, '['), "settings.json:1:141: nested deeper than 128 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SettingsFolders f;
+        Write(f.data / "settings.json", c.text);
+        LogCapture log;
+        Settings s(f.content.path(), f.data.path());
+        EXPECT_TRUE(s.ok());
+        EXPECT_EQ(s.GetString("adProviderMode"), "normal");
+        EXPECT_TRUE(log.Contains(f.data / c.message)) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_TRUE(log.Contains("(the file is ignored)"));
+    }
 }
 
 } // namespace

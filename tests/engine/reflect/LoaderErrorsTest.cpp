@@ -53,7 +53,7 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         {"deep child", R"({"children": [{"name": "A"}, {"name": "B", "children": [{"components": [{"type": "Probe", "speed": "fast"}]}]}]})",
          "t.json: /children/1/children/0/components/0/speed: expected a number, found \"fast\""},
         {"missing template", R"({"children": [{"template": "templates/none"}]})",
-         "t.json: /children/0/template: template \"templates/none\" cannot be loaded: " GRAVHAND_SOURCE_DIR "/content/templates/none.json: cannot open the file"},
+         "t.json: /children/0/template: template \"templates/none\" cannot be loaded: cannot open " GRAVHAND_SOURCE_DIR "/content/templates/none.json: No such file or directory"},
         {"override of a missing child", R"({"children": [{"template": "templates/part", "overrides": {"Nope": {"scale": 2}}}]})",
          "t.json: /children/0/overrides/Nope: no child \"Nope\" in the template"},
         {"override field", R"({"children": [{"template": "templates/part", "overrides": {"Bit": {"components": [{"type": "Probe", "count": []}]}}}]})",
@@ -95,7 +95,7 @@ TEST(LoaderErrors, ASyntaxErrorNamesItsLineAndColumn)
     Json doc;
     std::string error;
     EXPECT_FALSE(ReadJsonFile(path, doc, error));
-    EXPECT_EQ(error.rfind(path + ":3:18: invalid JSON: syntax error", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(path + ":3:18: syntax error", 0), 0u) << error;
 }
 
 } // namespace

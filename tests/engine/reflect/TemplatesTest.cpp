@@ -205,7 +205,7 @@ TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
         EXPECT_EQ(log.Count("refused"), 1) << "a broken template is reported once";
         EXPECT_EQ(lib.lastError(), content / "templates/bad.json" + ": /components/0/count: expected a whole number, found \"many\"");
         EXPECT_EQ(lib.Get("templates/none"), nullptr);
-        EXPECT_EQ(lib.lastError(), content / "templates/none.json" + ": cannot open the file");
+        EXPECT_EQ(lib.lastError(), "cannot open " + content / "templates/none.json" + ": No such file or directory");
     }
     // The broken template left nothing behind in the library.
     w.Frame(1.0f / 60.0f);

@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/ArtKit.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -87,8 +87,8 @@ TEST(Camera, RayThroughScreenCentreHitsTheObjectInFront)
     auto* cam = camObj->AddComponent<Camera>();
     ASSERT_EQ(Camera::main(world), cam);
 
-    GameObject* front = ArtKit::SpawnMesh(world, "Front", Primitives::Cube(), {2, 1, 6});
-    GameObject* aside = ArtKit::SpawnMesh(world, "Aside", Primitives::Cube(), {6, 1, 6});
+    GameObject* front = SpawnMesh(world, "Front", Primitives::Cube(), {2, 1, 6});
+    GameObject* aside = SpawnMesh(world, "Aside", Primitives::Cube(), {6, 1, 6});
     Screen& screen = world.Sub<Screen>();
     Ray ray = cam->ScreenPointToRay({screen.width * 0.5f, screen.height * 0.5f, 0});
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);

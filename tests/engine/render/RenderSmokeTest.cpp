@@ -2,7 +2,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/ArtKit.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
@@ -31,7 +31,7 @@ protected:
         GameObject* sun = world->CreateObject("Sun");
         sun->AddComponent<Light>()->intensity = 0.5f;
         sun->GetComponent<Light>()->shadows = LightShadows::Hard;
-        cube = ArtKit::SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0, 5}, Color(0.8f, 0.4f, 0.2f, 1));
+        cube = SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0, 5}, Color(0.8f, 0.4f, 0.2f, 1));
     }
     GameObject* cube = nullptr;
 };
@@ -181,8 +181,8 @@ protected:
             l->intensity = 0.8f;
             l->shadows = LightShadows::Hard;
         }
-        ground = ArtKit::SpawnMesh(*world, "Ground", Primitives::Plane({20, 20}), {0, 0, 0}, Color(0.8f, 0.8f, 0.8f, 1));
-        cube = ArtKit::SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0.5f, 0}, Color(0.9f, 0.3f, 0.3f, 1));
+        ground = SpawnMesh(*world, "Ground", Primitives::Plane({20, 20}), {0, 0, 0}, Color(0.8f, 0.8f, 0.8f, 1));
+        cube = SpawnMesh(*world, "Cube", Primitives::Cube(), {0, 0.5f, 0}, Color(0.9f, 0.3f, 0.3f, 1));
     }
     // Pixels that are darker in `a` than in `b` by more than `by`.
     static int DarkerPixels(const Image& a, const Image& b, float by)

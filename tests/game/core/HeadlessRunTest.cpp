@@ -1,5 +1,6 @@
 // A whole round through the shipped "Main" scene and the real preferences file: start, win, save, and
 // a restart of the game that reads the advanced level index back.
+#include "engine/platform/LaunchOptions.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ TEST(HeadlessRun, WinSavesAndTheNextStartResumesFromTheStore)
     EXPECT_EQ(again->levelIndex, 1);
     EXPECT_EQ(again->coins, 50);
     EXPECT_EQ(w.prefs().GetString("levelGroup"), "LevelGroupA");
+}
+
+TEST(HeadlessRun, LevelFromTheCommandLineStartsThere)
+{
+    CoreWorld w;
+    w.world->Sub<LaunchOptions>().level = 6;
+    ASSERT_TRUE(w.world->LoadSceneNow("Main"));
+    GameManager* gm = GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->levelIndex, 6);
+    w.Seconds(0.1f);
+    ASSERT_NE(gm->level.get(), nullptr);
+    EXPECT_EQ(gm->level->LevelName, gm->LevelForIndex(6)->LevelName) << "the scene plays the level of that index";
 }
 
 } // namespace

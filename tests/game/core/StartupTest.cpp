@@ -109,11 +109,15 @@ TEST(Startup, BuildOrderRefusesABrokenList)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"[1, 2]", "not a JSON object"},
-        {"{\"format\": 1}", "\"scenes\" must be a non-empty list"},
-        {"{\"scenes\": []}", "\"scenes\" must be a non-empty list"},
-        {"{\"scenes\": [\"Preloader\", 3]}", "scenes[1] is not a scene name"},
+        {"[1, 2]", "expected a JSON object, found [1,2]"},
+        {"{\"format\": 1}", "/scenes: expected a non-empty list of scene names"},
+        {"{\"scenes\": []}", "/scenes: expected a non-empty list of scene names"},
+        {"{\"scenes\": [\"Preloader\", 3]}", "/scenes/1: expected a string, found 3"},
+        {"{\"scenes\": [\"Preloader\", \"\"]}", "/scenes/1: expected a scene name"},
         {"{\"format\": 9, \"scenes\": [\"A\"]}", "newer"},
+        {"{\"format\": \"1\", \"scenes\": [\"A\"]}", "/format: expected a whole number, found \"1\""},
+        {"{\"scenes\": [\"A\"], \"format\": 1e400}", "build_order.json:1:29: number overflow parsing '1e400'"},
+        {"{\"scenes\": \"Main\"", "build_order.json:1:18: syntax error"},
     };
     for (const Case& c : cases) {
         std::ofstream(content / "scenes/build_order.json") << c.text;

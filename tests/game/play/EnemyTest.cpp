@@ -240,7 +240,7 @@ TEST(Enemy, RagdollComesToRestAndFreezes)
     ASSERT_TRUE(w.RunUntil([&] { return e->isFreezed; }, 15));
     EXPECT_TRUE(e->gameObject().GetComponentsInChildren<CharacterJoint>().empty());
     EXPECT_TRUE(e->gameObject().GetComponentsInChildren<Rigidbody>().size() <= 1) << "only the root body is left";
-    Transform* hips = e->transform().FindDeep("Hips");
+    Transform* hips = e->transform().FindDeep("Pelvis");
     ASSERT_NE(hips, nullptr);
     EXPECT_GT(hips->position().y, -0.5f) << "it rests on the roof";
 }

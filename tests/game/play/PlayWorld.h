@@ -26,9 +26,13 @@ public:
     std::shared_ptr<LiveInputSource> pointer = std::make_shared<LiveInputSource>();
     Vector2 pointerAt{360, 640};
 
-    explicit PlayWorld(bool withRoof = true)
+    // `localeJson`: the text table the screens show ("text/locale.json"); none by default.
+    explicit PlayWorld(bool withRoof = true, const std::string& localeJson = {})
     {
-        gm = core.CreateCore([](GameManager& g) { g.showAds = false; });
+        gm = core.CreateCore([&](GameManager& g) {
+            g.showAds = false;
+            g.localeJson = localeJson;
+        });
         world().Sub<Input>().SetSource(pointer);
         GameObject* rig = Place("templates/player/player_rig", Vec3::zero);
         player = rig ? rig->GetComponent<Player>() : nullptr;

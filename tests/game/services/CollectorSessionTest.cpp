@@ -11,6 +11,8 @@
 namespace gh::game::test {
 namespace {
 
+constexpr double kRewardedRevenue = 0.25;
+
 TEST(CollectorSession, TwoLevelsOfEventsReachTheCollectorWithTheirParameters)
 {
     std::mutex m;
@@ -34,6 +36,7 @@ TEST(CollectorSession, TwoLevelsOfEventsReachTheCollectorWithTheirParameters)
     ao.rewardedSeconds = 0.3f;
     ao.autoClose = true;
     ao.askConsent = false;
+    ao.rewardedRevenue = kRewardedRevenue;
     s.SetAdvertising(std::make_unique<LocalAdvertising>(*w.world, ao));
     auto* ads = static_cast<LocalAdvertising*>(&s.advertising());
 
@@ -85,6 +88,11 @@ TEST(CollectorSession, TwoLevelsOfEventsReachTheCollectorWithTheirParameters)
     EXPECT_EQ(count("second", "rv_start", [](const auto& p) { return p["placement"] == "DoubleCoins"; }), 2);
     EXPECT_EQ(count("second", "rv_complete", [](const auto& p) { return p["placement"] == "DoubleCoins"; }), 2);
     EXPECT_EQ(count("analytics", "levelComplete", [](const auto& p) { return p["amount"] == 50; }), 2);
+    // The local provider earns for each video shown; both services hear of it.
+    auto rewardedRevenue = [](const auto& p) { return p["value"] == kRewardedRevenue && p["currency"] == "USD"; };
+    EXPECT_EQ(count("second", "ad_revenue", rewardedRevenue), 2);
+    EXPECT_EQ(count("second", "ad_revenue_rewarded", rewardedRevenue), 2);
+    EXPECT_EQ(count("analytics", "ad_impression", [](const auto& p) { return p["adFormat"] == "rewarded" && p["revenue"] == kRewardedRevenue; }), 2);
     EXPECT_EQ(s.analyticsLog().outbox()->size(), 0u) << "every event was accepted";
 }
 

@@ -182,6 +182,31 @@ TEST(PlatformSdks, StoreReviewAndLeaderboardKeepTheirRecordsAcrossRuns)
     EXPECT_TRUE(platform.leaderboardsShown.empty());
 }
 
+TEST(PlatformSdks, ADamagedPromptCounterIsKeptAsideAndCountsFromZero)
+{
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {R"({"shown": "3"})", "store_review.json: /shown: expected a whole number, found \"3\""},
+        {R"({"shown": 1e400})", "store_review.json:1:11: number overflow parsing '1e400'"},
+        {R"({"shown": 99999999999})", "store_review.json: /shown: value 99999999999 is out of range"},
+        {R"({"shown": 2, "extra": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]})", "store_review.json:1:38: nested deeper than 16 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::TempFolder folder;
+        std::filesystem::create_directories(folder / "platform");
+        std::ofstream(folder / "platform/store_review.json") << c.text;
+        LogCapture log;
+        LocalStoreReview review(folder.path());
+        EXPECT_EQ(review.timesShown(), 0);
+        EXPECT_TRUE(log.Contains(c.message)) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_TRUE(std::filesystem::exists(folder / "platform/store_review.json.broken"));
+        review.Show();
+        EXPECT_EQ(LocalStoreReview(folder.path()).timesShown(), 1);
+    }
+}
+
 TEST(PlatformSdks, AttributionGivesAHandleOnlyForAWellFormedKey)
 {
     struct Case {

@@ -43,7 +43,13 @@ TEST(RemoteValueSource, FileValuesArriveLaterAsTextAndNotifyOnce)
 
 TEST(RemoteValueSource, BrokenOrMissingSourcesLeaveTheDefaults)
 {
-    struct Case { const char* text; } cases[] = {{"{not json"}, {"[1, 2]"}, {R"({"a": {"nested": 1}})"}};
+    struct Case { std::string text, message; } cases[] = {
+        {"{not json", "bad.json:1:3: syntax error while parsing object key - invalid literal"},
+        {"[1, 2]", "expected an object of key: value"},
+        {R"({"a": {"nested": 1}})", "value of \"a\" must be text, a number or true/false"},
+        {R"({"int_timer": 1e400})", "bad.json:1:15: number overflow parsing '1e400'"},
+        {std::string(200000, '['), "bad.json:1:129: nested deeper than 128 levels"},
+    };
     for (auto& c : cases) {
         LogCapture log;
         RemoteValueSource src(nullptr, {WriteTemp("bad.json", c.text), "", 0.0f});
@@ -51,6 +57,7 @@ TEST(RemoteValueSource, BrokenOrMissingSourcesLeaveTheDefaults)
         src.Update(1);
         EXPECT_FALSE(src.ready()) << c.text;
         EXPECT_TRUE(log.Contains("is ignored")) << c.text;
+        EXPECT_TRUE(log.Contains(c.message)) << (log.lines().empty() ? "" : log.lines()[0].text);
     }
     RemoteValueSource none(nullptr, {"/nonexistent/remote.json", "", 0.0f});
     none.Start(0);

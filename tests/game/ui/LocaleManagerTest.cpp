@@ -152,8 +152,8 @@ TEST_F(LocaleFixture, BrokenTableIsReportedAndIdsShow)
     SetDeviceLocale("en_US.UTF-8");
     m.init("{\n  \"level\": {\"EN\": \"Level\"},\n  \"play\" {\"EN\": \"Play\"}\n}", "content/text/locale.json");
     ASSERT_EQ(m.loadIssues().size(), 1u);
-    EXPECT_NE(m.loadIssues()[0].find("content/text/locale.json: line 3, column 10: syntax error"), std::string::npos) << m.loadIssues()[0];
-    EXPECT_TRUE(log.Contains("[Localization] content/text/locale.json: line 3, column 10"));
+    EXPECT_NE(m.loadIssues()[0].find("content/text/locale.json:3:10: syntax error"), std::string::npos) << m.loadIssues()[0];
+    EXPECT_TRUE(log.Contains("[Localization] content/text/locale.json:3:10: syntax error"));
     EXPECT_TRUE(m.inited);
     EXPECT_EQ(m.library, nullptr);
     EXPECT_EQ(m.getText("level", true), "LEVEL");

@@ -140,7 +140,7 @@ TEST(MainScene, ABombVideoGivesOneBombAndADoubleCoinsVideoGivesNone)
     s.scene->buyBomb();
     s.gm->OnRewardedClosed.Invoke();
     EXPECT_EQ(s.bombs(), 1);
-    EXPECT_FALSE(s.scene->adShowing);
+    EXPECT_FALSE(s.scene->bombVideo.showing());
     EXPECT_EQ(s.gm->coins, 0);
 }
 

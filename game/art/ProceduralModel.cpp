@@ -1,9 +1,9 @@
-#include "engine/render/ProceduralModel.h"
+#include "game/art/ProceduralModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 
 namespace gh {
 

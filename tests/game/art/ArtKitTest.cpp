@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ProceduralMesh.h"
-#include "engine/render/ProceduralModel.h"
+#include "game/art/ProceduralModel.h"
 #include "engine/render/ShapeLibrary.h"
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
-// The bone names, tree and rest pose shared by the hand and mannequin meshes (engine/render/ArtKit), the
+// The bone names, tree and rest pose shared by the hand and mannequin meshes (game/art/ArtKit), the
 // ragdolls made from the mannequin's limbs and the pose controllers in content/anim/ that drive them.
 //
-// A rig is an object tree: every bone is a child object named as below, under its parent bone, and the
-// rig's root object ("Hand", "Mannequin") holds the Animator. Pose clips address bones by path from that
-// root ("Wrist/Palm/Index1/Index2"), so meshes keep these names and this nesting. Rest positions and
-// rotations are local to the parent bone, in rig units; a pose clip sets a bone's whole local rotation,
-// so a finger root's pose includes its rest turn.
+// The rig's root object ("Hand", "Mannequin") holds the Animator. Pose clips address bones by path from
+// that root ("Wrist/Palm/Index1/Index2"), so meshes keep these names and this nesting. A pose clip sets
+// a bone's whole local rotation, so a finger root's pose includes its rest turn.
 //
 // Hand (a right hand, several times life size): fingers point along +Z, the back of the hand is up (+Y),
 // the thumb sits on the -X side. Curling a finger joint is a positive rotation about its local +X axis;
@@ -15,20 +13,11 @@
 // and legs hang straight down from their pivots (along -Y). Raising an arm or a leg forward is a negative
 // rotation about local X; bending a knee is positive. All eleven bones are the ragdoll's bodies.
 #pragma once
-#include "engine/core/Math.h"
+#include "engine/anim/RigBuilder.h"
 #include <array>
-#include <string>
 #include <string_view>
 
 namespace gh::rigs {
-
-struct Bone {
-    std::string_view name;
-    std::string_view parent;  // "" for the bone under the rig's root
-    Vector3 restPosition;     // local offset from the parent bone
-    Vector3 restEulerDeg;     // local rest rotation
-    float length;             // along +Z for the hand's bones, along -Y for limbs (+Y for the torso)
-};
 
 // ---- hand ----
 inline constexpr std::array<Bone, 17> kHandBones{{
@@ -75,25 +64,17 @@ inline constexpr std::array<Bone, 11> kMannequinBones{{
 inline constexpr std::array<std::string_view, 8> kEnemyStates{"Locomotion", "ZombieLocomotion", "ShieldLocomotion", "Punch",
                                                               "Swing", "Shoot", "Jump", "Fall"};
 
-// Index of a bone by name; N for an unknown name.
-template <size_t N>
-constexpr size_t BoneIndex(const std::array<Bone, N>& bones, std::string_view name)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (bones[i].name == name) return i;
-    return N;
-}
-
-// Path of a bone from the rig's root, e.g. "Wrist/Palm/Index1/Index2"; empty for an unknown name.
-template <size_t N>
-std::string BonePath(const std::array<Bone, N>& bones, std::string_view name)
-{
-    std::string path;
-    for (size_t i = BoneIndex(bones, name); i < N; i = BoneIndex(bones, bones[i].parent)) {
-        path = path.empty() ? std::string(bones[i].name) : std::string(bones[i].name) + "/" + path;
-        if (bones[i].parent.empty()) return path;
-    }
-    return {};
-}
-
 } // namespace gh::rigs
+
+namespace gh {
+
+inline GameObject* BuildHandSkeleton(World& world, Transform* parent = nullptr)
+{
+    return BuildRigSkeleton(world, rigs::kHandBones, "Hand", parent);
+}
+inline GameObject* BuildMannequinSkeleton(World& world, Transform* parent = nullptr)
+{
+    return BuildRigSkeleton(world, rigs::kMannequinBones, "Mannequin", parent);
+}
+
+} // namespace gh

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,9 +85,7 @@ struct MannequinRig {
 MannequinRig BuildMannequin(World& world, Transform* parent = nullptr, const Color& body = Palette::mannequin,
                             const Color& accent = Palette::enemy);
 
-// One object with a MeshFilter and a MeshRenderer, for quick scenes.
-GameObject* SpawnMesh(World& world, const std::string& name, MeshPtr mesh, const Vector3& position,
-                      const Color& tint = Color(1.0f), Transform* parent = nullptr);
+using gh::SpawnMesh;
 
 } // namespace ArtKit
 } // namespace gh

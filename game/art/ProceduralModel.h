@@ -1,4 +1,4 @@
-// Builds one of the art kit's rigged models under its object when it awakes, for level files:
+// Builds one of the game art kit's rigged models under its object when it awakes, for level files:
 //   {"type": "ProceduralModel", "model": "mannequin", "color": "#ECECF0", "accent": "#EC5454"}
 //   {"type": "ProceduralModel", "model": "hand", "pose": "Point"}
 // The parts become children (named as ArtKit describes). A copy of an object that already has them

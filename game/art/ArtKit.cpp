@@ -1,4 +1,4 @@
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshBuilder.h"
@@ -175,15 +175,6 @@ MeshPtr Hoop(float radius)
         b.Box(Vector3(0), Vector3(0.02f, len, 0.02f));
     }
     return b.Build("hoop");
-}
-
-GameObject* SpawnMesh(World& world, const std::string& name, MeshPtr mesh, const Vector3& position, const Color& tint, Transform* parent)
-{
-    GameObject* go = world.CreateObject(name, parent);
-    go->transform().SetPosition(position);
-    go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>()->color = tint;
-    return go;
 }
 
 // ---- the hand ---------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "engine/anim/Animator.h"
-#include "engine/anim/RigBuilder.h"
+#include "game/art/Rigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <gtest/gtest.h>
 

@@ -1,12 +1,9 @@
-// Recipes of the game's synthesised sounds, and the library that makes them on first use.
+// Recipes of the game's synthesised sounds: effects ("coin", "impact_heavy" ...) and ambient loops
+// ("ambient_city" ...), made by the engine's audio library on first use.
+#include "game/art/GameArt.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/Synth.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/reflect/Templates.h"
 #include <functional>
-#include <map>
-#include <mutex>
 
 namespace gh {
 namespace {
@@ -306,6 +303,49 @@ Samples Upgrade()
     return s;
 }
 
+// Raising a building: three mallet knocks on timber, a heavy settling thud and a rising sparkle.
+Samples Build()
+{
+    Samples s(Frames(1.3f));
+    for (int k = 0; k < 3; ++k) MixInto(s, Impact(0.3f + 0.05f * float(k), uint32_t(601 + k)), Frames(0.13f * float(k)), 0.75f);
+    MixInto(s, Impact(0.95f, 611), Frames(0.42f), 0.9f);
+    const float notes[] = {79, 83, 86, 91};
+    for (int k = 0; k < 4; ++k) MixInto(s, Bell(NoteHz(notes[k]), 0.5f, 1.2f), Frames(0.55f + 0.06f * float(k)), 0.28f);
+    Room(s, 0.18f, 0.4f, 0.35f);
+    Normalize(s, 0.85f);
+    FadeEdges(s);
+    return s;
+}
+
+// A basket: the net's swish, then a bright two-note pop.
+Samples Score()
+{
+    Samples s = Whoosh(0.28f, 2600.0f, 900.0f, 0.05f, 707, 0, 0);
+    for (float& v : s) v *= 0.5f;
+    s.resize(Frames(0.7f), 0.0f);
+    MixInto(s, Bell(NoteHz(88), 0.35f, 1.0f, 2.0f), Frames(0.12f), 0.55f);
+    MixInto(s, Bell(NoteHz(95), 0.45f, 1.0f, 2.0f), Frames(0.2f), 0.6f);
+    Normalize(s, 0.8f);
+    FadeEdges(s);
+    return s;
+}
+
+// The last seconds of a countdown: a short wooden tick.
+Samples Tick()
+{
+    Samples s(Frames(0.09f));
+    Osc o;
+    Noise n(909);
+    Svf body;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = TimeOf(i);
+        s[i] = o.Sine(1250.0f) * Perc(t, 0.0008f, 0.04f) * 0.7f + body.Band(n.White(), 2200.0f, 5.0f) * Perc(t, 0.0005f, 0.015f);
+    }
+    Normalize(s, 0.6f);
+    FadeEdges(s, 0.0005f, 0.01f);
+    return s;
+}
+
 Samples ChestOpen()
 {
     Samples s(Frames(0.35f));
@@ -480,79 +520,45 @@ Samples Beach()
     }, 6006, 0.45f);
 }
 
-struct Recipe {
-    std::function<Samples()> make;
-    bool loop;
-};
-
-const std::map<std::string, Recipe>& Recipes()
-{
-    static const std::map<std::string, Recipe> r{
-        {"grab", {[] { return Whoosh(0.42f, 350.0f, 2800.0f, 0.12f, 11, 280.0f, 900.0f); }, false}},
-        {"throw", {[] { return Whoosh(0.34f, 3200.0f, 380.0f, 0.04f, 12, 0, 0); }, false}},
-        {"impact_light", {[] { return Impact(0.25f, 21); }, false}},
-        {"impact_medium", {[] { return Impact(0.6f, 22); }, false}},
-        {"impact_heavy", {[] { return Impact(1.0f, 23); }, false}},
-        {"punch", {Punch, false}},
-        {"gunshot", {Gunshot, false}},
-        {"explosion", {Explosion, false}},
-        {"splash", {Splash, false}},
-        {"coin", {Coin, false}},
-        {"key", {Key, false}},
-        {"click", {Click, false}},
-        {"win", {WinJingle, false}},
-        {"fail", {FailSting, false}},
-        {"charge", {ChargeHum, false}},
-        {"upgrade", {Upgrade, false}},
-        {"chest", {ChestOpen, false}},
-        {"hurt", {Hurt, false}},
-        {"ambient_city", {City, true}},
-        {"ambient_desert", {Desert, true}},
-        {"ambient_snow", {Snow, true}},
-        {"ambient_night", {Night, true}},
-        {"ambient_forest", {Forest, true}},
-        {"ambient_beach", {Beach, true}},
-    };
-    return r;
-}
-
 } // namespace
 
-const std::vector<std::string>& AudioLibrary::Names()
+void RegisterGameSounds()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (auto& [k, v] : Recipes()) n.push_back(k);
-        return n;
-    }();
-    return names;
-}
-
-bool AudioLibrary::IsLoop(const std::string& name)
-{
-    auto it = Recipes().find(name);
-    return it != Recipes().end() && it->second.loop;
-}
-
-std::shared_ptr<const AudioClipData> AudioLibrary::Synthesized(const std::string& name)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const AudioClipData>> cache;
-    auto recipe = Recipes().find(name);
-    if (recipe == Recipes().end()) return nullptr;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto data = std::make_shared<AudioClipData>();
-    data->channels = 1;
-    data->sampleRate = kRate;
-    data->samples = recipe->second.make();
-    cache[name] = data;
-    return data;
-}
-
-AudioClip* AudioLibrary::Get(World& world, const std::string& name)
-{
-    return world.Sub<AssetLibrary>().Get<AudioClip>("audio/" + name);
+    struct Recipe {
+        const char* name;
+        std::function<Samples()> make;
+        bool loop;
+    };
+    const Recipe recipes[] = {
+        {"grab", [] { return Whoosh(0.42f, 350.0f, 2800.0f, 0.12f, 11, 280.0f, 900.0f); }, false},
+        {"throw", [] { return Whoosh(0.34f, 3200.0f, 380.0f, 0.04f, 12, 0, 0); }, false},
+        {"impact_light", [] { return Impact(0.25f, 21); }, false},
+        {"impact_medium", [] { return Impact(0.6f, 22); }, false},
+        {"impact_heavy", [] { return Impact(1.0f, 23); }, false},
+        {"punch", Punch, false},
+        {"gunshot", Gunshot, false},
+        {"explosion", Explosion, false},
+        {"splash", Splash, false},
+        {"coin", Coin, false},
+        {"key", Key, false},
+        {"click", Click, false},
+        {"win", WinJingle, false},
+        {"fail", FailSting, false},
+        {"charge", ChargeHum, false},
+        {"upgrade", Upgrade, false},
+        {"chest", ChestOpen, false},
+        {"build", Build, false},
+        {"score", Score, false},
+        {"tick", Tick, false},
+        {"hurt", Hurt, false},
+        {"ambient_city", City, true},
+        {"ambient_desert", Desert, true},
+        {"ambient_snow", Snow, true},
+        {"ambient_night", Night, true},
+        {"ambient_forest", Forest, true},
+        {"ambient_beach", Beach, true},
+    };
+    for (const Recipe& r : recipes) AudioLibrary::Register(r.name, r.make, r.loop);
 }
 
 } // namespace gh

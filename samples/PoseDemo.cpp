@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ArtKit.h"
+#include "game/art/ArtKit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"

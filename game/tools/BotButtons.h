@@ -1,0 +1,27 @@
+// What a player presses to go on from the screen in front of them: the win screen's next level, the
+// fail screen's restart, an advert's close button, a menu scene's way back to the levels, and a spot
+// free of buttons for the tap that starts a level. Tools that play by themselves press these through
+// the pointer like a finger would.
+#pragma once
+#include "engine/core/Math.h"
+#include <string>
+
+namespace gh {
+class World;
+}
+
+namespace gh::game {
+
+struct WayOn {
+    std::string name; // the pressed object's name, for logs
+    Vector2 at{0, 0}; // screen pixels, bottom-left origin
+};
+
+// The button that leads on from the current screen, pressable at `out.at`; false when none shows.
+// An advert card goes first: while it is up it takes every tap.
+bool FindWayOn(World& world, WayOn& out);
+
+// A screen point that no screen button covers, for the first tap of a level.
+bool FreeTapPoint(World& world, Vector2& out);
+
+} // namespace gh::game

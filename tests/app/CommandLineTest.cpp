@@ -1,0 +1,87 @@
+// The command line: what it accepts and refuses, and that the README documents exactly the options
+// that --help lists.
+#include "app/CommandLine.h"
+#include <gtest/gtest.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace gh::app {
+namespace {
+
+std::set<std::string> OptionNames(const std::string& text)
+{
+    std::set<std::string> names;
+    std::regex option(R"((^|\n)\s+(--[a-z][a-z-]*))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) names.insert((*it)[2]);
+    return names;
+}
+
+TEST(CommandLine, ReadmeListsTheOptionsOfHelp)
+{
+    std::ifstream in(std::string(GRAVHAND_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string readme = all.str();
+    // The options block is the fenced block that follows the "Command line" heading.
+    size_t heading = readme.find("## Command line");
+    ASSERT_NE(heading, std::string::npos);
+    size_t open = readme.find("```", heading);
+    size_t close = readme.find("```", open + 3);
+    ASSERT_NE(close, std::string::npos);
+    std::set<std::string> documented = OptionNames(readme.substr(open, close - open));
+    std::set<std::string> help = OptionNames(HelpText());
+    EXPECT_FALSE(help.empty());
+    EXPECT_EQ(documented, help);
+}
+
+struct Case {
+    std::vector<const char*> args;
+    ParseResult result;
+    std::string errorPart; // for errors: part of the message
+};
+
+ParseResult Parse(std::vector<const char*> args, Options& out, std::string& error)
+{
+    args.insert(args.begin(), "gravhand");
+    return ParseCommandLine(int(args.size()), const_cast<char**>(args.data()), out, error);
+}
+
+TEST(CommandLine, AcceptsAndRefuses)
+{
+    const Case cases[] = {
+        {{"--lang", "JA"}, ParseResult::Run, ""},
+        {{"--lang", "ru"}, ParseResult::Run, ""},
+        {{"--lang", "XX"}, ParseResult::Error, "\"XX\" is not one of EN, DE"},
+        {{"--lang", "english"}, ParseResult::Error, "--lang"},
+        {{"--level", "7"}, ParseResult::Run, ""},
+        {{"--level", "-1"}, ParseResult::Error, "--level"},
+        {{"--level"}, ParseResult::Error, "needs a level index"},
+        {{"--frames", "ten"}, ParseResult::Error, "--frames"},
+        {{"--autotest-typo"}, ParseResult::Error, "unknown option"},
+        {{"--help"}, ParseResult::Help, ""},
+    };
+    for (const Case& c : cases) {
+        Options out;
+        std::string error;
+        ParseResult r = Parse(c.args, out, error);
+        EXPECT_EQ(r, c.result) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        if (c.result == ParseResult::Error) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(CommandLine, LanguageAndLevelReachTheOptions)
+{
+    Options out;
+    std::string error;
+    ASSERT_EQ(Parse({"--lang", "ja", "--level", "6"}, out, error), ParseResult::Run);
+    EXPECT_EQ(out.lang, "JA");
+    EXPECT_EQ(out.level, 6);
+}
+
+} // namespace
+} // namespace gh::app
