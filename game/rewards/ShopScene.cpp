@@ -75,6 +75,8 @@ void ShopScene::Start()
             HandSkinsShopButton* cell = Cell(i);
             if (!cell || !cell->skin || cell->skin->id != gm->handSkin->id) continue;
             cell->OnTouch();
+            // The grids may start after this controller: the choice is made here, not left to their listeners.
+            handsMenu->OnSelection(cell);
             if (i >= 6 && i <= 11) SelectTab(rareTab.get());
             else if (i >= 12 && i <= 17) SelectTab(legendaryTab.get());
             else if (i >= 18) SelectTab(epicTab.get());
@@ -99,6 +101,7 @@ void ShopScene::SelectTab(SimpleButton* chosen)
 {
     if (!chosen) return;
     chosen->OnTouch();
+    if (tabsMenu) tabsMenu->OnSelection(chosen);
     for (SimpleButton* other : {commonTab.get(), rareTab.get(), legendaryTab.get(), epicTab.get()}) {
         if (!other || other == chosen) continue;
         other->isSelected = false;

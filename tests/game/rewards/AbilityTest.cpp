@@ -4,6 +4,7 @@
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/rewards/AbilityOffer.h"
+#include "game/ui/SimpleButton.h"
 #include "tests/game/rewards/RewardsWorld.h"
 #include <gtest/gtest.h>
 
@@ -58,7 +59,9 @@ TEST(Abilities, TheButtonShowsCoinsWhenAffordableAVideoWhenNotAndMaxAtTwenty)
         Panel p(c.lvl, 1, c.coins);
         UpgradeAbilityButton* b = p.ui->upgradeForceBtn.get();
         EXPECT_EQ(p.shown(b->priceButton), c.price) << c.lvl << "/" << c.coins;
-        if (c.price) EXPECT_EQ(p.shown(b->priceArrow), c.arrow);
+        if (c.price) {
+            EXPECT_EQ(p.shown(b->priceArrow), c.arrow);
+        }
         EXPECT_EQ(p.shown(b->rvButton), c.rv) << c.lvl << "/" << c.coins;
         EXPECT_EQ(p.shown(b->maxButton), c.max) << c.lvl << "/" << c.coins;
     }
@@ -93,6 +96,7 @@ TEST(Abilities, WithoutTheCoinsAVideoUpgradesOnceForNothing)
     EXPECT_EQ(p.gm->chargeAbilityForce, 4);
     EXPECT_EQ(p.gm->chargeAbilitySpeed, 2);
     EXPECT_EQ(p.gm->coins, 149);
+    p.gm->coins = 40; // below the speed's 100
     p.ui->UpgradeSpeed();
     EXPECT_EQ(p.gm->lastRewarded, "UpgradeSpeed");
     p.Close();
@@ -101,14 +105,15 @@ TEST(Abilities, WithoutTheCoinsAVideoUpgradesOnceForNothing)
 
 TEST(Abilities, AtLevelTwentyPressesBuyNothing)
 {
-    Panel p(20, 20, 100000);
-    p.ui->UpgradeForce();
-    p.ui->UpgradeSpeed();
-    p.ui->upgradeSpeedBtn->OnPress();
-    EXPECT_EQ(p.gm->chargeAbilityForce, 20);
-    EXPECT_EQ(p.gm->chargeAbilitySpeed, 20);
-    EXPECT_EQ(p.gm->coins, 100000);
-
+    {
+        Panel p(20, 20, 100000);
+        p.ui->UpgradeForce();
+        p.ui->UpgradeSpeed();
+        p.ui->upgradeSpeedBtn->OnPress();
+        EXPECT_EQ(p.gm->chargeAbilityForce, 20);
+        EXPECT_EQ(p.gm->chargeAbilitySpeed, 20);
+        EXPECT_EQ(p.gm->coins, 100000);
+    }
     Panel q(19, 19, 100000);
     q.ui->upgradeSpeedBtn->OnPress();
     EXPECT_EQ(q.gm->chargeAbilitySpeed, 20);
@@ -123,7 +128,7 @@ TEST(Abilities, LockedAbilitiesOfferTheUnlockFromTheAbilityLevelOn)
         Panel p(0, 0, 0, level);
         EXPECT_FALSE(p.ui->upgradeForceBtn->gameObject().activeSelf());
         EXPECT_EQ(p.ui->unlockAbilityBtn->gameObject().activeSelf(), level >= 4) << level;
-    }
+    } // one world with a core at a time
     Panel p(0, 0, 0, 5);
     p.ui->buyAbility();
     p.Reward();

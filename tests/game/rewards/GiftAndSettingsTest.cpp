@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/shapes/ShapeGroup.h"
 #include "game/rewards/SettingsMenu.h"
+#include "engine/render/text/TextRenderer.h"
 #include "game/rewards/UIWelcomeGift.h"
+#include "game/screens/level/MainScene.h"
+#include "game/ui/SimpleButton.h"
 #include "tests/game/rewards/RewardsWorld.h"
 #include <gtest/gtest.h>
 
@@ -51,13 +54,15 @@ TEST(WelcomeGift, TheLevelSceneOffersItOnTheVeryFirstStartOnly)
     auto* gift = w.world->FindObjectOfType<UIWelcomeGift>();
     ASSERT_NE(gift, nullptr);
     EXPECT_EQ(gift->coins, 200);
-    ASSERT_TRUE(gm->mainUI);
-    EXPECT_FALSE(gm->mainUI->gameObject().activeSelf()) << "the main screen waits for the gift";
+    auto* scene = w.world->FindObjectOfType<MainScene>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->mainUI);
+    EXPECT_FALSE(scene->mainUI->activeSelf()) << "the main screen waits for the gift";
     int before = gm->coins;
     gift->Close();
     w.Seconds(1.6f);
     EXPECT_EQ(gm->coins, before + 200);
-    EXPECT_TRUE(gm->mainUI->gameObject().activeSelf());
+    EXPECT_TRUE(scene->mainUI->activeSelf());
 
     w.Open(); // a restart: the store remembers the first start and the coins
     offerRemotely();

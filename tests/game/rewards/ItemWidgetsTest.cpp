@@ -6,6 +6,9 @@
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/ui/SimpleButton.h"
 #include "tests/game/rewards/RewardsWorld.h"
+#include "engine/render/shapes/ShapeGroup.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/ui/SimpleButton.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {

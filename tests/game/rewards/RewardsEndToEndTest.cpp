@@ -4,9 +4,13 @@
 #include "engine/core/Log.h"
 #include "game/rewards/AbilityOffer.h"
 #include "game/rewards/ChestScreen.h"
+#include "game/rewards/HandSkin.h"
 #include "game/rewards/ShopScene.h"
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "tests/game/core/CoreTestWorld.h"
+#include "engine/render/shapes/ShapeGroup.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/ui/SimpleButton.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {

@@ -6,6 +6,9 @@
 #include "game/rewards/ShopScene.h"
 #include "game/ui/MultiButtonsMenu.h"
 #include "tests/game/rewards/RewardsWorld.h"
+#include "engine/render/shapes/ShapeGroup.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/ui/SimpleButton.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {
@@ -101,8 +104,10 @@ TEST(Shop, TheCoinUnlockGrantsAnUnownedSkinOfPageOneAndChargesFiveHundred)
 
 TEST(Shop, TheLastSkinOfPageOneHidesTheCoinUnlockAndMovesMoreCoinsToTheMiddle)
 {
-    Shop s({}, 500);
-    for (const char* id : {"skin_summer", "skin_mint", "skin_rose", "skin_sky"}) s.Own(id);
+    Shop s([](RewardsWorld& r) {
+        for (const char* id : {"skin_summer", "skin_mint", "skin_rose", "skin_sky"}) r.prefs().SetInt(id, 1);
+    }, 500);
+    s.Wait();
     s.shop->UnlockRandomWithCoins();
     EXPECT_TRUE(s.prefs().HasKey("skin_lemon"));
     EXPECT_EQ(s.gm->coins, 0);

@@ -5,6 +5,9 @@
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "game/rewards/UnlockScreen.h"
 #include "tests/game/rewards/RewardsWorld.h"
+#include "engine/render/shapes/ShapeGroup.h"
+#include "engine/render/text/TextRenderer.h"
+#include "game/ui/SimpleButton.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {
