@@ -3,12 +3,15 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/WindowRenderer.h"
 #include "game/core/BuildOrder.h"
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
@@ -61,7 +64,7 @@ int Run(const Options& options)
         }
     }
     World world(wo);
-    if (window && !window->Attach(world, error)) {
+    if (window && !AttachRenderer(*window, world, error)) {
         Log::Error("cannot start the renderer: " + error);
         return 1;
     }
@@ -120,7 +123,7 @@ int Run(const Options& options)
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
-        if (!window->Pump(world)) break;
+        if (!window->Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) break;
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

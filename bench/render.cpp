@@ -5,9 +5,12 @@
 // phone-class budget.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/WindowRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "samples/Showcase.h"
 #include "engine/render/text/TextRenderer.h"
@@ -33,7 +36,7 @@ Figures Measure(gh::Window& window, gh::World& world, int warmup, int frames)
     std::vector<double> totals, submits;
     for (int i = 0; i < warmup + frames; ++i) {
         auto t0 = Clock::now();
-        window.Pump(world);
+        window.Pump(world, [&](const gh::PlatformEvent& e) { world.Sub<gh::Input>().Deliver(e); });
         world.Frame(1.0f / 60.0f);
         window.Swap();
         device.backend().Finish();
@@ -81,7 +84,7 @@ int main(int argc, char** argv)
                 frames);
     {
         gh::World world;
-        if (!window->Attach(world, error)) {
+        if (!AttachRenderer(*window, world, error)) {
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
             return 1;
         }
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
     };
     for (const Variant& v : variants) {
         gh::World world;
-        if (!window->Attach(world, error)) return 1;
+        if (!AttachRenderer(*window, world, error)) return 1;
         gh::ShowcaseOptions o;
         o.props = 40;
         o.mannequins = 10;

@@ -456,7 +456,7 @@ void Animator::FireEvents(const AnimatorStateDef& s, float from, float to)
         const TypeInfo* ti = comp ? TypeRegistry::Find(typeid(*comp)) : nullptr;
         const auto* fn = ti ? ti->FindMethod(std::string_view(e->call).substr(dot + 1)) : nullptr;
         if (!fn) {
-            // A clip shared by objects that lack the receiver (an enemy model shown in a menu) is normal;
+            // A clip shared by objects that lack the receiver (a character shown in a menu) is normal;
             // a receiver without the operation is a content mistake.
             if (warned_.insert(e->call).second) {
                 std::string text = "animation event \"" + e->call + "\" on \"" + gameObject().name + "\": ";

@@ -2,7 +2,7 @@
 // shake, a scale punch, a colour flash, with delays between them. Authored in template JSON:
 //
 //   {"type": "FeedbackPlayer", "feedbacks": [
-//       {"kind": "Sound", "clip": "coin", "volume": 0.8, "pitchMin": 0.95, "pitchMax": 1.05},
+//       {"kind": "Sound", "clip": "chime", "volume": 0.8, "pitchMin": 0.95, "pitchMax": 1.05},
 //       {"kind": "Haptic", "haptic": "LightImpact"},
 //       {"kind": "Delay", "duration": 0.1},
 //       {"kind": "CameraShake", "amplitude": 0.1, "duration": 0.2},
@@ -32,7 +32,7 @@ struct FeedbackStep {
     bool active = true;
     Ref<GameObject> target;      // what a punch, flash, shake or particle system acts on; empty: the owner
     // Sound.
-    std::string clip;            // "coin" (synthesised or content/audio/), or "@audio/coin"
+    std::string clip;            // "chime" (synthesised or content/audio/), or "@audio/chime"
     float volume = 1;
     float pitchMin = 1, pitchMax = 1;
     float spatialBlend = 0;

@@ -2,7 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/core/Routine.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace gh {
 
@@ -24,12 +23,6 @@ void Component::SetEnabled(bool enabled)
 bool Component::isActiveAndEnabled() const
 {
     return enabled_ && gameObject_ && !destroyPending() && gameObject_->activeInHierarchy();
-}
-
-std::string_view Component::typeName() const
-{
-    const TypeInfo* info = TypeRegistry::Find(typeid(*this));
-    return info ? std::string_view(info->name) : std::string_view("Component");
 }
 
 void Component::Invoke(std::string name, std::function<void()> fn, float delaySeconds)

@@ -31,9 +31,6 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // The registered type name ("Rigidbody", "Enemy"), or "Component" for unregistered types.
-    std::string_view typeName() const;
-
     // Lifecycle. Awake: when created on an active object (for a loaded scene or a copied template,
     // after every object of it exists). Start: before the first Update or FixedUpdate.
     virtual void Awake() {}

@@ -1,4 +1,4 @@
-// The 32 object layers by name ("Default", "Enemy", "UI" ...). Names come from content/physics.json;
+// The 32 object layers by name ("Default", "Player", "UI" ...). Names come from content/physics.json;
 // the physics layer reads that file and fills this table.
 #pragma once
 #include <array>

@@ -70,7 +70,7 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    // Finds a descendant by a "/"-separated path of child names, e.g. "Rig/Hips/HandR".
+    // Finds a descendant by a "/"-separated path of child names, e.g. "Rig/Hips/Spine".
     Transform* Find(std::string_view path) const;
     // Finds a descendant at any depth by name (depth first).
     Transform* FindDeep(std::string_view name) const;

@@ -26,7 +26,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/InputSource.h"
-#include "engine/input/KeyCodes.h"
+#include "engine/platform/KeyCodes.h"
 #include <array>
 #include <memory>
 #include <set>

@@ -1,38 +1,4 @@
-// Key codes for developer keys and input recordings: one fixed numbering (ASCII for printable keys,
-// mouse button n = 323 + n) and a lower-case name for each, free of any windowing library's names.
+// Key codes belong to the platform's events (the window names keys by them); input's users reach them
+// from here as well.
 #pragma once
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
-namespace gh {
-
-enum class KeyCode : int32_t {
-    None = 0,
-    Backspace = 8, Tab = 9, Clear = 12, Return = 13, Pause = 19, Escape = 27, Space = 32,
-    Quote = 39, Comma = 44, Minus = 45, Period = 46, Slash = 47,
-    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Semicolon = 59, Equals = 61, LeftBracket = 91, Backslash = 92, RightBracket = 93, BackQuote = 96,
-    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Delete = 127,
-    Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-    KeypadPeriod = 266, KeypadDivide, KeypadMultiply, KeypadMinus, KeypadPlus, KeypadEnter, KeypadEquals,
-    UpArrow = 273, DownArrow, RightArrow, LeftArrow, Insert, Home, End, PageUp, PageDown,
-    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15,
-    Numlock = 300, CapsLock, ScrollLock, RightShift, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
-    Mouse0 = 323, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
-};
-
-inline constexpr int kKeyCodeLimit = 330; // one past the highest code
-inline constexpr int kMouseButtonCount = 7;
-
-// "a", "0", "space", "left shift", "f1", "[0]" (keypad), "mouse 0"; None for an unknown name.
-// Case-insensitive.
-KeyCode KeyFromName(std::string_view name);
-// The name of a code; "" for a code outside the table.
-std::string_view KeyName(KeyCode code);
-// Every code of the table, ascending (the order recordings list them in).
-const std::vector<KeyCode>& AllKeyCodes();
-inline KeyCode MouseButtonKey(int button) { return KeyCode(int(KeyCode::Mouse0) + button); }
-
-} // namespace gh
+#include "engine/platform/KeyCodes.h"

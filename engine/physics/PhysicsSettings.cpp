@@ -1,7 +1,7 @@
 // content/physics.json: layer names, which layers touch, gravity.
 //   {"format": 1, "gravity": [0, -9.81, 0], "queriesHitTriggers": true,
 //    "layers": ["Default", "TransparentFX", ...],          // index = layer number, "" = unused
-//    "ignoreCollisions": [["Hand", "*"], ["DeadEnemy", "Player"]]}  // "*" = every layer
+//    "ignoreCollisions": [["Debris", "*"], ["Ghost", "Player"]]}  // "*" = every layer
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -82,7 +82,7 @@ bool PhysicsSettings::Load(const std::string& path, PhysicsSettings& out, std::s
                     PathScope is(ctx, i);
                     const Json& pair = (*it)[i];
                     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-                        ctx.Expected("a pair of layer names such as [\"Enemy\", \"Player\"]", pair);
+                        ctx.Expected("a pair of layer names such as [\"Debris\", \"Player\"]", pair);
                         continue;
                     }
                     int layers[2][Layers::kCount];

@@ -7,7 +7,7 @@
 //   reports top-left coordinates flips them: y = drawableHeight - yTopDown (fractions are fine).
 // - Mouse buttons: 0 left (the primary pointer), 1 right, 2 middle, 3 and 4 the side buttons.
 // - Touches: `pointerId` is the platform's finger id, unique while that finger is down.
-// - Keys are named by the lower-case names of engine/input/KeyCodes.h ("a", "0", "space", "escape",
+// - Keys are named by the lower-case names of engine/platform/KeyCodes.h ("a", "0", "space", "escape",
 //   "left shift", "f1", ...).
 #pragma once
 #include "engine/core/Math.h"

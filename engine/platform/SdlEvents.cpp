@@ -1,5 +1,5 @@
 #include "engine/platform/SdlEvents.h"
-#include "engine/input/KeyCodes.h"
+#include "engine/platform/KeyCodes.h"
 #include <SDL.h>
 #include <string>
 

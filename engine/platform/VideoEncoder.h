@@ -1,7 +1,7 @@
 // Writes RGBA pictures as an MP4 clip (MPEG-4 part 2, a codec every build of the decoding libraries
 // carries), for clips the game generates itself. The file appears whole or not at all.
 #pragma once
-#include "engine/render/DrawList.h"
+#include "engine/core/Image.h"
 #include <memory>
 #include <string>
 

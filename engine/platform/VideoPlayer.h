@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/Image.h"
 #include <memory>
 #include <string>
 

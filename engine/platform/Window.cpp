@@ -1,13 +1,10 @@
 #include "engine/platform/Window.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/DriverAllocations.h"
-#include "engine/render/GlBackend.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/platform/DriverAllocations.h"
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <thread>
@@ -92,20 +89,10 @@ void Window::RefreshSize(World* world)
     }
 }
 
-bool Window::Attach(World& world, std::string& error)
-{
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    DriverAllocations driver;
-    auto backend = CreateGlBackend(error);
-    if (!backend) return false;
-    world.Sub<GraphicsDevice>().SetBackend(std::move(backend));
-    RefreshSize(&world);
-    return true;
-}
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
-bool Window::Pump(World& world)
+bool Window::Pump(World& world, const std::function<void(const PlatformEvent&)>& deliver)
 {
-    Input& input = world.Sub<Input>();
     bool open = true;
     std::vector<PlatformEvent> events;
     SDL_Event e;
@@ -122,7 +109,7 @@ bool Window::Pump(World& world)
         for (const PlatformEvent& pe : events) {
             if (pe.type == PlatformEventType::Resize) RefreshSize(&world);
             if (pe.type == PlatformEventType::Quit) open = false;
-            input.Deliver(pe);
+            deliver(pe);
         }
     }
     return open && !world.quitRequested();

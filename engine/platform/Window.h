@@ -1,12 +1,15 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (through epoxy), portrait 720x1280 by
-// default, resizable and high-DPI aware. It hands SDL's events, as PlatformEvents, to the world's Input,
-// keeps the Screen size current, presents frames and paces them to the world's target frame rate.
+// default, resizable and high-DPI aware. It hands SDL's events, as PlatformEvents, to whoever pumps it
+// (the program passes them on to Input), keeps the Screen size current, presents frames and paces them
+// to the world's target frame rate. The renderer takes its context through AttachRenderer
+// (engine/render/WindowRenderer.h).
 //
 // With SDL_VIDEODRIVER=offscreen it draws through EGL with no display at all (tests, CI, captures).
 // Create the window before the World it serves, so the world (and its GL backend) goes first.
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@ struct SDL_Window;
 namespace gh {
 
 class World;
+struct PlatformEvent;
 
 struct WindowConfig {
     std::string title = "Gravhand";
@@ -33,11 +37,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Gives the world the GL renderer and this window's size. False with a message when the renderer
-    // cannot start.
-    bool Attach(World& world, std::string& error);
-    // Handles pending events; false once the window was asked to close.
-    bool Pump(World& world);
+    // Makes this window's GL context the current one (before the renderer starts on it).
+    void MakeCurrent();
+    // Reads the drawable size again and, given a world, puts it in the world's Screen.
+    void RefreshSize(World* world);
+    // Handles pending events, handing each to `deliver`; false once the window was asked to close.
+    bool Pump(World& world, const std::function<void(const PlatformEvent&)>& deliver);
     void Swap();
     // Sleeps so frames come no faster than `targetFrameRate` (<= 0: no limit beyond vsync).
     void Pace(int targetFrameRate);
@@ -51,7 +56,6 @@ public:
 
 private:
     Window() = default;
-    void RefreshSize(World* world);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int drawableW_ = 0, drawableH_ = 0;

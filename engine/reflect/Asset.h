@@ -1,4 +1,4 @@
-// A data asset: a named record loaded from content/ (a hand skin, a level theme, a level group).
+// A data asset: a named record loaded from content/ (a skin, a theme, a list of levels).
 // Assets live as long as their world and are shared by every object that names them.
 #pragma once
 #include "engine/core/Object.h"

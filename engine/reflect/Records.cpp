@@ -1,5 +1,5 @@
 #include "engine/reflect/Records.h"
-#include "engine/reflect/Templates.h"
+#include "engine/reflect/ObjectTree.h"
 
 namespace gh {
 

@@ -1,12 +1,12 @@
 // Reflection: one field table per component, asset or record type, written once in its .cpp:
 //
-//   GH_REFLECT(Level)
+//   GH_REFLECT(Door)
 //   {
-//       t.Field("coinsValue", &Level::coinsValue);
-//       t.Field("enemies", &Level::enemies);
-//       t.Method("Win", &Level::Win);          // callable from event lists wired in data
+//       t.Field("openAngle", &Door::openAngle);
+//       t.Field("hinge", &Door::hinge);
+//       t.Method("Open", &Door::Open);          // callable from event lists wired in data
 //   }
-//   GH_REFLECT_DERIVED(Enemy, Grabbable) { ... }   // inherits Grabbable's fields
+//   GH_REFLECT_DERIVED(SlidingDoor, Door) { ... }   // inherits Door's fields
 //
 // From the table the engine reads and writes JSON and copies components when a template is copied.
 #pragma once

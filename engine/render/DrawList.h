@@ -1,4 +1,4 @@
-// The hand-over between things that make unlit geometry (text, vector shapes, particles, trails, UI)
+// The meeting point of things that make unlit geometry (text, vector shapes, particles, trails, UI)
 // and the renderer that draws it: CPU triangles with colour and an optional image, per frame.
 //
 // How the renderer draws items, per camera whose culling mask holds the item's layer:
@@ -10,6 +10,7 @@
 // - Something that should face the viewer (particles, trails) can turn to Camera::main(world).
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Image.h"
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
 #include <cstdint>
@@ -24,15 +25,6 @@ struct DrawVertex {
     Vector3 position; // in the item's model space
     Vector2 uv;
     Color color;
-};
-
-// A CPU-side image; the renderer uploads it again whenever `version` changes.
-struct Image {
-    int width = 0;
-    int height = 0;
-    int channels = 4; // 1: coverage (glyph atlas), 4: RGBA8
-    std::vector<uint8_t> pixels;
-    uint64_t version = 1;
 };
 
 enum class BlendMode { Opaque, Alpha, Additive };

@@ -1,6 +1,6 @@
 #include "engine/render/GlBackend.h"
 #include "engine/core/Log.h"
-#include "engine/render/DriverAllocations.h"
+#include "engine/platform/DriverAllocations.h"
 #include <epoxy/gl.h>
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Components that put meshes on screen: MeshFilter holds the mesh, MeshRenderer draws it with a
-// material; SkinnedMeshRenderer draws a mesh whose vertices follow bone objects (the hand's fingers).
+// material; SkinnedMeshRenderer draws a mesh whose vertices follow bone objects (a character's fingers or limbs).
 // `Renderer` is their common base: material, tint, shadows, world bounds.
 #pragma once
 #include "engine/core/Component.h"

@@ -383,6 +383,113 @@ Samples Hurt()
     return s;
 }
 
+// ---- level machines and hazards -------------------------------------------------------------------
+
+// Loops here are made a little longer and folded so their end runs into their start.
+constexpr float kMachineFold = 0.25f;
+
+// Rotor blades chopping the air over a turbine's whine.
+Samples Rotor()
+{
+    const float length = 2.0f;
+    Samples s(Frames(length + kMachineFold));
+    Noise n(3131);
+    Svf chop, whine;
+    Osc turbine, sub;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = TimeOf(i);
+        float phase = std::fmod(t * 13.0f, 1.0f);
+        float pulse = std::exp(-phase * 9.0f);
+        float c = chop.Low(n.White(), 260.0f + 500.0f * pulse, 1.2f) * (0.25f + pulse);
+        float w = whine.Band(turbine.Saw(1900.0f + 25.0f * std::sin(t * 6.2831853f)), 2000.0f, 6.0f) * 0.08f;
+        float b = sub.Sine(52.0f) * (0.2f + 0.5f * pulse);
+        s[i] = c * 1.2f + w + b;
+    }
+    MakeSeamless(s, kMachineFold);
+    Normalize(s, 0.8f);
+    return s;
+}
+
+// A spinning blade: a gritty buzz with a grinding edge.
+Samples SawBuzz()
+{
+    const float length = 1.0f;
+    Samples s(Frames(length + kMachineFold));
+    Noise n(4545);
+    Osc a, b, wob;
+    Svf grind, tone;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float f = 190.0f + 6.0f * wob.Sine(5.0f);
+        float raw = a.Saw(f) * 0.6f + b.Square(f * 2.01f) * 0.25f;
+        float v = tone.Low(raw, 2400.0f, 2.0f) + grind.Band(n.White(), 3800.0f, 3.0f) * 0.35f;
+        s[i] = Drive(v, 1.8f);
+    }
+    MakeSeamless(s, kMachineFold);
+    Normalize(s, 0.7f);
+    return s;
+}
+
+// A burning fuse: hiss with sparks popping in it.
+Samples Fuse()
+{
+    const float length = 1.0f;
+    Samples s(Frames(length + kMachineFold));
+    Noise n(777), pops(778);
+    Svf hiss, pop;
+    float level = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (pops.Uniform() < 0.0012f) level = 0.6f + 0.4f * pops.Uniform();
+        level *= 0.985f;
+        float h = hiss.High(n.White(), 4500.0f) * 0.35f;
+        float p = pop.Band(n.White(), 2500.0f, 2.0f) * level;
+        s[i] = h + p;
+    }
+    MakeSeamless(s, kMachineFold);
+    Normalize(s, 0.6f);
+    return s;
+}
+
+// A launcher's thump: a deep boom and the rush of what it threw.
+Samples Cannon()
+{
+    Samples s(Frames(0.7f));
+    Osc boom;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = TimeOf(i);
+        s[i] = boom.Sine(40.0f + 90.0f * std::exp(-t * 18.0f)) * Perc(t, 0.002f, 0.35f);
+    }
+    MixInto(s, Impact(0.8f, 606), 0, 0.8f);
+    MixInto(s, Whoosh(0.4f, 1800.0f, 400.0f, 0.05f, 607, 0, 0), Frames(0.02f), 0.5f);
+    Room(s, 0.2f, 0.6f, 0.5f);
+    Normalize(s);
+    FadeEdges(s);
+    return s;
+}
+
+// An enemy arriving through a door: a soft puff of air and a low knock.
+Samples Spawn()
+{
+    Samples s = Whoosh(0.45f, 500.0f, 1600.0f, 0.08f, 919, 0, 0);
+    for (float& v : s) v *= 0.6f;
+    MixInto(s, Impact(0.3f, 920), Frames(0.03f), 0.7f);
+    Normalize(s, 0.8f);
+    FadeEdges(s);
+    return s;
+}
+
+// The throw is fully charged: a bright ring over a short rising zap.
+Samples Charged()
+{
+    Samples s = Whoosh(0.3f, 800.0f, 5000.0f, 0.1f, 321, 600.0f, 1800.0f);
+    for (float& v : s) v *= 0.4f;
+    MixInto(s, Bell(NoteHz(96), 0.5f, 1.2f), Frames(0.05f), 0.6f);
+    MixInto(s, Bell(NoteHz(103), 0.45f, 1.0f), Frames(0.08f), 0.4f);
+    Room(s, 0.15f, 0.4f, 0.4f);
+    Normalize(s, 0.85f);
+    FadeEdges(s);
+    return s;
+}
+
 // ---- ambient loops --------------------------------------------------------------------------------
 // Made a second longer than they play, then folded so the end runs into the start.
 constexpr float kLoopSeconds = 8.0f;
@@ -551,6 +658,12 @@ void RegisterGameSounds()
         {"score", Score, false},
         {"tick", Tick, false},
         {"hurt", Hurt, false},
+        {"rotor", Rotor, true},
+        {"saw", SawBuzz, true},
+        {"fuse", Fuse, true},
+        {"cannon", Cannon, false},
+        {"spawn", Spawn, false},
+        {"charged", Charged, false},
         {"ambient_city", City, true},
         {"ambient_desert", Desert, true},
         {"ambient_snow", Snow, true},

@@ -1,4 +1,4 @@
-// A world-space bar over a tough enemy that shrinks with every hit point lost.
+// A world-space bar over a tough enemy (or special enemy) that shrinks with every hit point lost.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,10 +11,12 @@ class Renderer;
 namespace gh::game {
 
 class Enemy;
+class SpecialEnemy;
 
 class EnemyHealthBar : public Component {
 public:
     Ref<Enemy> enemy;
+    Ref<SpecialEnemy> specialEnemy;
     Ref<Renderer> targetRenderer;
     Ref<GameObject> overRect;
     int32_t totalHitPoints = 0;

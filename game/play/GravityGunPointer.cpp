@@ -1,4 +1,5 @@
 #include "game/play/GravityGunPointer.h"
+#include "game/play/Explosion.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/GameObject.h"
@@ -142,6 +143,7 @@ void GravityGunPointer::Charge()
     chargeFX->SetActive(false);
     if (target) {
         if (auto* o = target->GetComponent<Outline>()) o->color = kChargedOutlineColor;
+        if (auto* e = target->GetComponent<Explosive>()) e->forceAndRadiusMultiplier = GunCharge::ExplosiveMultiplier(gm->chargeAbilityForce);
         if (gm->FullyChargedEffect && FloatPoint) {
             GameObject* fx = Instantiate(*gm->FullyChargedEffect, &FloatPoint->transform());
             if (fx && cam) {

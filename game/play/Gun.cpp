@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/play/Bullet.h"
+#include "game/play/Effects.h"
 
 namespace gh::game {
 
@@ -25,10 +26,7 @@ void Gun::Shoot()
         if (AlwaysMiss) b->AlwaysMiss = true;
         b->Speed = BulletSpeed;
     }
-    if (ShootFX) {
-        ShootFX->SetActive(false);
-        ShootFX->SetActive(true);
-    }
+    RestartEffect(ShootFX.get());
     if (shootFeedback) shootFeedback->PlayFeedbacks();
 }
 

@@ -140,7 +140,11 @@ int32_t Level::CountAllEnemiesDeadOrAlive()
         return 1; // a wave is still to come: never a forced win now
     }
     aliveEnemiesLastCount = alive;
-    return alive;
+    // A spawner with enemies still to make keeps the level going though none are out yet.
+    int32_t coming = 0;
+    for (CountedSpawner* spawner : gameObject().GetComponentsInChildren<CountedSpawner>(false))
+        if (spawner->stillToSpawn()) coming += 1;
+    return alive + coming;
 }
 
 void Level::activateSegment(GameObject* segment)

@@ -9,6 +9,7 @@ namespace gh::game {
 class LevelCoin : public Component {
 public:
     Ref<GameObject> pickupFxPrefab;
+    bool collected = false;
     static constexpr int32_t kCoinValue = 5;
 
     void OnTriggerEnter(Collider& other) override;

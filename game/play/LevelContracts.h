@@ -34,6 +34,8 @@ public:
     float startDelay = 0;
     // Play has begun: the stream starts (the level scene calls it when the state becomes Playing).
     virtual void Activate() {}
+    // Enemies are still to come from it: the level is not won while one is.
+    virtual bool stillToSpawn() const { return false; }
 };
 
 // A grabbable in a later wave: it gets a spawn effect when its wave opens, unless it is an inner part.

@@ -8,6 +8,7 @@ namespace gh::game {
 class LevelKey : public Component {
 public:
     Ref<GameObject> pickupFxPrefab;
+    bool collected = false;
 
     void OnTriggerEnter(Collider& other) override;
     // What entering its trigger volume does; only objects tagged "CanGrab" collect it.

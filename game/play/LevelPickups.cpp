@@ -1,3 +1,4 @@
+#include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -17,8 +18,12 @@ void LevelCoin::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelCoin::Collect(GameObject& other)
 {
-    if (!other.CompareTag("CanGrab") || destroyPending()) return;
-    if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
+    // Several colliders of one thrown body can enter in one step, before the coin goes at the frame's end.
+    if (collected || !other.CompareTag("CanGrab") || destroyPending()) return;
+    collected = true;
+    if (pickupFxPrefab)
+        if (GameObject* fx = Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation))
+            if (auto* feedback = fx->GetComponentInChildren<FeedbackPlayer>()) feedback->Initialization(gameObject());
     Log::Info("PICKUP COIN!");
     if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
     world().Destroy(gameObject());
@@ -28,7 +33,8 @@ void LevelKey::OnTriggerEnter(Collider& other) { Collect(other.gameObject()); }
 
 void LevelKey::Collect(GameObject& other)
 {
-    if (!other.CompareTag("CanGrab") || destroyPending()) return;
+    if (collected || !other.CompareTag("CanGrab") || destroyPending()) return;
+    collected = true;
     if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
     Log::Info("PICKUP KEY!");
     if (GameManager* gm = GameManager::Instance.get()) gm->pickupKey();

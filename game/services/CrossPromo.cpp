@@ -1,4 +1,5 @@
 #include "game/services/CrossPromo.h"
+#include "engine/reflect/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
@@ -92,13 +93,11 @@ void CrossPromo::BuildAndPlay()
 {
     std::vector<std::string> issues;
     std::string text = Utils::LoadData(world(), JsonUpdator::kFile);
-    nlohmann::json doc;
-    if (!text.empty()) {
-        try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::exception&) {
-            Log::Info("[CrossPromo] the saved catalogue does not read as JSON; no game to show");
-        }
+    Json doc;
+    std::string error;
+    if (!text.empty() && !ParseJson(text, JsonUpdator::kFile, doc, error)) {
+        doc = Json();
+        Log::Info("[CrossPromo] the saved catalogue does not read as JSON (" + error + "); no game to show");
     }
     _games = ReadCatalog(doc, thisGameName, LocalAddress(), issues);
     for (const std::string& i : issues) Log::Info("[CrossPromo] " + i);

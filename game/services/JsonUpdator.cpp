@@ -1,4 +1,5 @@
 #include "game/services/JsonUpdator.h"
+#include "engine/reflect/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
@@ -24,13 +25,8 @@ bool IsAbsoluteWebAddress(const std::string& url)
 
 bool JsonUpdator::IsCatalog(const std::string& text, std::string& why)
 {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        why = e.what();
-        return false;
-    }
+    Json doc;
+    if (!ParseJson(text, "the catalogue", doc, why)) return false;
     if (!doc.is_object() || !doc.contains("waterFalls") || !doc["waterFalls"].is_object()) {
         why = "no \"waterFalls\" object at the top level";
         return false;

@@ -59,6 +59,8 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         {"override field", R"({"children": [{"template": "templates/part", "overrides": {"Bit": {"components": [{"type": "Probe", "count": []}]}}}]})",
          "t.json: /children/0/overrides/Bit/components/0/count: expected a whole number, found []"},
         {"template itself", R"({"children": [{"template": "case"}]})", "t.json: /children/0/template: template \"case\" contains itself"},
+        {"reference to itself", R"({"components": [{"type": "Probe", "target": "@case"}]})",
+         "t.json: /components/0/target: template \"case\" cannot be loaded: template \"case\" refers to itself: case -> case"},
         {"newer format", R"({"format": 2, "name": "A"})", "t.json: /format: format 2 is newer than this game understands (1)"},
         {"not an object", R"([1, 2])", "t.json: expected a JSON object, found [1,2]"},
         {"two problems", R"({"name": 1, "components": [{"type": "Probe", "count": 1.5}]})",
@@ -85,6 +87,36 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         EXPECT_EQ(world.libraryRoot().transform().childCount(), 1);
         EXPECT_NE(lib.Get("templates/part"), nullptr);
     }
+}
+
+TEST(LoaderErrors, TemplatesThatReferToEachOtherAreRefusedWithTheChain)
+{
+    test::ContentFolder content;
+    content.Write("templates/a.json", R"({"name": "A", "components": [{"type": "Probe", "target": "@templates/b"}]})");
+    content.Write("templates/b.json", R"({"name": "B", "children": [{"name": "C", "components": [{"type": "Probe", "target": "@templates/a"}]}]})");
+    World world(WorldOptions{.contentDir = content.path()});
+    LogCapture log;
+    EXPECT_EQ(world.Sub<TemplateLibrary>().Get("templates/a"), nullptr);
+    EXPECT_NE(world.Sub<TemplateLibrary>().lastError().find("template \"templates/a\" refers to itself: templates/a -> templates/b -> templates/a"),
+              std::string::npos)
+        << world.Sub<TemplateLibrary>().lastError();
+    // b was refused on the way, and both stay refused without being read again.
+    EXPECT_EQ(world.Sub<TemplateLibrary>().Get("templates/b"), nullptr);
+    EXPECT_EQ(world.Sub<TemplateLibrary>().Get("templates/a"), nullptr);
+    EXPECT_EQ(log.Count("refused"), 2);
+}
+
+TEST(LoaderErrors, ATreeNestedTooDeeplyIsRefusedBeforeItIsBuilt)
+{
+    test::ContentFolder content;
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    content.Write("templates/deep.json", deep);
+    World world(WorldOptions{.contentDir = content.path()});
+    LogCapture log;
+    EXPECT_EQ(world.Sub<TemplateLibrary>().Get("templates/deep"), nullptr);
+    EXPECT_EQ(world.Sub<TemplateLibrary>().lastError(), content / "templates/deep.json:1:1729: nested deeper than 128 levels");
 }
 
 TEST(LoaderErrors, ASyntaxErrorNamesItsLineAndColumn)

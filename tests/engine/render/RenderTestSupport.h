@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/WindowRenderer.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +25,7 @@ protected:
         window = Window::Open(wc, error);
         ASSERT_TRUE(window) << error;
         world = std::make_unique<World>();
-        ASSERT_TRUE(window->Attach(*world, error)) << error;
+        ASSERT_TRUE(AttachRenderer(*window, *world, error)) << error;
     }
     void TearDown() override
     {

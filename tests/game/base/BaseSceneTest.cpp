@@ -1,7 +1,7 @@
 // The shipped base scene, visited the way the level flow gets there: the first visit's tutorial, coins or
 // a video per building, the 4-second sequence, what reaches the store and when, and leaving.
 #include "engine/core/Log.h"
-#include "engine/input/KeyCodes.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/base/BaseUpgradeCameraBehavior.h"

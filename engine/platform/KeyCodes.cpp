@@ -1,4 +1,4 @@
-#include "engine/input/KeyCodes.h"
+#include "engine/platform/KeyCodes.h"
 #include <algorithm>
 #include <array>
 #include <cctype>

@@ -1,0 +1,125 @@
+// The house order, read from the sources: each engine folder includes only itself and the folders
+// below it (core, reflect, platform, input, physics, render, audio, anim), the engine never reaches
+// into the game, the samples or the program, and the game never into the samples or the program. The
+// engine also names none of the game's things: its characters or its sounds.
+#include "engine/audio/AudioLibrary.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kEngineOrder = {"core", "reflect", "platform", "input", "physics", "render", "audio", "anim"};
+
+struct Include {
+    std::string file; // relative to the source root
+    int line;
+    std::string target;
+};
+
+std::vector<fs::path> Sources(const std::string& folder)
+{
+    std::vector<fs::path> out;
+    for (auto& e : fs::recursive_directory_iterator(fs::path(GRAVHAND_SOURCE_DIR) / folder)) {
+        auto ext = e.path().extension();
+        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Relative(const fs::path& p) { return fs::relative(p, GRAVHAND_SOURCE_DIR).generic_string(); }
+
+std::vector<Include> Includes(const std::string& folder)
+{
+    static const std::regex inc(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<Include> out;
+    for (const fs::path& p : Sources(folder)) {
+        std::ifstream in(p);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            if (std::regex_search(line, m, inc)) out.push_back({Relative(p), n, m[1]});
+        }
+    }
+    return out;
+}
+
+std::string Segment(const std::string& path, size_t index)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) {
+        start = path.find('/', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return path.substr(start, path.find('/', start) - start);
+}
+
+int Rank(const std::string& folder)
+{
+    auto it = std::find(kEngineOrder.begin(), kEngineOrder.end(), folder);
+    return it == kEngineOrder.end() ? -1 : int(it - kEngineOrder.begin());
+}
+
+TEST(IncludeOrder, EngineFoldersIncludeOnlyThemselvesAndTheFoldersBelow)
+{
+    auto includes = Includes("engine");
+    ASSERT_GT(includes.size(), 200u) << "the engine's sources were not found under " << GRAVHAND_SOURCE_DIR;
+    for (const Include& i : includes) {
+        std::string from = Segment(i.file, 1);
+        ASSERT_GE(Rank(from), 0) << i.file << ": engine/" << from << " has no place in the engine's order; add it to kEngineOrder";
+        if (i.target.rfind("engine/", 0) != 0) {
+            ADD_FAILURE() << i.file << ":" << i.line << " includes \"" << i.target << "\": the engine includes only engine headers";
+            continue;
+        }
+        std::string to = Segment(i.target, 1);
+        EXPECT_LE(Rank(to), Rank(from)) << i.file << ":" << i.line << " includes \"" << i.target << "\": engine/" << from
+                                        << " may use only the folders before it in " << "core, reflect, platform, input, physics, "
+                                        << "render, audio, anim (give the lower folder an interface and let the higher one, "
+                                        << "or app/, wire it)";
+    }
+}
+
+TEST(IncludeOrder, TheGameUsesTheEngineButNotTheSamplesOrTheProgram)
+{
+    for (const Include& i : Includes("game"))
+        for (const char* banned : {"app/", "samples/", "tests/", "bench/"})
+            EXPECT_NE(i.target.rfind(banned, 0), 0u) << i.file << ":" << i.line << " includes \"" << i.target << "\"";
+}
+
+TEST(IncludeOrder, TheEngineNamesNoneOfTheGamesThings)
+{
+    // Whole words only: "hands over" and "handle" are engine words.
+    static const std::regex characters(R"(\b(hand|mannequin|mannequins|enemy|enemies)\b)", std::regex::icase);
+    // Sound names that are also ordinary engine vocabulary (a prefs entry's "key", a feedback step's
+    // "punch", an advert provider told to "fail").
+    const std::set<std::string> shared = {"key", "punch", "fail"};
+    std::vector<std::string> sounds;
+    for (const std::string& n : AudioLibrary::Names())
+        if (!shared.count(n)) sounds.push_back("\"" + n + "\"");
+    ASSERT_GE(sounds.size(), 10u) << "the game's sounds are registered before the tests run";
+    for (const fs::path& p : Sources("engine")) {
+        std::ifstream in(p);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            if (std::regex_search(line, m, characters))
+                ADD_FAILURE() << Relative(p) << ":" << n << " names \"" << m[1] << "\", which belongs to the game: " << line;
+            for (const std::string& s : sounds)
+                if (line.find(s) != std::string::npos)
+                    ADD_FAILURE() << Relative(p) << ":" << n << " names the game's sound " << s << ": " << line;
+        }
+    }
+}
+
+} // namespace
+} // namespace gh
