@@ -2,6 +2,7 @@
 // video, the 250 coins for a video, choosing a skin, the tab of the worn skin and the grid's slide.
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "game/rewards/HandSkinsShopButton.h"
 #include "game/rewards/ShopScene.h"
 #include "game/ui/MultiButtonsMenu.h"
@@ -223,6 +224,21 @@ TEST(Shop, TouchingAnOwnedCellWearsAndSavesItsSkin)
     EXPECT_EQ(s.prefs().GetString("skin"), "skin_rose");
     EXPECT_TRUE(s.cell(3)->isSelected);
     EXPECT_FALSE(s.cell(0)->isSelected) << "one chosen cell at a time";
+}
+
+TEST(Shop, ItsBackButtonTakesAPlayerBackToTheLevel)
+{
+    Shop s;
+    s.gm->showAds = false;
+    GameObject* back = s.w.world->Find("BackButton");
+    ASSERT_NE(back, nullptr);
+    Camera* ui = Camera::ui(*s.w.world);
+    ASSERT_NE(ui, nullptr);
+    Vector3 p = ui->WorldToScreenPoint(back->transform().position());
+    s.w.input->Tap(s.w.world->time.frameCount + 1, {p.x, p.y});
+    s.w.Seconds(0.7f);
+    EXPECT_EQ(s.w.world->activeScene().name(), "Main");
+    EXPECT_EQ(GameManager::Instance.get(), s.gm) << "the core is the one that came into the shop";
 }
 
 } // namespace
