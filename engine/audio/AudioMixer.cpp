@@ -198,6 +198,31 @@ void AudioMixer::Render(float* out, int frames)
         if (v.stopping) v.finished = true;
     }
     currentMaster_ = targetMaster;
+    Limit(out, frames);
+}
+
+void AudioMixer::Limit(float* out, int frames)
+{
+    // Several loud effects at once (a landing, a death, a punch) would clip: the mix is turned down at
+    // once to stay under the ceiling, and comes back up over about a fifth of a second.
+    constexpr float kCeiling = 0.95f;
+    constexpr float kRecoverPerSecond = 5.0f;
+    float peak = 0;
+    for (int i = 0; i < frames * 2; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const float wanted = peak > kCeiling ? kCeiling / peak : 1.0f;
+    const float from = limiterGain_;
+    const float to = std::min(wanted, from + kRecoverPerSecond * float(frames) / float(kSampleRate));
+    limiterGain_ = to;
+    if (to < from) {
+        for (int i = 0; i < frames * 2; ++i) out[i] *= to;
+    } else if (from < 1.0f) {
+        const float invFrames = 1.0f / float(frames);
+        for (int i = 0; i < frames; ++i) {
+            float g = from + (to - from) * float(i + 1) * invFrames;
+            out[2 * i] *= g;
+            out[2 * i + 1] *= g;
+        }
+    }
 }
 
 void AudioMixer::Advance(float seconds)

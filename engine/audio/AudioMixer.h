@@ -52,7 +52,8 @@ public:
     float VoiceTime(VoiceId id) const;
     size_t voiceCount() const;
 
-    // Mixes `frames` stereo frames into `out` (interleaved L, R) and moves every voice on.
+    // Mixes `frames` stereo frames into `out` (interleaved L, R) and moves every voice on. The mix never
+    // goes over full scale: a limiter turns it down while it would.
     void Render(float* out, int frames);
     // With the null device, voices move on with each frame's real time unless this is off
     // (tests that pull samples with Render() turn it off).
@@ -82,6 +83,8 @@ private:
     static void Callback(void* self, uint8_t* stream, int bytes);
     void OpenDevice();
     void Advance(float seconds);
+    // Keeps the mixed block under full scale (see the .cpp).
+    void Limit(float* out, int frames);
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
 
@@ -91,6 +94,7 @@ private:
     VoiceId nextId_ = 1;
     float listenerVolume_ = 1;
     float currentMaster_ = 1;
+    float limiterGain_ = 1;
     bool listenerPaused_ = false;
     bool autoAdvance_ = true;
     uint32_t device_ = 0;

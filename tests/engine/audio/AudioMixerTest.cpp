@@ -63,6 +63,25 @@ TEST(AudioMixer, MixesTwoSourcesOnTheNullDevice)
     EXPECT_NEAR(a->time(), 512.0f / 48000.0f, 1e-4f);
 }
 
+TEST(AudioMixer, LoudVoicesTogetherAreLimitedNotClippedAndTheMixComesBack)
+{
+    World world;
+    AudioMixer& mixer = world.Sub<AudioMixer>();
+    mixer.SetAutoAdvance(false);
+    AudioSource* a = MakeSource(world, ConstantClip(world, "a", 0.8f));
+    AudioSource* b = MakeSource(world, ConstantClip(world, "b", 0.8f));
+    a->Play();
+    b->Play();
+    world.Frame(1.0f / 60.0f);
+    auto out = Pull(mixer, 512);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.95f, 1e-5f) << "1.6 turned down to the ceiling, sample " << i;
+    b->Stop();
+    world.Frame(1.0f / 60.0f);
+    out = Pull(mixer, 48000 / 2);
+    EXPECT_NEAR(out.back(), 0.8f, 1e-5f) << "alone again, the voice plays at its own level";
+    for (float v : out) ASSERT_LE(v, 0.8f + 1e-5f) << "the gain comes back without overshoot";
+}
+
 TEST(AudioMixer, ListenerVolumeAndPauseSilenceTheMix)
 {
     World world;
