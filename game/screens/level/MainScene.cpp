@@ -87,9 +87,11 @@ void MainScene::Start()
         World* w = &world();
         platform.anyCollider2DContains = [w](Vector2 p) { return Physics2D::OverlapPoint(*w, p) != nullptr; };
     }
-    // The screen layer is the UI camera's alone; the 3D view must not draw it too.
-    int uiLayer = Layers::NameToLayer("UI");
-    if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
+    // The screen layer is the UI camera's alone, and the screens' 3D hands have a camera of their own
+    // drawn over the screens: the 3D view must draw neither.
+    if (Camera* main = Camera::main(world()); main && main != UICamera.get())
+        for (const char* name : {"UI", "UIModel"})
+            if (int layer = Layers::NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
 
     GameManager* gm = GameManager::Instance.get();
     LevelTheme* theme = nullptr;
