@@ -4,6 +4,7 @@
 #include "engine/platform/WebRequests.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/LocalAdvertising.h"
+#include "game/services/LocalInWorldAds.h"
 #include "game/services/LocalRemoteConfig.h"
 #include "engine/core/Log.h"
 #include "game/services/RemoteValueSource.h"
@@ -69,15 +70,24 @@ GameServices::GameServices(World& world) : world_(world)
     ao.interstitialRevenue = settings.GetDouble("adRevenueInterstitial", ao.interstitialRevenue);
     ao.rewardedRevenue = settings.GetDouble("adRevenueRewarded", ao.rewardedRevenue);
     ao.bannerRevenue = settings.GetDouble("adRevenueBanner", ao.bannerRevenue);
-    // Nobody can tap a card in a headless run.
-    ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
-    ao.askConsent = !world.options().headless;
+    // Nobody can tap a card in a headless run, unless it plays recorded input that did.
+    const bool headless = world.options().headless;
+    ao.autoClose = settings.GetBool("adAutoClose", false) || (headless && settings.GetBool("adAutoCloseHeadless", true));
+    ao.askConsent = !headless || settings.GetBool("adAskConsentHeadless", false);
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);
+
+    SetInWorldAds(std::make_unique<LocalInWorldAds>(world));
 }
 
 GameServices::~GameServices() = default;
+
+void GameServices::SetInWorldAds(std::unique_ptr<IInWorldAds> s)
+{
+    localInWorldAds_ = dynamic_cast<LocalInWorldAds*>(s.get());
+    inWorldAds_ = std::move(s);
+}
 
 void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s)
 {
@@ -103,6 +113,7 @@ void GameServices::BeginFrame(World& world)
     if (localAnalytics_) localAnalytics_->Update(now);
     if (localRemoteConfig_) localRemoteConfig_->Update();
     if (localAdvertising_) localAdvertising_->Update(now);
+    if (localInWorldAds_) localInWorldAds_->Update(world.time.unscaledDeltaTime);
     log_->Update(now);
 }
 

@@ -92,6 +92,8 @@ void MainScene::Start()
     if (Camera* main = Camera::main(world()); main && main != UICamera.get())
         for (const char* name : {"UI", "UIModel"})
             if (int layer = Layers::NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
+    // The in-world advert units are seen through this scene's camera.
+    world().Sub<GameServices>().inWorldAds().SetCamera(Camera::main(world()));
 
     GameManager* gm = GameManager::Instance.get();
     LevelTheme* theme = nullptr;
