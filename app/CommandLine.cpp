@@ -51,6 +51,8 @@ std::string HelpText()
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
+           "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
+           "                      the data folder; exit status 0 only when every level passed\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
@@ -75,6 +77,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--bot") { out.bot = true; continue; }
+        if (a == "--autotest") { out.autotest = true; continue; }
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--frames") {

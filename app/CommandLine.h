@@ -18,6 +18,7 @@ struct Options {
     int level = -1;              // start at this level index
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
     bool autoplay = false;       // the playing bot plays from level to level
+    bool autotest = false;       // the nine level checks over both level lists, with a report
     bool bot = false;            // the playing bot plays the level order to its end, reporting each level
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     std::string record;          // write every change of the input to this file

@@ -19,6 +19,8 @@
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
 #include "game/tools/InputReplay.h"
+#include "game/tools/LevelTestCases.h"
+#include "game/tools/ToolOutput.h"
 #include "engine/core/GameObject.h"
 #include <chrono>
 #include <filesystem>
@@ -144,6 +146,27 @@ int Run(const Options& options)
         replay->driveEngine = true;
     }
 
+    int exitCode = 0;
+    if (options.autotest) {
+        // The nine checks over both level lists; the run ends with the report.
+        GameObject* runner = world.CreateObject("AutoTesting");
+        auto* checks = runner->AddComponent<game::LevelTestCases>();
+        checks->continueAfterFailure = true;
+        checks->groups = {"LevelGroupA", "LevelGroupB"};
+        std::string report = wo.dataDir + "/autotest-report.json";
+        checks->onFinished = [&world, &exitCode, checks, report](bool allPassed) {
+            std::string error;
+            if (!FileIO::WriteAtomic(report, checks->ReportJson(), error)) Log::Error("autotest: the report cannot be written: " + error);
+            int passed = 0;
+            for (const auto& r : checks->results) passed += r.passed == int(checks->testsToPass.size());
+            game::ProgressLine("autotest: " + std::to_string(passed) + " of " + std::to_string(checks->results.size()) +
+                               " levels passed; report: " + report);
+            exitCode = allPassed ? 0 : 1;
+            world.Quit();
+        };
+        checks->StartGameAndRun();
+    }
+
     if (options.autoplay || options.bot) {
         auto& player = world.Sub<game::AutoPlayer>();
         player.reportLevels = options.bot;
@@ -171,10 +194,9 @@ int Run(const Options& options)
             world.Frame(1.0f / 60.0f);
             measure(start);
         }
-        return 0;
+        return exitCode;
     }
 
-    int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();
