@@ -406,6 +406,7 @@ public:
     ~GlBackend() override
     {
         DriverAllocations driver;
+        if (lastFrame_) glDeleteSync(lastFrame_);
         for (auto& [id, m] : meshes_) FreeMesh(m);
         for (auto& [p, t] : textures_) glDeleteTextures(1, &t.id);
         scene_.Release();
@@ -601,6 +602,7 @@ private:
     void DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int finalH)
     {
         DriverAllocations driver;
+        WaitForLastFrame();
         Collect();
         glFrontFace(GL_CW);
         glDisable(GL_SCISSOR_TEST);
@@ -653,6 +655,18 @@ private:
         glUseProgram(0);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+
+    // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and
+    // the memory they hold, pile up as fast as the game submits them: a new frame starts only once the
+    // last one is drawn, so at most one frame is ever queued.
+    void WaitForLastFrame()
+    {
+        if (!lastFrame_) return;
+        glClientWaitSync(lastFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+        glDeleteSync(lastFrame_);
+        lastFrame_ = nullptr;
     }
 
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH)
@@ -1073,6 +1087,7 @@ private:
 
     Program lit_[2], shadow_[2], sky_, unlit_; // [0] static meshes, [1] skinned
     GLuint current_ = 0;
+    GLsync lastFrame_ = nullptr;
     GLuint emptyVao_ = 0, unlitVao_ = 0, unlitVbo_ = 0, unlitIbo_ = 0, white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
