@@ -51,6 +51,8 @@ std::string HelpText()
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          let a scripted player play from level to level, pressing the screens' buttons\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
+           "  --stats             print frame time median and p95, draw calls and triangles each second\n"
+           "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --help              this text\n";
 }
 
@@ -69,6 +71,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
+        if (a == "--stats") { out.stats = true; continue; }
+        if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

@@ -20,6 +20,8 @@ struct Options {
     bool autoplay = false;       // the scripted thrower plays
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     int width = 720, height = 1280;
+    bool stats = false;          // print frame times and renderer counters once a second
+    bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -10,6 +10,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
+#include "engine/render/FrameMeter.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/WindowRenderer.h"
 #include "game/core/BuildOrder.h"
@@ -57,6 +58,7 @@ int Run(const Options& options)
         WindowConfig wc;
         wc.width = options.width;
         wc.height = options.height;
+        wc.vsync = !options.noPacing;
         window = Window::Open(wc, error);
         if (!window) {
             Log::Error(error + " (use --headless to run without a window)");
@@ -115,14 +117,29 @@ int Run(const Options& options)
 
     int frames = options.frames;
     if (frames < 0 && !options.screenshot.empty()) frames = kScreenshotFrames;
+    // --stats: the time of each frame's own work (events, update, drawing, present), pacing left out.
+    FrameMeter meter;
+    auto seconds = [](std::chrono::steady_clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
+    auto measure = [&](std::chrono::steady_clock::time_point start) {
+        if (!options.stats) return;
+        auto end = std::chrono::steady_clock::now();
+        meter.Add(std::chrono::duration<double, std::milli>(end - start).count(), seconds(end));
+        if (std::string line = meter.Report(world.Sub<GraphicsDevice>().stats(), seconds(end)); !line.empty()) Log::Info(line);
+    };
+    if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
     if (!window) {
-        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) world.Frame(1.0f / 60.0f);
+        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+            auto start = std::chrono::steady_clock::now();
+            world.Frame(1.0f / 60.0f);
+            measure(start);
+        }
         return 0;
     }
 
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+        auto start = std::chrono::steady_clock::now();
         if (!window->Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) break;
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -131,7 +148,9 @@ int Run(const Options& options)
         world.Frame(dt);
         if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
         window->Swap();
-        window->Pace(world.time.targetFrameRate);
+        if (options.stats) world.Sub<GraphicsDevice>().backend().Finish(); // the frame is done when it is on screen
+        measure(start);
+        if (!options.noPacing) window->Pace(world.time.targetFrameRate);
     }
     return exitCode;
 }

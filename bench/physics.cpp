@@ -1,17 +1,19 @@
-// Physics benchmark: 200 boxes and 20 ragdolls (11 bodies, 10 joints each) falling on a ground,
+// Physics benchmark: 200 boxes and 20 ragdolls (the shipped enemy body: 11 bodies, 10 joints each) falling on a ground,
 // 1,000 steps of 0.02 s, through our layer (objects, components, callbacks) and through raw Bullet
 // built the same way; then how many awake boxes fit in a 60 fps frame, and the cost of queries.
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RagdollSettler.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/TestScenes.h"
+#include "samples/PhysicsScenes.h"
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -125,37 +127,37 @@ double RunRaw(int& awakeAtEnd)
         }
         raw.shapes.push_back(std::move(box));
     }
-    const auto& bones = RagdollBones();
-    for (int r = 0; r < kRagdolls; ++r) {
-        Vector3 origin = RagdollSpot(r);
-        std::vector<btRigidBody*> made;
-        for (const RagdollBone& bone : bones) {
-            float cylinder = std::max(0.0f, bone.height - 2 * bone.radius);
-            std::unique_ptr<btCollisionShape> shape;
-            if (bone.direction == 0) shape = std::make_unique<btCapsuleShapeX>(bone.radius, cylinder);
-            else shape = std::make_unique<btCapsuleShape>(bone.radius, cylinder);
-            Vector3 p = origin + bone.position;
-            made.push_back(raw.Add(shape.get(), bone.mass, btVector3(p.x, p.y, p.z), Damping(0.1f)));
-            raw.shapes.push_back(std::move(shape));
-            if (bone.parent < 0) continue;
-            // The joint frame our CharacterJoint makes: x = twist axis, y = swing axis.
-            Vector3 x = Normalized(bone.twistAxis);
-            Vector3 y = Normalized(bone.swingAxis - x * glm::dot(bone.swingAxis, x));
-            Vector3 z = glm::cross(x, y);
-            Quaternion q = glm::quat_cast(glm::mat3(x, y, z));
-            Vector3 jp = origin + bone.jointPosition;
-            btTransform frame(btQuaternion(q.x, q.y, q.z, q.w), btVector3(jp.x, jp.y, jp.z));
-            btRigidBody* child = made.back();
-            btRigidBody* parent = made[size_t(bone.parent)];
-            float middle = (bone.lowTwist + bone.highTwist) * 0.5f * kDeg2Rad;
-            btTransform fa = child->getWorldTransform().inverse() * frame * btTransform(btQuaternion(btVector3(1, 0, 0), -middle));
-            btTransform fb = parent->getWorldTransform().inverse() * frame;
-            auto joint = std::make_unique<btConeTwistConstraint>(*child, *parent, fa, fb);
-            joint->setLimit(std::clamp(bone.swing2, 0.5f, 177.0f) * kDeg2Rad, std::clamp(bone.swing1, 0.5f, 177.0f) * kDeg2Rad,
-                            std::max(0.5f, (bone.highTwist - bone.lowTwist) * 0.5f) * kDeg2Rad, 0.9f, 0.3f, 1.0f);
-            raw.world.addConstraint(joint.get(), true);
-            raw.joints.push_back(std::move(joint));
-        }
+    // The ragdolls as our layer builds them from the enemy template, mirrored body by body and joint by
+    // joint: the same shapes (shared, so `layout` outlives the raw world's use of them), masses,
+    // dampings, frames and limits.
+    World layout;
+    for (int r = 0; r < kRagdolls; ++r) BuildRagdoll(layout, RagdollSpot(r));
+    layout.Sub<PhysicsWorld>().SyncTransforms();
+    std::map<const btRigidBody*, btRigidBody*> copies;
+    for (Rigidbody* rb : layout.FindObjectsOfType<Rigidbody>()) {
+        const btRigidBody* src = rb->bulletBody();
+        if (!src) continue;
+        float mass = src->getInvMass() > 0 ? 1.0f / src->getInvMass() : 0.0f;
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, const_cast<btCollisionShape*>(src->getCollisionShape()),
+                                                      src->getLocalInertia());
+        info.m_startWorldTransform = src->getWorldTransform();
+        info.m_friction = src->getFriction();
+        info.m_restitution = src->getRestitution();
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setDamping(src->getLinearDamping(), src->getAngularDamping());
+        body->setSleepingThresholds(src->getLinearSleepingThreshold(), src->getAngularSleepingThreshold());
+        raw.world.addRigidBody(body.get());
+        copies[src] = body.get();
+        raw.bodies.push_back(std::move(body));
+    }
+    for (CharacterJoint* j : layout.FindObjectsOfType<CharacterJoint>()) {
+        auto* c = static_cast<btConeTwistConstraint*>(j->constraint());
+        if (!c || !copies.count(&c->getRigidBodyA()) || !copies.count(&c->getRigidBodyB())) continue;
+        auto joint = std::make_unique<btConeTwistConstraint>(*copies[&c->getRigidBodyA()], *copies[&c->getRigidBodyB()], c->getAFrame(),
+                                                             c->getBFrame());
+        joint->setLimit(c->getSwingSpan1(), c->getSwingSpan2(), c->getTwistSpan(), 0.9f, 0.3f, 1.0f);
+        raw.world.addConstraint(joint.get(), true);
+        raw.joints.push_back(std::move(joint));
     }
     auto t0 = Clock::now();
     for (int i = 0; i < kSteps; ++i) raw.world.stepSimulation(kDt, 1, kDt * (1.0f - 1e-6f));

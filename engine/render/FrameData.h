@@ -94,13 +94,28 @@ struct FrameData {
     DrawList unlit;
 };
 
+// The render passes a frame goes through, for the per-pass counters.
+enum class RenderPass { Shadow, Sky, Opaque, Outline, Transparent, Unlit, Blit, Count };
+const char* RenderPassName(RenderPass pass);
+
+struct PassCounters {
+    int drawCalls = 0;
+    int stateChanges = 0; // program, texture, blend, depth, cull and stencil changes actually made
+    int64_t pixels = 0;   // samples that passed the depth test (-1: not counted)
+};
+
 struct FrameStats {
     int cameras = 0;
     int meshDraws = 0;
     int unlitItems = 0;
     int triangles = 0;
     int shadowCasters = 0;
-    double submitMs = 0; // CPU time of the last frame's draw submission
+    double submitMs = 0; // CPU time of the last frame's snapshot and draw submission, waits for the rasteriser left out
+    // Sums over the passes of the last frame drawn (pixels: -1 when not counted).
+    int drawCalls = 0;
+    int stateChanges = 0;
+    int64_t pixels = 0;
+    PassCounters passes[int(RenderPass::Count)];
 };
 
 } // namespace gh

@@ -11,7 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include <stb_image_write.h>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <unordered_map>
 
 namespace gh {
@@ -169,14 +169,41 @@ void GraphicsDevice::BuildFrame(World& world, FrameData& f)
     world.Sub<DrawableRegistry>().Collect(f.unlit);
 }
 
+const char* RenderPassName(RenderPass pass)
+{
+    switch (pass) {
+    case RenderPass::Shadow: return "shadow";
+    case RenderPass::Sky: return "sky";
+    case RenderPass::Opaque: return "opaque";
+    case RenderPass::Outline: return "outline";
+    case RenderPass::Transparent: return "transparent";
+    case RenderPass::Unlit: return "unlit";
+    case RenderPass::Blit: return "blit";
+    case RenderPass::Count: break;
+    }
+    return "?";
+}
+
+namespace {
+
+// This thread's CPU time: a wait for the rasteriser's threads costs none of it.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+} // namespace
+
 void GraphicsDevice::Render(World& world)
 {
     if (headless()) return;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadCpuMs();
     BuildFrame(world, last_);
     haveFrame_ = true;
     backend_->Draw(last_);
-    auto t1 = std::chrono::steady_clock::now();
+    double t1 = ThreadCpuMs();
     stats_.cameras = int(last_.cameras.size());
     stats_.meshDraws = int(last_.meshes.size());
     stats_.unlitItems = int(last_.unlit.items.size());
@@ -186,7 +213,17 @@ void GraphicsDevice::Render(World& world)
         stats_.triangles += int(m.mesh->triangleCount());
         stats_.shadowCasters += m.castShadows ? 1 : 0;
     }
-    stats_.submitMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    stats_.submitMs = t1 - t0;
+    stats_.drawCalls = stats_.stateChanges = 0;
+    stats_.pixels = 0;
+    if (const PassCounters* c = backend_->passCounters()) {
+        for (int i = 0; i < int(RenderPass::Count); ++i) {
+            stats_.passes[i] = c[i];
+            stats_.drawCalls += c[i].drawCalls;
+            stats_.stateChanges += c[i].stateChanges;
+            stats_.pixels = c[i].pixels < 0 || stats_.pixels < 0 ? -1 : stats_.pixels + c[i].pixels;
+        }
+    }
 }
 
 bool GraphicsDevice::Capture(Image& out, int multiplier, std::string& error)

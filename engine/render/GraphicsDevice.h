@@ -20,6 +20,10 @@ public:
     virtual bool DrawToImage(const FrameData& frame, int width, int height, Image& out, std::string& error) = 0;
     // Waits until the GPU has finished (for timing).
     virtual void Finish() {}
+    // Counting the pixels each pass draws costs a little; off by default.
+    virtual void SetCountPixels(bool) {}
+    // The last frame's counters per pass (RenderPass order); null when the backend keeps none.
+    virtual const PassCounters* passCounters() const { return nullptr; }
 };
 
 class NullBackend : public RenderBackend {
@@ -48,6 +52,8 @@ public:
     void BuildFrame(World& world, FrameData& out);
     const FrameData& lastFrame() const { return last_; }
     const FrameStats& stats() const { return stats_; }
+    // Also count the pixels each pass draws (reported a frame late).
+    void SetCountPixels(bool on) { backend_->SetCountPixels(on); }
 
     // The current frame at `multiplier` times the screen size, RGBA8, top row first.
     bool Capture(Image& out, int multiplier, std::string& error);

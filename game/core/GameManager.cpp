@@ -270,21 +270,30 @@ void GameManager::updateFPSCounter()
 void GameManager::UpdateDynamicPerformance()
 {
     if (!dynamicPerformance) return;
-    constexpr bool kAndroid = false;
-    float scale;
-    bool low = false;
-    if (fps < 30) {
-        scale = 0.5f;
-        low = true;
-    } else if (fps < 40) {
-        scale = 0.5f;
-    } else if (fps < 50 && kAndroid) {
-        scale = 0.65f;
+    // Slow windows step the render scale down at once; fast ones (near the 60 fps cap, which hides any
+    // headroom) step it up one notch at a time, up to full size. A step up that has to be taken back
+    // at the next window makes the next try wait twice as long, so the scale settles instead of
+    // flipping between two values.
+    constexpr float kSteps[] = {0.5f, 0.75f, 1.0f};
+    float& scale = world().Sub<RenderSettings>().renderScale;
+    int step = scale >= 0.99f ? 2 : scale >= 0.74f ? 1 : 0;
+    int was = step;
+    lowGraphicsMode = fps < 30;
+    if (fps < 40) step = 0;
+    else if (fps < 50) step = std::min(step, 1);
+    if (step < was) {
+        if (justRose_) windowsToRise_ = std::min(windowsToRise_ * 2, 32);
+        fastWindows_ = 0;
+    } else if (fps >= 57) {
+        if (++fastWindows_ >= windowsToRise_ && step < 2) {
+            ++step;
+            fastWindows_ = 0;
+        }
     } else {
-        scale = 0.75f;
+        fastWindows_ = 0;
     }
-    lowGraphicsMode = low;
-    world().Sub<RenderSettings>().renderScale = scale;
+    justRose_ = step > was;
+    scale = kSteps[step];
 }
 
 // ---- state, haptics, switches ---------------------------------------------------------------

@@ -81,6 +81,11 @@ TEST(CommandLine, LanguageAndLevelReachTheOptions)
     ASSERT_EQ(Parse({"--lang", "ja", "--level", "6"}, out, error), ParseResult::Run);
     EXPECT_EQ(out.lang, "JA");
     EXPECT_EQ(out.level, 6);
+    EXPECT_FALSE(out.stats);
+    EXPECT_FALSE(out.noPacing);
+    ASSERT_EQ(Parse({"--stats", "--no-pacing"}, out, error), ParseResult::Run);
+    EXPECT_TRUE(out.stats);
+    EXPECT_TRUE(out.noPacing);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 #include "engine/physics/Joints.h"
-#include "engine/physics/TestScenes.h"
+#include "samples/PhysicsScenes.h"
 
 namespace gh::test {
 namespace {
@@ -32,17 +32,15 @@ TEST_F(PhysicsTest, RagdollStaysConnectedAndWithinItsLimitsAfterAFall)
         rb->SetVelocity(velocity + glm::cross(spin, rb->transform().position() - centre));
         rb->SetAngularVelocity(spin);
     }
-    const auto& bones = RagdollBones();
     // How far past its limits each joint is (degrees, <= 0 when inside).
     auto limitExcess = [&](size_t i) {
         CharacterJoint* j = joints[i];
         // The bones stand unrotated at rest, so the relative rotation is the joint's motion.
         Quaternion rel = glm::inverse(j->connectedBody->transform().rotation()) * j->transform().rotation();
-        const RagdollBone& bone = bones[i + 1];
         float twist, swing;
-        SwingTwist(rel, bone.twistAxis, twist, swing);
-        return std::max(std::fabs(twist) - std::max(std::fabs(bone.lowTwist), std::fabs(bone.highTwist)),
-                        swing - std::max(bone.swing1, bone.swing2));
+        SwingTwist(rel, j->axis, twist, swing);
+        return std::max(std::fabs(twist) - std::max(std::fabs(j->lowTwistLimit.limit), std::fabs(j->highTwistLimit.limit)),
+                        swing - std::max(j->swing1Limit.limit, j->swing2Limit.limit));
     };
     float worstStretch = 0;
     for (int step = 0; step < 250; ++step) {
@@ -52,11 +50,12 @@ TEST_F(PhysicsTest, RagdollStaysConnectedAndWithinItsLimitsAfterAFall)
             worstStretch = std::max(worstStretch, Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
         }
     }
-    // Bullet's joints give a few centimetres on a hard landing at 50 Hz, then pull back together.
-    EXPECT_LT(worstStretch, 0.15f) << "joints pulled apart on landing";
+    // Bullet's joints give up to about 15 cm on a hard landing at 50 Hz (the light forearms of the
+    // game's rig most), then pull back together.
+    EXPECT_LT(worstStretch, 0.2f) << "joints pulled apart on landing";
     for (size_t i = 0; i < joints.size(); ++i) {
-        EXPECT_LT(Distance(joints[i]->WorldAnchor(), joints[i]->ConnectedWorldAnchor()), 0.02f) << bones[i + 1].name;
-        EXPECT_LT(limitExcess(i), 5.0f) << bones[i + 1].name << " rests past its limits";
+        EXPECT_LT(Distance(joints[i]->WorldAnchor(), joints[i]->ConnectedWorldAnchor()), 0.02f) << joints[i]->gameObject().name;
+        EXPECT_LT(limitExcess(i), 5.0f) << joints[i]->gameObject().name << " rests past its limits";
     }
     // It came down and rests on the ground, all bones above it.
     for (Rigidbody* rb : bodies) {

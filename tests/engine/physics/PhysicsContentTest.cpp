@@ -3,7 +3,7 @@
 #include "engine/physics/Cloth.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/PhysicMaterial.h"
-#include "engine/physics/TestScenes.h"
+#include "samples/PhysicsScenes.h"
 #include "engine/reflect/Templates.h"
 #include <filesystem>
 #include <fstream>

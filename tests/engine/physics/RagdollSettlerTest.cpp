@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 #include "engine/physics/RagdollSettler.h"
-#include "engine/physics/TestScenes.h"
+#include "samples/PhysicsScenes.h"
 
 namespace gh::test {
 namespace {

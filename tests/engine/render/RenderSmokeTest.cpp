@@ -101,6 +101,69 @@ TEST_F(RenderSmoke, LayersCullingAndTheUiCameraOverlay)
     ExpectColor(beside, glm::mix(Color(0.1f, 0.3f, 0.9f, 1), Color(0.9f, 0.2f, 0.1f, 1), t), 0.02f, "culled cube");
 }
 
+TEST_F(RenderSmoke, ATexturedCubeLightsItsTexelsLikeAPlainOne)
+{
+    // The same albedo as a colour or as a texture gives the same lit face.
+    OpenWindow();
+    BuildScene();
+    auto tex = std::make_shared<Image>();
+    tex->width = tex->height = 2;
+    tex->channels = 4;
+    tex->pixels.assign(16, 0);
+    for (int i = 0; i < 4; ++i) {
+        tex->pixels[size_t(i) * 4 + 0] = 204;
+        tex->pixels[size_t(i) * 4 + 1] = 102;
+        tex->pixels[size_t(i) * 4 + 2] = 51;
+        tex->pixels[size_t(i) * 4 + 3] = 255;
+    }
+    Renderer* r = cube->GetComponent<Renderer>();
+    r->color = Color(1.0f);
+    r->material().texture = tex;
+    world->Frame(1.0f / 60);
+    ExpectColor(Pixel(Capture(), 90, 160), Color(0.8f * 0.7f, 0.4f * 0.7f, 0.2f * 0.7f, 1), 0.02f, "textured cube centre");
+}
+
+TEST_F(RenderSmoke, CountersPerPassAndUnlitItemsOfOneLookInOneDraw)
+{
+    OpenWindow();
+    BuildScene();
+    world->Sub<GraphicsDevice>().SetCountPixels(true);
+    // Ten quads of one look, then one additive quad and two more of the first look: three draws in
+    // that order, whatever their model matrices.
+    struct Quads : Drawable {
+        void CollectDraws(DrawList& out) override
+        {
+            for (int i = 0; i < 13; ++i) {
+                DrawItem it;
+                Color c(0.1f, 0.9f, 0.2f, 0.5f);
+                it.vertices = {{{-0.1f, -0.1f, 0}, {0, 0}, c}, {{-0.1f, 0.1f, 0}, {0, 1}, c}, {{0.1f, 0.1f, 0}, {1, 1}, c}, {{0.1f, -0.1f, 0}, {1, 0}, c}};
+                it.indices = {0, 1, 2, 0, 2, 3};
+                it.model = glm::translate(Matrix4(1.0f), Vector3(0.3f * float(i) - 2, -1.5f, 4));
+                it.blend = i == 10 ? BlendMode::Additive : BlendMode::Alpha;
+                out.Add(std::move(it));
+            }
+        }
+    };
+    world->CreateObject("Quads")->AddComponent<Quads>();
+    world->RunFrames(2);
+    const FrameStats& s = world->Sub<GraphicsDevice>().stats();
+    auto pass = [&](RenderPass p) { return s.passes[int(p)]; };
+    EXPECT_EQ(pass(RenderPass::Shadow).drawCalls, 1) << "the cube casts the one shadow";
+    EXPECT_EQ(pass(RenderPass::Sky).drawCalls, 1);
+    EXPECT_EQ(pass(RenderPass::Opaque).drawCalls, 1);
+    EXPECT_EQ(pass(RenderPass::Unlit).drawCalls, 3);
+    EXPECT_EQ(s.drawCalls, 6);
+    EXPECT_GT(s.stateChanges, 0);
+    EXPECT_GT(pass(RenderPass::Opaque).pixels, 100);
+    EXPECT_LT(pass(RenderPass::Opaque).pixels, 180 * 320 / 2);
+    EXPECT_EQ(pass(RenderPass::Sky).pixels + pass(RenderPass::Opaque).pixels, 180 * 320) << "the sky fills what the cube leaves";
+    EXPECT_EQ(s.pixels, pass(RenderPass::Shadow).pixels + pass(RenderPass::Sky).pixels + pass(RenderPass::Opaque).pixels
+                            + pass(RenderPass::Unlit).pixels);
+    world->Sub<GraphicsDevice>().SetCountPixels(false);
+    world->RunFrames(2);
+    EXPECT_EQ(world->Sub<GraphicsDevice>().stats().pixels, -1) << "not counted";
+}
+
 TEST_F(RenderSmoke, OutlineSurroundsTheObject)
 {
     OpenWindow();

@@ -16,6 +16,9 @@ protected:
     void OpenWindow(int width = 180, int height = 320)
     {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The driver's shader cache writes from a thread of its own, which may still be at work when
+        // the process ends and the leak checker stops every thread; these tests need no cache.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         WindowConfig wc;
         wc.width = width;
         wc.height = height;

@@ -278,24 +278,48 @@ TEST(SlowMotion, RecoversByOneHundredthPerFrameAndStopsAtExactlyOne)
 
 TEST(DynamicPerformance, RenderScaleFollowsTheMeasuredRate)
 {
-    struct Case { float fps; float scale; bool low; };
-    const Case cases[] = {{12, 0.5f, true}, {29.9f, 0.5f, true}, {30, 0.5f, false}, {39.9f, 0.5f, false},
-                          {40, 0.75f, false}, {49.9f, 0.75f, false}, {50, 0.75f, false}, {60, 0.75f, false}};
+    // One measuring window per fps value; the render scale after each.
+    struct Case {
+        const char* what;
+        float start;
+        std::vector<float> fps;
+        std::vector<float> scales;
+        bool low; // lowGraphicsMode after the last window
+    };
+    const Case cases[] = {
+        {"very slow", 1.0f, {12}, {0.5f}, true},
+        {"just under 30", 1.0f, {29.9f}, {0.5f}, true},
+        {"30 to 40", 1.0f, {30, 39.9f}, {0.5f, 0.5f}, false},
+        {"40 to 50 steps down to three quarters", 1.0f, {40, 49.9f}, {0.75f, 0.75f}, false},
+        {"40 to 50 at half stays at half", 0.5f, {45, 49.9f}, {0.5f, 0.5f}, false},
+        {"50 to 57 holds", 0.75f, {50, 56.9f}, {0.75f, 0.75f}, false},
+        {"fast frames climb to full size and stay", 0.5f, {60, 60, 60}, {0.75f, 1.0f, 1.0f}, false},
+        {"a step up taken back waits twice as long", 0.75f, {60, 45, 60, 60, 45, 60, 60, 60, 60},
+         {1.0f, 0.75f, 0.75f, 1.0f, 0.75f, 0.75f, 0.75f, 0.75f, 1.0f}, false},
+        {"a slow window resets the count of fast ones", 0.75f, {60, 45, 60, 52, 60, 60}, {1.0f, 0.75f, 0.75f, 0.75f, 0.75f, 1.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoreWorld w;
+        GameManager* gm = w.CreateCore();
+        auto& settings = w.world->Sub<RenderSettings>();
+        settings.renderScale = c.start;
+        gm->lowGraphicsMode = !c.low;
+        for (size_t i = 0; i < c.fps.size(); ++i) {
+            gm->fps = c.fps[i];
+            gm->UpdateDynamicPerformance();
+            EXPECT_FLOAT_EQ(settings.renderScale, c.scales[i]) << "window " << i << ", fps " << c.fps[i];
+        }
+        EXPECT_EQ(gm->lowGraphicsMode, c.low);
+    }
     CoreWorld w;
     GameManager* gm = w.CreateCore();
-    auto& device = w.world->Sub<RenderSettings>();
-    for (const Case& c : cases) {
-        gm->lowGraphicsMode = !c.low;
-        gm->fps = c.fps;
-        gm->UpdateDynamicPerformance();
-        EXPECT_FLOAT_EQ(device.renderScale, c.scale) << "fps " << c.fps;
-        EXPECT_EQ(gm->lowGraphicsMode, c.low) << "fps " << c.fps;
-    }
+    auto& settings = w.world->Sub<RenderSettings>();
     gm->dynamicPerformance = false;
-    device.renderScale = 1;
+    settings.renderScale = 1;
     gm->fps = 10;
     gm->UpdateDynamicPerformance();
-    EXPECT_EQ(device.renderScale, 1.0f);
+    EXPECT_EQ(settings.renderScale, 1.0f);
 }
 
 TEST(DynamicPerformance, MeasuresOverFourSecondsOfGameTime)
@@ -305,12 +329,12 @@ TEST(DynamicPerformance, MeasuresOverFourSecondsOfGameTime)
         GameManager* gm = w.CreateCore();
         w.Frames(1);
         EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f) << "the start step sets 0.75";
-        w.world->Sub<RenderSettings>().renderScale = 1;
+        w.world->Sub<RenderSettings>().renderScale = 0.5f;
         w.Frames(238); // just under 4 s at 60 frames a second
         EXPECT_EQ(gm->fps, 0.0f);
         w.Frames(3);
         EXPECT_NEAR(gm->fps, 60.0f, 0.5f);
-        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f);
+        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f) << "a fast window steps up one notch";
     }
 
     // At a fifth of the speed the window lasts twenty real seconds.

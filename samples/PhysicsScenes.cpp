@@ -1,33 +1,20 @@
-#include "engine/physics/TestScenes.h"
+#include "samples/PhysicsScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/play/MannequinLook.h"
 #include <cmath>
 
 namespace gh {
-
-const std::vector<RagdollBone>& RagdollBones()
-{
-    static const Vector3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1}, NX{-1, 0, 0}, NY{0, -1, 0};
-    static const std::vector<RagdollBone> bones = {
-        // name       parent position             radius height dir mass  joint position        twist swing  low  high  s1  s2
-        {"Pelvis",    -1, {0, 1.00f, 0},          0.15f, 0.42f, 0, 10.0f, {0, 1.00f, 0},         Y,  X,    0,   0,   0,  0},
-        {"Chest",      0, {0, 1.36f, 0},          0.15f, 0.50f, 1, 15.0f, {0, 1.15f, 0},         Y,  X,  -15,  15,  25, 20},
-        {"Head",       1, {0, 1.78f, 0},          0.11f, 0.30f, 1,  5.0f, {0, 1.62f, 0},         Y,  X,  -40,  40,  35, 25},
-        {"UpperArmL",  1, {-0.36f, 1.48f, 0},     0.06f, 0.38f, 0,  2.5f, {-0.17f, 1.48f, 0},    NX, Z,  -45,  45,  70, 60},
-        {"LowerArmL",  3, {-0.72f, 1.48f, 0},     0.05f, 0.34f, 0,  2.0f, {-0.55f, 1.48f, 0},    NX, Y,  -10,  10,  80, 10},
-        {"UpperArmR",  1, {0.36f, 1.48f, 0},      0.06f, 0.38f, 0,  2.5f, {0.17f, 1.48f, 0},     X,  Z,  -45,  45,  70, 60},
-        {"LowerArmR",  5, {0.72f, 1.48f, 0},      0.05f, 0.34f, 0,  2.0f, {0.55f, 1.48f, 0},     X,  Y,  -10,  10,  80, 10},
-        {"ThighL",     0, {-0.11f, 0.66f, 0},     0.08f, 0.48f, 1,  7.0f, {-0.11f, 0.90f, 0},    NY, X,  -20,  20,  60, 30},
-        {"ShinL",      7, {-0.11f, 0.22f, 0},     0.06f, 0.42f, 1,  5.0f, {-0.11f, 0.43f, 0},    NY, X,   -5,   5,  80,  5},
-        {"ThighR",     0, {0.11f, 0.66f, 0},      0.08f, 0.48f, 1,  7.0f, {0.11f, 0.90f, 0},     NY, X,  -20,  20,  60, 30},
-        {"ShinR",      9, {0.11f, 0.22f, 0},      0.06f, 0.42f, 1,  5.0f, {0.11f, 0.43f, 0},     NY, X,   -5,   5,  80,  5},
-    };
-    return bones;
-}
 
 GameObject* BuildGround(World& world, const Vector3& size)
 {
@@ -67,41 +54,32 @@ std::vector<GameObject*> BuildCrateStack(World& world, const Vector3& base, int 
 
 GameObject* BuildRagdoll(World& world, const Vector3& position, Transform* parent)
 {
+    GameObject* enemy = world.Sub<TemplateLibrary>().Get(kRagdollTemplate);
+    Transform* pelvis = enemy ? enemy->transform().Find("Model/Pelvis") : nullptr;
+    if (!pelvis) {
+        Log::Error(std::string("BuildRagdoll: no \"Model/Pelvis\" in ") + kRagdollTemplate);
+        return nullptr;
+    }
     World::AwakeBatch batch(world);
     GameObject* root = world.CreateObject("Ragdoll", parent);
     root->transform().SetPosition(position);
-    if (int l = Layers::NameToLayer("Ragdoll"); l >= 0) root->layer = l;
-    const auto& bones = RagdollBones();
-    std::vector<GameObject*> made;
-    for (const RagdollBone& bone : bones) {
-        Transform* under = bone.parent < 0 ? &root->transform() : &made[size_t(bone.parent)]->transform();
-        GameObject* go = world.CreateObject(bone.name, under);
-        go->layer = root->layer;
-        go->transform().SetPosition(position + bone.position);
-        AddConfigured<CapsuleCollider>(*go, [&](CapsuleCollider& c) {
-            c.radius = bone.radius;
-            c.height = bone.height;
-            c.direction = bone.direction;
-        });
-        Rigidbody* rb = AddConfigured<Rigidbody>(*go, [&](Rigidbody& r) {
-            r.mass = bone.mass;
-            r.angularDrag = 0.1f;
-        });
-        if (bone.parent >= 0) {
-            Rigidbody* parentBody = made[size_t(bone.parent)]->GetComponent<Rigidbody>();
-            AddConfigured<CharacterJoint>(*go, [&](CharacterJoint& j) {
-                j.connectedBody = parentBody;
-                j.anchor = bone.jointPosition - bone.position;
-                j.axis = bone.twistAxis;
-                j.swingAxis = bone.swingAxis;
-                j.lowTwistLimit.limit = bone.lowTwist;
-                j.highTwistLimit.limit = bone.highTwist;
-                j.swing1Limit.limit = bone.swing1;
-                j.swing2Limit.limit = bone.swing2;
-            });
-        }
-        (void)rb;
-        made.push_back(go);
+    root->layer = pelvis->gameObject().layer;
+    GameObject* bones = Instantiate(pelvis->gameObject(), &root->transform());
+    if (!bones) return root;
+    bones->name = "Pelvis";
+    bones->transform().SetLocalPosition(pelvis->localPosition());
+    bones->transform().SetLocalRotation(pelvis->localRotation());
+    // The template's bones follow the animation until the enemy dies; here they are dead from the start.
+    for (Rigidbody* rb : bones->GetComponentsInChildren<Rigidbody>(true)) {
+        rb->isKinematic = false;
+        rb->detectCollisions = true;
+    }
+    for (Collider* c : bones->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
+    // Dressed as the enemy is, so the scene shows bodies rather than bare colliders.
+    if (auto* look = enemy->GetComponentInChildren<game::MannequinLook>(true)) {
+        auto* dress = root->AddComponent<game::MannequinLook>();
+        dress->body = look->body;
+        dress->accent = look->accent;
     }
     return root;
 }
@@ -128,11 +106,27 @@ std::vector<GameObject*> BuildBoxRain(World& world, int count, float size, float
 
 // Scenes for looking at in a window: `gravhand --scene PhysicsCrates` and friends.
 namespace {
+void AddViewer(World& w, const Vector3& at, const Vector3& target)
+{
+    GameObject* cam = w.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(at);
+    cam->transform().LookAt(target);
+    cam->AddComponent<Camera>()->fieldOfView = 55;
+    GameObject* sun = w.CreateObject("MainLight");
+    sun->transform().SetEulerAngles(Vector3(50, -30, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = 0.9f;
+    light->shadows = LightShadows::Hard;
+    SpawnMesh(w, "Floor", Primitives::Plane(Vector2(60, 60)), Vector3(0, 0.001f, 0), Rgb(200, 214, 190));
+}
+
 struct RegisterScenes {
     RegisterScenes()
     {
         World::RegisterScene("PhysicsCrates", [](World& w, Scene&) {
             BuildGround(w);
+            AddViewer(w, {4, 3, -5}, {0, 1, 3});
             BuildCrateStack(w, {0, 0, 4}, 5, 5);
             GameObject* ball = w.CreateObject("Thrown");
             ball->transform().SetPosition({0, 1.2f, -2});
@@ -145,6 +139,7 @@ struct RegisterScenes {
         });
         World::RegisterScene("PhysicsRagdolls", [](World& w, Scene&) {
             BuildGround(w);
+            AddViewer(w, {3, 2.5f, -4}, {0, 0.8f, 0});
             for (int i = 0; i < 5; ++i) BuildRagdoll(w, {float(i) * 0.4f - 0.8f, 1.0f + float(i) * 1.2f, 0});
         });
     }

@@ -1,0 +1,352 @@
+// Frame cost of every shipped level and screen at 720x1280 offscreen (EGL, llvmpipe) with no frame
+// pacing, beside the bare clear-and-swap frame of the same run. Each frame is timed from the event pump
+// to glFinish after the swap. The program runs itself twice: once with LP_NUM_THREADS=2 (a phone-class
+// budget on a software rasteriser) and once with all threads. Per screen it prints the median and p95
+// frame time, the draw calls of the last frame, and at the end `frame ratio: X` = worst p95 / 16.7 ms.
+//
+//   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all]
+//
+// Under each screen a line gives draw calls, state changes and pixels drawn per pass.
+// --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG.
+// Levels come from the shipped level groups and screens from the build order, so new ones are covered
+// as they land.
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/WindowRenderer.h"
+#include "game/core/BuildOrder.h"
+#include "game/core/GameManager.h"
+#include "game/play/Level.h"
+#include "game/play/LevelContracts.h"
+#include "game/play/LevelGroup.h"
+#include "game/services/AdvertCard.h"
+#include "game/services/ServiceTexts.h"
+#include "game/tools/ScriptedThrower.h"
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace gh;
+using namespace gh::game;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Args {
+    int frames = 120;
+    std::string only;
+    std::string shots;
+    std::string threads; // empty: both runs
+    bool child = false;
+};
+
+struct Figures {
+    std::string name;
+    double median = 0, p95 = 0, submit = 0;
+    FrameStats last;
+};
+
+std::string FreshDataDir()
+{
+    auto dir = std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+class Bench {
+public:
+    Bench(Window& window, const Args& args) : window_(window), args_(args) {}
+
+    // Runs `warmup` unmeasured frames, then the measured ones; `before` runs ahead of each frame.
+    Figures Measure(const std::string& name, World& world, int warmup, const std::function<void()>& before = {})
+    {
+        auto& device = world.Sub<GraphicsDevice>();
+        device.SetCountPixels(true);
+        std::vector<double> totals;
+        double submit = 0;
+        for (int i = 0; i < warmup + args_.frames; ++i) {
+            auto t0 = Clock::now();
+            window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
+            if (before) before();
+            world.Frame(1.0f / 60.0f);
+            window_.Swap();
+            device.backend().Finish();
+            auto t1 = Clock::now();
+            if (i < warmup) continue;
+            totals.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            submit += device.stats().submitMs;
+        }
+        Figures f;
+        f.name = name;
+        std::sort(totals.begin(), totals.end());
+        f.median = totals[totals.size() / 2];
+        f.p95 = totals[std::min(totals.size() - 1, totals.size() * 95 / 100)];
+        f.submit = submit / double(totals.size());
+        f.last = device.stats();
+        if (!args_.shots.empty()) {
+            std::string file = args_.shots + "/" + name + ".png", error;
+            for (char& c : file)
+                if (c == ' ') c = '_';
+            if (!device.CaptureScreenshot(file, 1, error)) std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
+        }
+        Print(f);
+        return f;
+    }
+
+    bool Wanted(const std::string& name) const { return args_.only.empty() || name.find(args_.only) != std::string::npos; }
+
+    static void Print(const Figures& f)
+    {
+        const FrameStats& s = f.last;
+        std::printf("%-26s median %6.2f ms  p95 %6.2f ms  submit %5.2f ms  draws %4d  state changes %4d  triangles %6d  pixels %5.2f M\n",
+                    f.name.c_str(), f.median, f.p95, f.submit, s.drawCalls, s.stateChanges, s.triangles, double(std::max<int64_t>(0, s.pixels)) / 1e6);
+        std::string passes;
+        for (int i = 0; i < int(RenderPass::Count); ++i) {
+            const PassCounters& p = s.passes[i];
+            if (p.drawCalls == 0 && p.pixels <= 0) continue;
+            char part[96];
+            std::snprintf(part, sizeof part, "  %s %d/%d/%.2fM", RenderPassName(RenderPass(i)), p.drawCalls, p.stateChanges, double(p.pixels) / 1e6);
+            passes += part;
+        }
+        if (!passes.empty()) std::printf("%-26s (draws/state changes/pixels)%s\n", "", passes.c_str());
+        std::fflush(stdout);
+    }
+
+    Window& window_;
+    const Args& args_;
+};
+
+// A world with the shipped "Main" scene at a level index, render scale held at 1.
+struct LevelWorld {
+    std::unique_ptr<World> world;
+    GameManager* gm = nullptr;
+
+    // `group` 0 is level group A, 1 is B; templates belong to their world, so each world picks its own.
+    bool Open(Window& window, int group, int index)
+    {
+        WorldOptions options;
+        options.dataDir = FreshDataDir();
+        world = std::make_unique<World>(options);
+        std::string error;
+        if (!AttachRenderer(window, *world, error) || !world->LoadSceneNow("Main")) return false;
+        gm = GameManager::Instance.get();
+        if (!gm) return false;
+        LevelGroup* g = group ? gm->LevelGroupB.get() : gm->LevelGroupA.get();
+        if (!g) return false;
+        gm->Levels = g->levels;
+        gm->levelIndex = index;
+        gm->showAds = false;
+        gm->dynamicPerformance = false;
+        world->Frame(1.0f / 60.0f);
+        world->Sub<RenderSettings>().renderScale = 1.0f;
+        return gm->level != nullptr;
+    }
+    void KillAll()
+    {
+        if (!gm->level) return;
+        for (CountedEnemy* e : gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
+            if (e->isAlive) {
+                e->isAlive = false;
+                e->OnDie.Invoke();
+            }
+    }
+};
+
+struct ShippedLevel {
+    std::string name;
+    int group = 0, index = 0;
+};
+
+// Every level of both groups, each template once, in group order.
+std::vector<ShippedLevel> ShippedLevels(Window& window)
+{
+    std::vector<ShippedLevel> out;
+    LevelWorld lw;
+    if (!lw.Open(window, 0, 0)) return out;
+    std::set<const Level*> seen;
+    int group = 0;
+    for (LevelGroup* g : {lw.gm->LevelGroupA.get(), lw.gm->LevelGroupB.get()}) {
+        for (size_t i = 0; g && i < g->levels.size(); ++i)
+            if (Level* l = g->levels[i].get(); l && seen.insert(l).second) out.push_back({l->gameObject().name, group, int(i)});
+        ++group;
+    }
+    return out;
+}
+
+int RunOnce(const Args& args)
+{
+    Log::SetEcho(std::getenv("BENCH_LOG") != nullptr);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig wc;
+    wc.hidden = true;
+    wc.vsync = false;
+    std::string error;
+    auto window = Window::Open(wc, error);
+    if (!window) {
+        std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
+        return 1;
+    }
+    if (!args.shots.empty()) std::filesystem::create_directories(args.shots);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("== %s, video driver %s, %dx%d, LP_NUM_THREADS=%s, %d frames a screen, no pacing\n", window->glRenderer().c_str(),
+                window->videoDriver().c_str(), window->drawableWidth(), window->drawableHeight(), threads ? threads : "(all cores)",
+                args.frames);
+    Bench bench(*window, args);
+    std::vector<Figures> all;
+    double bare = 0;
+    {
+        World world;
+        if (!AttachRenderer(*window, world, error)) return 1;
+        world.CreateObject("Camera")->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+        bare = bench.Measure("bare clear and swap", world, 10).p95;
+    }
+
+    // Screens of the level scene over the first level; then every level in play.
+    auto levels = ShippedLevels(*window);
+    if (levels.empty()) {
+        std::fprintf(stderr, "bench_frames: the shipped level groups hold no levels\n");
+        return 1;
+    }
+    struct LevelScreen {
+        const char* name;
+        int warmup;
+        std::function<void(LevelWorld&)> setup;
+    };
+    const LevelScreen screens[] = {
+        {"start", 30, [](LevelWorld&) {}},
+        {"win", 60, [](LevelWorld& w) { w.gm->SetState(State::Playing); w.KillAll(); }},
+        {"fail", 90, [](LevelWorld& w) {
+             w.gm->SetState(State::Playing);
+             if (auto* life = dynamic_cast<PlayerLife*>(w.gm->player.get())) life->isDead = true;
+         }},
+        {"advert card", 30, [](LevelWorld& w) {
+             World& world = *w.world;
+             AdvertCard::Show(world, AdvertKind::Interstitial, 30, false, 0, [&world](const std::string& id) { return ServiceText(world, id); });
+         }},
+    };
+    for (const LevelScreen& s : screens) {
+        if (!bench.Wanted(s.name)) continue;
+        LevelWorld lw;
+        if (!lw.Open(*window, 0, 0)) continue;
+        s.setup(lw);
+        all.push_back(bench.Measure(s.name, *lw.world, s.warmup));
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::string name = "play " + levels[i].name;
+        if (!bench.Wanted(name)) continue;
+        LevelWorld lw;
+        if (!lw.Open(*window, levels[i].group, levels[i].index)) continue;
+        lw.gm->SetState(State::Playing);
+        ScriptedThrower thrower(*lw.world);
+        all.push_back(bench.Measure(name, *lw.world, 30, [&] { thrower.BeforeFrame(); }));
+    }
+
+    // The other scenes of the build, as they open.
+    {
+        WorldOptions options;
+        options.dataDir = FreshDataDir();
+        World probe(options);
+        std::vector<std::string> scenes = probe.Sub<BuildOrder>().scenes();
+        for (const std::string& scene : scenes) {
+            std::string name = "scene " + scene;
+            if (scene == "Main" || !bench.Wanted(name)) continue;
+            WorldOptions o;
+            o.dataDir = FreshDataDir();
+            World world(o);
+            if (!AttachRenderer(*window, world, error) || !world.LoadSceneNow(scene)) continue;
+            world.Frame(1.0f / 60.0f);
+            if (auto* gm = GameManager::Instance.get()) gm->dynamicPerformance = false;
+            world.Sub<RenderSettings>().renderScale = 1.0f;
+            all.push_back(bench.Measure(name, world, 10));
+        }
+    }
+
+    double worst = 0;
+    std::string worstName;
+    for (auto& f : all)
+        if (f.p95 > worst) {
+            worst = f.p95;
+            worstName = f.name;
+        }
+    std::printf("bare frame p95 %.2f ms; worst p95 %.2f ms (%s); budget %.2f ms\n", bare, worst, worstName.c_str(), kBudgetMs);
+    std::printf("frame ratio: %.2f\n\n", worst / kBudgetMs);
+    std::fflush(stdout);
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid())));
+    return 0;
+}
+
+// Runs this program again with LP_NUM_THREADS set (or unset for all threads): llvmpipe reads it once,
+// when the GL context is made.
+int RunChild(const char* self, const std::vector<std::string>& forwarded, const char* threads)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.emplace_back(*e);
+    if (threads) env.push_back(std::string("LP_NUM_THREADS=") + threads);
+    std::vector<char*> envp, argv;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{self, "--run"};
+    args.insert(args.end(), forwarded.begin(), forwarded.end());
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "bench_frames: cannot start a measuring run: %s\n", std::strerror(errno));
+        return 1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args args;
+    std::vector<std::string> forwarded;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--run") args.child = true;
+        else if (a == "--frames" && hasValue) {
+            args.frames = std::max(10, std::atoi(argv[++i]));
+            forwarded.insert(forwarded.end(), {a, argv[i]});
+        } else if ((a == "--only" || a == "--shots") && hasValue) {
+            (a == "--only" ? args.only : args.shots) = argv[++i];
+            forwarded.insert(forwarded.end(), {a, argv[i]});
+        } else if (a == "--threads" && hasValue && (std::string(argv[i + 1]) == "2" || std::string(argv[i + 1]) == "all")) {
+            args.threads = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all]\n");
+            return 2;
+        }
+    }
+    if (args.child) return RunOnce(args);
+    int rc = 0;
+    if (args.threads.empty() || args.threads == "2") rc |= RunChild(argv[0], forwarded, "2");
+    if (args.threads.empty() || args.threads == "all") rc |= RunChild(argv[0], forwarded, nullptr);
+    return rc;
+}

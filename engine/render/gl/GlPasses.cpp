@@ -1,0 +1,378 @@
+// The render passes of GlRenderer: shadow map, camera (sky, opaque, outline, transparent, unlit),
+// and the scale-up blit.
+#include "engine/render/gl/GlRenderer.h"
+#include <algorithm>
+
+namespace gh::gl {
+namespace {
+
+void SetMat(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
+void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
+
+bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
+
+} // namespace
+
+void GlRenderer::RenderShadowMap(const FrameData& f, const CameraView& cam, int slot)
+{
+    ShadowMap& map = shadowMaps_[slot];
+    map.Ensure(f.shadowResolution);
+    state_.ForgetTextures();
+    // Bound the part of the main camera's view that gets shadows with a sphere, so the map does not
+    // swim as the camera turns; snap it to whole texels so it does not shimmer as the camera moves.
+    float nearD = std::max(cam.nearClip, 0.01f), farD = std::min(cam.farClip, f.shadowDistance);
+    if (farD <= nearD) return;
+    Vector3 center;
+    float radius;
+    float aspect = float(f.screenWidth) / float(std::max(1, f.screenHeight)) * cam.rect.width / std::max(0.01f, cam.rect.height);
+    if (cam.orthographic) {
+        center = cam.position + cam.forward * ((nearD + farD) * 0.5f);
+        radius = glm::length(Vector3(cam.orthographicSize * aspect, cam.orthographicSize, (farD - nearD) * 0.5f));
+    } else {
+        float t = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
+        float hf = farD * t, wf = hf * aspect;
+        // Centre on the axis where the near and far corner distances match.
+        float farCorner2 = wf * wf + hf * hf;
+        float hn = nearD * t, wn = hn * aspect;
+        float nearCorner2 = wn * wn + hn * hn;
+        float z = std::clamp((farD * farD + farCorner2 - nearD * nearD - nearCorner2) / (2 * (farD - nearD)), nearD, farD);
+        center = cam.position + cam.forward * z;
+        radius = std::sqrt(std::max((farD - z) * (farD - z) + farCorner2, (z - nearD) * (z - nearD) + nearCorner2));
+    }
+    radius = std::max(radius, 0.5f);
+    Vector3 dir = Normalized(f.mainLight.direction);
+    if (SqrMagnitude(dir) == 0) dir = Vec3::down;
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vec3::forward : Vec3::up;
+    const float pullBack = 80.0f; // casters between the light and the view still throw shadows
+    Matrix4 view = glm::lookAtRH(Vector3(0.0f), dir, up);
+    // Snap the centre in light space.
+    float texel = 2 * radius / float(map.size);
+    Vector3 lc = Vector3(view * Vector4(center, 1));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    Matrix4 proj = glm::orthoRH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - pullBack, -lc.z + radius);
+    Matrix4 viewProj = proj * view;
+    shadowViewProj_[slot] = viewProj;
+
+    state_.BeginPass(RenderPass::Shadow);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, map.size, map.size);
+    glDisable(GL_SCISSOR_TEST);
+    state_.SetDepth(true, true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    state_.SetCull(false);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (bool skinned : {false, true}) {
+        Program* p = shadow_.Get(skinned, [] { return std::vector<std::string>(); });
+        state_.UseProgram(p->id);
+        SetMat((*p)["uViewProj"], viewProj);
+    }
+    for (auto& m : f.meshes) {
+        if (!m.castShadows || !Visible(m, viewProj)) continue;
+        GpuMesh* g = cache_->Upload(m.mesh);
+        Program* p = shadow_.Get(!m.bones.empty(), [] { return std::vector<std::string>(); });
+        state_.UseProgram(p->id);
+        BindModel(*p, m);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        state_.CountDraw();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsOn_ = true;
+}
+
+void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, int w, int h)
+{
+    const CameraView& cam = f.cameras[cameraIndex];
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    int vx = int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w));
+    int vy = int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h));
+    int vw = std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w)));
+    int vh = std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)));
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    state_.SetDepth(true, true);
+    glStencilMask(0xFF);
+    switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+    case CameraClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    // The projection was made for the screen's aspect; the target may differ only by scale.
+    Matrix4 viewProj = cam.projection * cam.view;
+    camera_.frame = &f;
+    camera_.camera = &cam;
+    camera_.viewProj = viewProj;
+    camera_.width = vw;
+    camera_.height = vh;
+    ++camera_.stamp;
+    state_.SetDepth(true, true);
+    glDepthFunc(GL_LEQUAL);
+    state_.SetBlend(Blend::Off);
+    if (shadowsOn_) state_.BindTexture(1, shadowTexture_);
+
+    // Opaque meshes, then outlines around them, then transparent meshes back to front.
+    // Opaque ones go nearest first, so hidden pixels fail the depth test before they are shaded.
+    std::vector<const MeshDraw*> transparent;
+    std::vector<std::pair<float, const MeshDraw*>> opaque;
+    std::vector<std::vector<const MeshDraw*>> outlined(f.outlines.size());
+    auto depthOf = [&](const MeshDraw* m) {
+        Vector3 c = m->bones.empty() ? Vector3(m->model * Vector4(m->mesh->bounds.center, 1)) : Vector3(m->bones[0][3]);
+        return glm::dot(c - cam.position, cam.forward);
+    };
+    for (auto& m : f.meshes) {
+        if (!InMask(cam.cullingMask, m.layer) || !Visible(m, viewProj)) continue;
+        if (m.outline >= 0) outlined[size_t(m.outline)].push_back(&m);
+        if (m.material.transparent()) transparent.push_back(&m);
+        else opaque.push_back({depthOf(&m), &m});
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    state_.BeginPass(RenderPass::Opaque);
+    for (auto& [d, m] : opaque) DrawMesh(f, *m);
+    // The sky goes behind the opaque meshes, so only the pixels they left free are shaded.
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        state_.BeginPass(RenderPass::Sky);
+        state_.SetDepth(true, false);
+        state_.SetCull(false);
+        state_.UseProgram(sky_->id);
+        SetVec4((*sky_)["uTop"], f.skyTop);
+        SetVec4((*sky_)["uBottom"], f.skyBottom);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        state_.CountDraw();
+        state_.SetDepth(true, true);
+    }
+    const CameraBatches* unlit = cameraIndex < unlitBatches_.size() ? &unlitBatches_[cameraIndex] : nullptr;
+    if (unlit && !unlit->opaque.empty()) {
+        state_.BeginPass(RenderPass::Unlit);
+        DrawUnlit(unlit->opaque);
+    }
+    for (size_t i = 0; i < outlined.size(); ++i)
+        if (!outlined[i].empty()) DrawOutline(f.outlines[i], outlined[i], vx, vy, vw, vh);
+
+    if (!transparent.empty()) {
+        std::stable_sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+            return depthOf(a) > depthOf(b);
+        });
+        state_.BeginPass(RenderPass::Transparent);
+        state_.SetDepth(true, false);
+        for (const MeshDraw* m : transparent) {
+            state_.SetBlend(m->material.renderMode == RenderMode::Additive ? Blend::Additive : Blend::Alpha);
+            DrawMesh(f, *m);
+        }
+        state_.SetDepth(true, true);
+        state_.SetBlend(Blend::Off);
+    }
+    if (unlit && !unlit->blended.empty()) {
+        state_.BeginPass(RenderPass::Unlit);
+        DrawUnlit(unlit->blended);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws, int vx, int vy, int vw, int vh)
+{
+    float width = o.widthPixels * pixelScale_;
+    if (width <= 0) return;
+    float peak = std::max({o.color.r, o.color.g, o.color.b});
+    bool halo = peak > 1;
+    // HDR colours get a soft halo whose strength grows with the intensity.
+    float haloWidth = width * 2.8f;
+    float reach = (halo ? haloWidth : width) + 2;
+
+    // Only the object's rectangle on screen (and the outline's reach around it) is touched: the
+    // stencil clear and every pass are scissored to it.
+    int x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
+    {
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        bool behind = false;
+        auto add = [&](const Bounds& b, const Matrix4& m) {
+            Vector3 l = b.min(), h = b.max();
+            for (int i = 0; i < 8 && !behind; ++i) {
+                Vector3 p((i & 1) ? h.x : l.x, (i & 2) ? h.y : l.y, (i & 4) ? h.z : l.z);
+                Vector4 c = camera_.viewProj * (m * Vector4(p, 1));
+                if (c.w <= 1e-4f) {
+                    behind = true;
+                    break;
+                }
+                for (int k = 0; k < 2; ++k) {
+                    lo[k] = std::min(lo[k], c[k] / c.w);
+                    hi[k] = std::max(hi[k], c[k] / c.w);
+                }
+            }
+        };
+        for (const MeshDraw* m : draws) {
+            if (m->bones.empty()) add(m->mesh->bounds, m->model);
+            else
+                for (const Matrix4& b : m->bones) add(m->mesh->bounds, b);
+        }
+        if (!behind) {
+            x0 = std::max(vx, int(std::floor(vx + (lo[0] * 0.5f + 0.5f) * float(vw) - reach)));
+            x1 = std::min(vx + vw, int(std::ceil(vx + (hi[0] * 0.5f + 0.5f) * float(vw) + reach)));
+            y0 = std::max(vy, int(std::floor(vy + (lo[1] * 0.5f + 0.5f) * float(vh) - reach)));
+            y1 = std::min(vy + vh, int(std::ceil(vy + (hi[1] * 0.5f + 0.5f) * float(vh) + reach)));
+            if (x1 <= x0 || y1 <= y0) return;
+        }
+    }
+    state_.BeginPass(RenderPass::Outline);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    state_.SetCull(false);
+    state_.SetStencilTest(true);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+
+    auto drawAll = [&](float extrude, const Color& color) {
+        for (bool skinned : {false, true}) {
+            Program* p = nullptr;
+            for (const MeshDraw* m : draws) {
+                if (m->bones.empty() == skinned) continue;
+                if (!p) {
+                    std::vector<std::string> d;
+                    if (skinned) d.push_back("SKINNED");
+                    p = flat_.Get(skinned, [&] { return d; });
+                    state_.UseProgram(p->id);
+                    SetCameraUniforms(*p, false);
+                    glUniform1f((*p)["uExtrudePixels"], extrude);
+                    SetVec4((*p)["uColor"], color);
+                }
+                GpuMesh* g = cache_->Upload(m->mesh);
+                BindModel(*p, *m);
+                glBindVertexArray(g->vao);
+                glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+                state_.CountDraw();
+            }
+        }
+    };
+    // Mark the object's own pixels, then draw a pushed-out shell everywhere else.
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    state_.SetColorWrite(false);
+    state_.SetDepth(o.mode == 1, false); // mode 1: only where the object is visible
+    drawAll(0.0f, o.color);
+    state_.SetColorWrite(true);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Color base = halo ? Color(Vector3(o.color) / peak, o.color.a) : o.color;
+    if (halo) {
+        float glow = std::clamp((peak - 1.0f) / 8.0f, 0.15f, 1.0f);
+        state_.SetBlend(Blend::Additive);
+        drawAll(haloWidth, Color(Vector3(base), 0.4f * glow));
+        base = Color(glm::min(Vector3(base) * 1.15f + Vector3(0.15f), Vector3(1.0f)), o.color.a);
+    }
+    state_.SetBlend(o.color.a < 0.999f ? Blend::Alpha : Blend::Off);
+    drawAll(width, base);
+    state_.SetBlend(Blend::Off);
+    state_.SetStencilTest(false);
+    state_.SetDepth(true, true);
+    glScissor(vx, vy, vw, vh);
+    state_.BeginPass(RenderPass::Opaque);
+}
+
+void GlRenderer::PrepareUnlit(const FrameData& f)
+{
+    // Every item goes to world space on the CPU, so items of one look draw as one call whatever
+    // their model matrices; each camera's order is then cut into runs of the same state.
+    std::vector<DrawVertex> verts;
+    std::vector<uint32_t> idx;
+    std::vector<GLint> baseOf(f.unlit.items.size());
+    for (size_t i = 0; i < f.unlit.items.size(); ++i) {
+        const DrawItem& item = f.unlit.items[i];
+        baseOf[i] = GLint(verts.size());
+        bool identity = item.model == Matrix4(1.0f);
+        for (const DrawVertex& v : item.vertices) {
+            DrawVertex w = v;
+            if (!identity) w.position = Vector3(item.model * Vector4(v.position, 1));
+            verts.push_back(w);
+        }
+    }
+    unlitBatches_.assign(f.cameras.size(), CameraBatches());
+    std::vector<size_t> order;
+    for (size_t c = 0; c < f.cameras.size(); ++c) {
+        for (bool blended : {false, true}) {
+            order.clear();
+            for (size_t i = 0; i < f.unlit.items.size(); ++i) {
+                auto& it = f.unlit.items[i];
+                if (it.indices.empty() || !InMask(f.cameras[c].cullingMask, it.layer)) continue;
+                if ((it.blend != BlendMode::Opaque) == blended) order.push_back(i);
+            }
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.unlit.items[a].sortingOrder < f.unlit.items[b].sortingOrder; });
+            auto& out = blended ? unlitBatches_[c].blended : unlitBatches_[c].opaque;
+            for (size_t i : order) {
+                const DrawItem& it = f.unlit.items[i];
+                UnlitBatch b;
+                b.blend = it.blend;
+                b.depthTest = it.depthTest;
+                b.depthWrite = it.depthWrite || it.blend == BlendMode::Opaque;
+                b.texture = 0;
+                b.mode = 0;
+                if (it.texture) {
+                    int ch = 4;
+                    b.texture = cache_->Texture(it.texture, ch);
+                    b.mode = ch == 1 ? 1 : 2;
+                }
+                bool same = !out.empty() && out.back().blend == b.blend && out.back().depthTest == b.depthTest
+                         && out.back().depthWrite == b.depthWrite && out.back().texture == b.texture && out.back().mode == b.mode
+                         && out.back().firstIndex + size_t(out.back().count) == idx.size();
+                if (!same) {
+                    b.firstIndex = idx.size();
+                    out.push_back(b);
+                }
+                uint32_t n = uint32_t(it.vertices.size());
+                for (uint32_t k : it.indices) idx.push_back(uint32_t(baseOf[i]) + (k < n ? k : 0));
+                out.back().count += GLsizei(it.indices.size());
+            }
+        }
+    }
+    state_.ForgetTextures();
+    glBindVertexArray(unlitVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(DrawVertex)), verts.empty() ? nullptr : verts.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, unlitIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.empty() ? nullptr : idx.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches)
+{
+    glBindVertexArray(unlitVao_);
+    state_.SetCull(false);
+    for (const UnlitBatch& b : batches) {
+        // Items that write depth must leave none where they are clear; the rest need no discard.
+        uint32_t key = uint32_t(b.mode) | (b.depthWrite ? 4u : 0u);
+        Program* p = unlit_.Get(key, [&] {
+            std::vector<std::string> d{b.mode == 0 ? "PLAIN" : b.mode == 1 ? "COVERAGE" : "RGBA"};
+            if (b.depthWrite) d.push_back("DISCARD");
+            return d;
+        });
+        if (!p) continue;
+        state_.UseProgram(p->id);
+        SetCameraUniforms(*p, false);
+        state_.SetDepth(b.depthTest, b.depthWrite);
+        state_.SetBlend(b.blend == BlendMode::Opaque ? Blend::Off : b.blend == BlendMode::Additive ? Blend::Additive : Blend::AlphaOverKeepingCoverage);
+        if (b.mode != 0) state_.BindTexture(0, b.texture);
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
+        state_.CountDraw();
+    }
+    state_.SetBlend(Blend::Off);
+    state_.SetDepth(true, true);
+}
+
+void GlRenderer::Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH)
+{
+    state_.BeginPass(RenderPass::Blit);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, finalW, finalH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    state_.CountDraw();
+}
+
+} // namespace gh::gl
