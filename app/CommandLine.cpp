@@ -58,6 +58,7 @@ std::string HelpText()
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
+           "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
            "  --help              this text\n";
 }
 
@@ -80,6 +81,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--autotest") { out.autotest = true; continue; }
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
+        if (a == "--verbose") { out.verbose = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

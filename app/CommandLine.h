@@ -25,7 +25,8 @@ struct Options {
     std::string replay;          // play the input of this recording
     int width = 720, height = 1280;
     bool stats = false;          // print frame times and renderer counters once a second
-    bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
+    bool noPacing = false;
+    bool verbose = false;        // every log line on the terminal, not only warnings and errors       // draw frames as fast as they come: no vsync, no sleep to the frame rate
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
@@ -23,6 +24,7 @@
 #include "game/tools/ToolOutput.h"
 #include "engine/core/GameObject.h"
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace gh::app {
@@ -51,6 +53,8 @@ int Run(const Options& options)
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::string error;
+    // The terminal shows what needs a look; the whole log goes to the data folder.
+    Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
     FolderLock dataLock;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
@@ -62,6 +66,8 @@ int Run(const Options& options)
         }
         Log::Warning(error + "; running without the lock");
     }
+    LogFile logFile;
+    if (!logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
@@ -185,7 +191,11 @@ int Run(const Options& options)
         if (!options.stats) return;
         auto end = std::chrono::steady_clock::now();
         meter.Add(std::chrono::duration<double, std::milli>(end - start).count(), seconds(end));
-        if (std::string line = meter.Report(world.Sub<GraphicsDevice>().stats(), seconds(end)); !line.empty()) Log::Info(line);
+        if (std::string line = meter.Report(world.Sub<GraphicsDevice>().stats(), seconds(end)); !line.empty()) {
+            // Asked for, so shown whatever the terminal's log level.
+            if (!options.verbose) std::printf("%s\n", line.c_str());
+            Log::Info(line);
+        }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
     if (!window) {
