@@ -11,7 +11,7 @@ namespace gh::game {
 namespace {
 
 struct LocalizeFixture : ::testing::Test {
-    test::ScopedEnvironment env; // put back when the test ends: later tests see the machine's own
+    gh::test::ScopedEnvironment env; // put back when the test ends: later tests see the machine's own
     LocalizeFixture()
     {
         for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.Unset(key);
