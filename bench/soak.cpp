@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 #include "game/screens/level/StartScreen.h"
 #include "game/tools/ToolOutput.h"
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "game/play/EnemySpawner.h"
 #include "game/play/Explosion.h"
 #include "game/play/LevelGroup.h"
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 

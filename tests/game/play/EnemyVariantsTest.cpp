@@ -7,7 +7,7 @@
 #include "game/play/EnemyHealthBar.h"
 #include "game/play/Gun.h"
 #include "game/play/Movers.h"
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {
