@@ -2,6 +2,15 @@
 // first, the sky behind them, grab outlines, transparent meshes back to front and unlit geometry in
 // batches, with the 3D view drawn at the render scale and scaled up under the overlays. Needs a
 // current context.
+//
+// An overlay camera that draws only blended unlit items (the UI) keeps its picture in a layer of its
+// own. Its items that look as they did the frame before are drawn into the layer once; each frame
+// after that the layer is laid over the frame (only where it holds anything) and the other items are
+// drawn over it. An item that changes keeps every later item it overlaps on screen out of the layer
+// too, so the order of drawing is kept wherever it shows. An item looks the same when its vertices,
+// indices, model matrix, blend, depth test and image (and the image's version) are, and the camera
+// and target are the same: a move, a new colour or text, an item shown or hidden, an animation step or
+// a new screen size draws the layer again.
 #pragma once
 #include "engine/render/FrameData.h"
 #include "engine/render/gl/GlResources.h"
@@ -27,6 +36,9 @@ public:
     // Pixel counting costs a little; off unless asked for.
     bool countPixels = false;
     const PassCounters* counters() const { return state_.counters(); }
+    // Off: every UI item is drawn every frame (what is kept stays for when it is on again).
+    bool keepUi = true;
+    const KeptUiCounters& keptUiCounters() const { return keptUi_; }
 
 private:
     struct UnlitBatch {
@@ -39,6 +51,27 @@ private:
     };
     struct CameraBatches {
         std::vector<UnlitBatch> opaque, blended;
+        std::vector<UnlitBatch> layered; // drawn into the camera's layer this frame
+        bool useLayer = false;           // lay the camera's layer over the frame before `blended`
+    };
+    // A camera's kept UI picture.
+    struct KeptUi {
+        Target layer;
+        uint64_t view = 0;               // the camera and target it was drawn for
+        std::vector<uint64_t> held;      // the items it holds, in drawing order
+        std::vector<std::pair<uint64_t, int>> last; // every item of the frame before and for how many frames it had looked so, sorted
+        int settle = 1;                  // frames an item must have looked the same to go into the layer
+        int framesKept = 1 << 20;        // frames the layer has been shown since it was drawn (none: many)
+        std::vector<std::shared_ptr<const Image>> images; // kept alive, so no other image takes their address
+        std::vector<Vector2> tiles;      // two triangles per run of tiles it covers, in target pixels
+        int box[4] = {0, 0, 0, 0};       // the tiles' bounds: x, y, width, height
+        void Forget()
+        {
+            held.clear();
+            images.clear();
+            tiles.clear();
+            framesKept = 1 << 20;
+        }
     };
 
     // Passes.
@@ -46,8 +79,14 @@ private:
     void DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, int w, int h);
     void DrawMesh(const FrameData& f, const MeshDraw& m);
     void DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws, int vx, int vy, int vw, int vh);
-    void PrepareUnlit(const FrameData& f);
-    void DrawUnlit(const std::vector<UnlitBatch>& batches);
+    void PrepareUnlit(const FrameData& f, int finalW, int finalH, bool fresh);
+    // Decides what the camera's layer holds this frame; `order` is its blended items in drawing order,
+    // `inLayer` gets 1 for those shown from the layer. False: the layer is not used this frame.
+    // `redraw`: the layer is drawn again this frame (from `layered`).
+    bool PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, bool opaqueItems, int w, int h,
+                    std::vector<uint8_t>& inLayer, bool& redraw);
+    void DrawKeptUi(size_t cameraIndex, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);
+    void DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer = false);
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH);
     // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and
     // the memory they hold, pile up as fast as the game submits them: a frame starts only once the one
@@ -89,6 +128,10 @@ private:
     std::unordered_map<GLuint, uint64_t> programStamps_;
     float pixelScale_ = 1;
     std::vector<CameraBatches> unlitBatches_;
+    std::vector<KeptUi> keptUiOf_; // per camera, in drawing order
+    KeptUiCounters keptUi_;
+    std::unique_ptr<Program> layerProgram_;
+    GLuint layerVao_ = 0, layerVbo_ = 0;
 };
 
 } // namespace gh::gl
