@@ -3,8 +3,6 @@
 #include "engine/render/gl/GlRenderer.h"
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 namespace gh::gl {
 namespace {
