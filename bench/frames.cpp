@@ -6,8 +6,9 @@
 //
 //   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]
 //
-// Under each screen a line gives draw calls, state changes and pixels drawn per pass, and how many UI
-// items were drawn and how many shown from the kept UI picture in the last frame.
+// Under each screen a line gives draw calls, state changes and pixels drawn per pass (last frame), and
+// per frame on average how many UI items were drawn, how many shown from the kept UI pictures, and how
+// many of those pictures were drawn again.
 // --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG;
 // --no-kept-ui draws every UI item every frame, to compare.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
@@ -68,6 +69,7 @@ struct Args {
 struct Figures {
     std::string name;
     double median = 0, p95 = 0, submit = 0;
+    double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
     FrameStats last;
 };
 
@@ -90,7 +92,7 @@ public:
         device.SetCountPixels(true);
         device.SetKeepUi(args_.keepUi);
         std::vector<double> totals;
-        double submit = 0;
+        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0;
         for (int i = 0; i < warmup + args_.frames; ++i) {
             auto t0 = Clock::now();
             window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
@@ -102,6 +104,9 @@ public:
             if (i < warmup) continue;
             totals.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             submit += device.stats().submitMs;
+            uiDrawn += device.stats().keptUi.itemsDrawn;
+            uiKept += device.stats().keptUi.itemsKept;
+            uiRedraws += device.stats().keptUi.redraws;
         }
         Figures f;
         f.name = name;
@@ -109,6 +114,9 @@ public:
         f.median = totals[totals.size() / 2];
         f.p95 = totals[std::min(totals.size() - 1, totals.size() * 95 / 100)];
         f.submit = submit / double(totals.size());
+        f.uiDrawn = uiDrawn / double(totals.size());
+        f.uiKept = uiKept / double(totals.size());
+        f.uiRedraws = uiRedraws / double(totals.size());
         f.last = device.stats();
         if (!args_.shots.empty()) {
             std::string file = args_.shots + "/" + name + ".png", error;
@@ -135,9 +143,9 @@ public:
             std::snprintf(part, sizeof part, "  %s %d/%d/%.2fM", RenderPassName(RenderPass(i)), p.drawCalls, p.stateChanges, double(p.pixels) / 1e6);
             passes += part;
         }
-        if (s.keptUi.itemsDrawn + s.keptUi.itemsKept > 0) {
-            char part[96];
-            std::snprintf(part, sizeof part, "  ui items drawn %d kept %d", s.keptUi.itemsDrawn, s.keptUi.itemsKept);
+        if (f.uiDrawn + f.uiKept > 0) {
+            char part[128];
+            std::snprintf(part, sizeof part, "  ui items a frame: drawn %.1f kept %.1f, layers drawn %.2f", f.uiDrawn, f.uiKept, f.uiRedraws);
             passes += part;
         }
         if (!passes.empty()) std::printf("%-26s (draws/state changes/pixels)%s\n", "", passes.c_str());

@@ -170,11 +170,12 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         state_.SetDepth(true, true);
         state_.SetBlend(Blend::Off);
     }
-    if (unlit && unlit->useLayer) DrawKeptUi(cameraIndex, *unlit, fbo, w, h, vx, vy, vw, vh);
+    if (unlit && unlit->useLayer[0]) DrawKeptUi(cameraIndex, 0, *unlit, fbo, w, h, vx, vy, vw, vh);
     if (unlit && !unlit->blended.empty()) {
         state_.BeginPass(RenderPass::Unlit);
         DrawUnlit(unlit->blended);
     }
+    if (unlit && unlit->useLayer[1]) DrawKeptUi(cameraIndex, 1, *unlit, fbo, w, h, vx, vy, vw, vh);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -305,7 +306,7 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     // leave the kept pictures alone.
     bool keeping = keepUi && (!fresh || (finalW == f.screenWidth && finalH == f.screenHeight));
     if (keeping) {
-        for (size_t c = f.cameras.size(); c < keptUiOf_.size(); ++c) keptUiOf_[c].layer.Release();
+        for (size_t c = f.cameras.size(); c < keptUiOf_.size(); ++c) keptUiOf_[c].Release();
         keptUiOf_.resize(f.cameras.size());
     }
     auto append = [&](std::vector<UnlitBatch>& out, size_t i) {
@@ -332,7 +333,7 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
         for (uint32_t k : it.indices) idx.push_back(uint32_t(baseOf[i]) + (k < n ? k : 0));
         out.back().count += GLsizei(it.indices.size());
     };
-    std::vector<size_t> order;
+    std::vector<size_t> order, opaqueOrder;
     std::vector<uint8_t> inLayer;
     for (size_t c = 0; c < f.cameras.size(); ++c) {
         CameraBatches& cb = unlitBatches_[c];
@@ -344,13 +345,26 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
                 if ((it.blend != BlendMode::Opaque) == blended) order.push_back(i);
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.unlit.items[a].sortingOrder < f.unlit.items[b].sortingOrder; });
-            bool redraw = false;
+            if (!blended) opaqueOrder = order;
+            bool redraw[2] = {false, false};
             inLayer.assign(order.size(), 0);
-            if (blended && keeping) cb.useLayer = PlanKeptUi(f, c, order, !cb.opaque.empty(), finalW, finalH, inLayer, redraw);
+            if (blended && keeping) {
+                // The target the camera draws into: the 3D view's, at the render scale, or the screen.
+                const CameraView& cam = f.cameras[c];
+                bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
+                int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
+                int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
+                bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
+                PlanKeptUi(f, c, order, opaqueOrder, toScene ? sceneW : finalW, toScene ? sceneH : finalH, inLayer, redraw);
+            }
             auto& out = blended ? cb.blended : cb.opaque;
             for (size_t n = 0; n < order.size(); ++n) {
-                if (!inLayer[n]) append(out, order[n]);
-                else if (redraw) append(cb.layered, order[n]);
+                int k = inLayer[n];
+                if (k == 0) append(out, order[n]);
+                else {
+                    cb.useLayer[k - 1] = true;
+                    if (redraw[k - 1]) append(cb.layered[k - 1], order[n]);
+                }
             }
         }
     }

@@ -19,7 +19,7 @@ GlRenderer::~GlRenderer()
     if (lastFrame_) glDeleteSync(lastFrame_);
     scene_.Release();
     for (ShadowMap& m : shadowMaps_) m.Release();
-    for (KeptUi& k : keptUiOf_) k.layer.Release();
+    for (KeptUi& k : keptUiOf_) k.Release();
     glDeleteBuffers(1, &layerVbo_);
     glDeleteVertexArrays(1, &layerVao_);
     glDeleteBuffers(1, &unlitVbo_);

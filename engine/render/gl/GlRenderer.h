@@ -3,14 +3,16 @@
 // batches, with the 3D view drawn at the render scale and scaled up under the overlays. Needs a
 // current context.
 //
-// An overlay camera that draws only blended unlit items (the UI) keeps its picture in a layer of its
-// own. Its items that look as they did the frame before are drawn into the layer once; each frame
-// after that the layer is laid over the frame (only where it holds anything) and the other items are
-// drawn over it. An item that changes keeps every later item it overlaps on screen out of the layer
-// too, so the order of drawing is kept wherever it shows. An item looks the same when its vertices,
-// indices, model matrix, blend, depth test and image (and the image's version) are, and the camera
-// and target are the same: a move, a new colour or text, an item shown or hidden, an animation step or
-// a new screen size draws the layer again.
+// A camera that clears depth only (an overlay) or to a plain colour keeps the picture of its blended
+// unlit items (the UI) in two layers of its own. Items that have looked the same for a frame or more are drawn into a
+// layer once; each frame after that the "under" layer is laid over the frame (only where it holds
+// anything), the other items are drawn, and the "over" layer is laid on top. An item goes over when
+// no later item drawn each frame overlaps it on screen, under when no earlier one does; otherwise it
+// is drawn each frame too, so the order of drawing holds wherever it shows. Items that test depth and
+// overlap the camera's meshes or opaque items are drawn each frame. An item looks the same when its
+// vertices, indices, model matrix, blend, depth test and image (and the image's version) are, and
+// the camera and target are the same: a move, a new colour or text, an item shown or hidden, an
+// animation step or a new screen size draws the layer holding it again.
 #pragma once
 #include "engine/render/FrameData.h"
 #include "engine/render/gl/GlResources.h"
@@ -49,19 +51,11 @@ private:
         GLuint texture = 0;
         int mode = 0; // 0: colour, 1: coverage, 2: RGBA
     };
-    struct CameraBatches {
-        std::vector<UnlitBatch> opaque, blended;
-        std::vector<UnlitBatch> layered; // drawn into the camera's layer this frame
-        bool useLayer = false;           // lay the camera's layer over the frame before `blended`
-    };
-    // A camera's kept UI picture.
-    struct KeptUi {
-        Target layer;
-        uint64_t view = 0;               // the camera and target it was drawn for
+    // One of a camera's two kept pictures: the one laid over the frame before the items drawn each
+    // frame, and the one laid over after them.
+    struct KeptLayer {
+        Target target;
         std::vector<uint64_t> held;      // the items it holds, in drawing order
-        std::vector<std::pair<uint64_t, int>> last; // every item of the frame before and for how many frames it had looked so, sorted
-        int settle = 1;                  // frames an item must have looked the same to go into the layer
-        int framesKept = 1 << 20;        // frames the layer has been shown since it was drawn (none: many)
         std::vector<std::shared_ptr<const Image>> images; // kept alive, so no other image takes their address
         std::vector<Vector2> tiles;      // two triangles per run of tiles it covers, in target pixels
         int box[4] = {0, 0, 0, 0};       // the tiles' bounds: x, y, width, height
@@ -70,7 +64,28 @@ private:
             held.clear();
             images.clear();
             tiles.clear();
+        }
+    };
+    struct CameraBatches {
+        std::vector<UnlitBatch> opaque, blended;
+        // Per kept picture (under, over): used this frame, and the items drawn into it when it is drawn again.
+        bool useLayer[2] = {false, false};
+        std::vector<UnlitBatch> layered[2];
+    };
+    struct KeptUi {
+        KeptLayer layers[2];
+        uint64_t view = 0;               // the camera and target they were drawn for
+        std::vector<std::pair<uint64_t, int>> last; // every item of the frame before and for how many frames it had looked so, sorted
+        int settle = 1;                  // frames an item must have looked the same to go into a layer
+        int framesKept = 1 << 20;        // frames the layers have been shown since they were drawn (none: many)
+        void Forget()
+        {
+            for (KeptLayer& l : layers) l.Forget();
             framesKept = 1 << 20;
+        }
+        void Release()
+        {
+            for (KeptLayer& l : layers) l.target.Release();
         }
     };
 
@@ -80,12 +95,12 @@ private:
     void DrawMesh(const FrameData& f, const MeshDraw& m);
     void DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws, int vx, int vy, int vw, int vh);
     void PrepareUnlit(const FrameData& f, int finalW, int finalH, bool fresh);
-    // Decides what the camera's layer holds this frame; `order` is its blended items in drawing order,
-    // `inLayer` gets 1 for those shown from the layer. False: the layer is not used this frame.
-    // `redraw`: the layer is drawn again this frame (from `layered`).
-    bool PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, bool opaqueItems, int w, int h,
-                    std::vector<uint8_t>& inLayer, bool& redraw);
-    void DrawKeptUi(size_t cameraIndex, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);
+    // Decides what the camera's kept pictures hold this frame; `order` is its blended items in drawing
+    // order, `opaqueOrder` its opaque ones. `inLayer` gets 0 for an item drawn this frame, 1 or 2 for
+    // one shown from the picture under or over them; `redraw[k]` says picture k is drawn again.
+    void PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, const std::vector<size_t>& opaqueOrder,
+                    int w, int h, std::vector<uint8_t>& inLayer, bool redraw[2]);
+    void DrawKeptUi(size_t cameraIndex, int which, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);
     void DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer = false);
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH);
     // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and

@@ -173,18 +173,30 @@ TEST_F(KeptUi, AnyChangeDrawsTheLayerAgain)
     }
 }
 
-TEST_F(KeptUi, AnAnimatedItemKeepsWhatItOverlapsOutOfTheLayer)
+TEST_F(KeptUi, AnimatedItemsAreDrawnEachFrameAndWhatMustStayInOrderWithThemToo)
 {
     BuildScene();
-    // The panel turns every frame under the line of text; the title is clear of it.
+    world->Frame(1.0f / 60);
+    const int items = Counters().itemsDrawn;
+    // The panel turns under the line of text: the line is laid over it from the top picture, and the
+    // backdrop under it from the bottom one. A marker turning over the line too leaves the line
+    // between two changing items: it must be drawn each frame with them.
     panel->spin = true;
     for (int i = 0; i < 90; ++i) world->Frame(1.0f / 60);
-    EXPECT_GT(Counters().itemsKept, 0) << "the backdrop and the title stay kept";
-    EXPECT_GE(Counters().itemsDrawn, 2) << "the turning panel and the text over it are drawn";
+    EXPECT_EQ(Counters().itemsDrawn, 1) << "only the turning panel";
+    EXPECT_EQ(Counters().itemsKept, items - 1);
     EXPECT_EQ(Counters().redraws, 0);
     ExpectSamePictureAsDrawingEverything("panel turning under the text");
-    panel->spin = false;
+
+    Panel* marker = AddPanel("Marker", {0.5f, -1}, {0.6f, 0.6f}, Color(1, 1, 1, 0.7f), 4);
+    marker->spin = true;
+    for (int i = 0; i < 90; ++i) world->Frame(1.0f / 60);
+    EXPECT_EQ(Counters().itemsDrawn, 3) << "the panel, the line between it and the marker, and the marker";
+    EXPECT_EQ(Counters().itemsKept, items - 2);
+    ExpectSamePictureAsDrawingEverything("line between two turning items");
+    panel->spin = marker->spin = false;
     EXPECT_GT(FramesUntilNothingIsDrawn(), 0);
+    ExpectSamePictureAsDrawingEverything("at rest");
 }
 
 TEST_F(KeptUi, OffDrawsEveryItemEveryFrame)
