@@ -2,10 +2,16 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/tools/BuildDate.h"
 #include <cstdio>
+
+namespace gh::app {
+extern const game::VersionRecord kBuildVersion; // written by the build
+}
 
 int main(int argc, char** argv)
 {
+    gh::game::BuildDate::SetVersion(gh::app::kBuildVersion);
     gh::app::Options options;
     std::string error;
     switch (gh::app::ParseCommandLine(argc, argv, options, error)) {
