@@ -23,5 +23,9 @@ int main(int argc, char** argv)
         return 2;
     case gh::app::ParseResult::Run: break;
     }
+    if (options.version) {
+        std::printf("gravhand %s, built %s UTC\n", gh::game::BuildDate::Version().ToString().c_str(), gh::game::BuildDate::ToString("G").c_str());
+        return 0;
+    }
     return gh::app::Run(options);
 }

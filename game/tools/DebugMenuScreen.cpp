@@ -88,14 +88,13 @@ void BuildDebugMenuScreen(DebugMenu& menu)
 
     // Title and the frame-rate counter.
     LabelStyle title = Style(0.62f);
-    TextRenderer* heading = MakeLabel(w, root, "Title", {-1.55f, 9.3f, 0}, {7.6f, 0.8f}, "DEVELOPER MENU", title);
+    TextRenderer* heading = MakeLabel(w, root, "Title", {-2.05f, 9.3f, 0}, {6.6f, 0.8f}, "DEVELOPER MENU", title);
     heading->alignment = TextAlignment::Left;
     LabelStyle small = Style(0.24f, false);
     small.shadow = false;
     small.color = Color(1, 1, 1, 0.85f);
-    TextRenderer* fpsText = MakeLabel(w, root, "FpsText", {3.95f, 9.3f, 0}, {2.9f, 0.8f}, "FPS: -", small);
+    TextRenderer* fpsText = MakeLabel(w, root, "FpsText", {3.55f, 9.3f, 0}, {3.7f, 0.8f}, "FPS: -", small);
     fpsText->alignment = TextAlignment::Right;
-    fpsText->wordWrap = true;
     auto* fps = fpsText->gameObject().AddComponent<FpsCounter>();
     fps->_fpsText = fpsText;
 
@@ -160,6 +159,11 @@ void BuildDebugMenuScreen(DebugMenu& menu)
             Color face = s->handMaterial ? s->handMaterial->color : ButtonColor("quiet");
             auto* b = Choice<SkinsDebugButton>(w, &skins->transform(), "Skin_" + s->id, {-4.5f + 1.8f * float(col), skinsTop - 0.55f - 0.68f * float(row), 0},
                                                skinSize, SkinLabel(*s), face, 0.26f);
+            // A light face takes a dark label.
+            if (0.299f * face.r + 0.587f * face.g + 0.114f * face.b > 0.62f && b->text) {
+                b->text->color = Rgb(30, 36, 56);
+                b->text->shadowOffset = Vector2(0);
+            }
             b->skin = s;
             b->value = n++;
             skins->buttons.push_back(b);
