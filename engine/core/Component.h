@@ -71,6 +71,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable has run without a matching OnDisable
     int32_t registryIndex_ = -1;
+    int32_t liveIndex_ = -1; // place in the world's list of awoken components
 };
 
 } // namespace gh

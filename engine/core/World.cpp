@@ -163,6 +163,7 @@ void World::ActivateComponent(Component& c)
     if (!c.gameObject().activeInHierarchy()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        AddLive(c);
         c.Awake();
         if (c.destroyPending()) return;
     }
@@ -194,10 +195,45 @@ void World::CloseAwakeBatch()
 
 size_t World::componentCount() const { return components_.size() - deadComponents_; }
 
+void World::AddLive(Component& c)
+{
+    if (c.liveIndex_ >= 0) return;
+    if (c.registryIndex_ < lastLiveRegistry_) liveUnsorted_ = true;
+    else lastLiveRegistry_ = c.registryIndex_;
+    c.liveIndex_ = int32_t(live_.size());
+    live_.push_back(&c);
+}
+
+void World::RemoveLive(Component& c)
+{
+    if (c.liveIndex_ >= 0 && size_t(c.liveIndex_) < live_.size() && live_[size_t(c.liveIndex_)] == &c) {
+        live_[size_t(c.liveIndex_)] = nullptr;
+        ++deadLive_;
+    }
+    c.liveIndex_ = -1;
+}
+
+// Between the frame's walks only: drops the gone and restores registration order after late wakers.
+void World::PrepareLive()
+{
+    if (!liveUnsorted_ && deadLive_ == 0) return;
+    size_t w = 0;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]) live_[w++] = live_[i];
+    live_.resize(w);
+    if (liveUnsorted_)
+        std::sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) { return a->registryIndex_ < b->registryIndex_; });
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = int32_t(i);
+    lastLiveRegistry_ = live_.empty() ? -1 : live_.back()->registryIndex_;
+    deadLive_ = 0;
+    liveUnsorted_ = false;
+}
+
 void World::RunStarts()
 {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    PrepareLive();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
@@ -408,6 +444,7 @@ void World::DestroyComponentNow(Component& c)
         ++deadComponents_;
     }
     c.registryIndex_ = -1;
+    RemoveLive(c);
     c.ReleaseHandle();
 }
 
@@ -489,6 +526,7 @@ void World::UnloadScene(Scene& scene)
                 ++deadComponents_;
             }
             c->registryIndex_ = -1;
+            RemoveLive(*c);
         }
     scene.objects_.clear();
     scene.roots_.clear();
@@ -506,6 +544,10 @@ void World::CompactComponents()
     }
     components_.resize(w);
     deadComponents_ = 0;
+    // Registration numbers changed (their order did not).
+    lastLiveRegistry_ = -1;
+    for (Component* c : live_)
+        if (c) lastLiveRegistry_ = std::max(lastLiveRegistry_, c->registryIndex_);
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
@@ -637,9 +679,10 @@ void World::Frame(float realDeltaSeconds)
         float frameDelta = time.deltaTime;
         time.deltaTime = fixedDt;
         time.fixedTime += fixedDt;
-        size_t n = components_.size();
+        PrepareLive();
+        size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = live_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, fixedDt);
@@ -650,17 +693,19 @@ void World::Frame(float realDeltaSeconds)
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     RunStarts();
-    size_t n = components_.size();
+    PrepareLive();
+    size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Update(*this);
     RunInvokes();
     RunRoutines();
-    n = components_.size();
+    PrepareLive();
+    n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->LateUpdate(*this);
@@ -676,9 +721,10 @@ void World::Frame(float realDeltaSeconds)
 void World::SendApplicationPause(bool paused)
 {
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnApplicationPause(*this, paused);
-    size_t n = components_.size();
+    // May come in the middle of a frame: walk the list as it is.
+    size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (c && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     }
 }

@@ -203,6 +203,11 @@ private:
     bool BuildScene(const std::string& name, std::string& error);
     void ProcessSceneLoads();
     void CompactComponents();
+    // The awoken components, in registration order: the per-frame steps walk these, not the whole
+    // registry (which also holds every never-woken template of the library).
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void PrepareLive();
 
     WorldOptions options_;
     std::string contentDir_;
@@ -215,6 +220,10 @@ private:
     std::vector<Component*> pendingAwake_;
     int awakeDeferDepth_ = 0;
     size_t deadComponents_ = 0;
+    std::vector<Component*> live_;
+    size_t deadLive_ = 0;
+    int32_t lastLiveRegistry_ = -1;
+    bool liveUnsorted_ = false;
     std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<InvokeEntry> invokes_;
