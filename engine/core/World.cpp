@@ -49,6 +49,7 @@ World::World(WorldOptions options) : random(options.seed), options_(std::move(op
     library_ = std::make_unique<Scene>(*this, "Library");
     auto root = std::make_unique<GameObject>(*this, "Library");
     root->activeSelf_ = false;
+    HierarchyChanged();
     libraryRoot_ = &library_->Adopt(std::move(root), true);
 }
 
@@ -73,6 +74,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent)
     if (parent) {
         go.transform_.parent_ = parent;
         parent->children_.push_back(&go.transform_);
+        HierarchyChanged();
     }
     return &go;
 }
@@ -148,8 +150,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 void World::RegisterComponent(Component& c)
 {
-    c.registryIndex_ = int32_t(components_.size());
-    components_.push_back(&c);
+    c.registrySerial_ = nextRegistrySerial_++;
+    ++registeredComponents_;
     if (awakeDeferDepth_ > 0) {
         pendingAwake_.push_back(&c);
         return;
@@ -193,13 +195,13 @@ void World::CloseAwakeBatch()
         if (h->target) ActivateComponent(*static_cast<Component*>(h->target));
 }
 
-size_t World::componentCount() const { return components_.size() - deadComponents_; }
+size_t World::componentCount() const { return registeredComponents_; }
 
 void World::AddLive(Component& c)
 {
     if (c.liveIndex_ >= 0) return;
-    if (c.registryIndex_ < lastLiveRegistry_) liveUnsorted_ = true;
-    else lastLiveRegistry_ = c.registryIndex_;
+    if (c.registrySerial_ < lastLiveSerial_) liveUnsorted_ = true;
+    else lastLiveSerial_ = c.registrySerial_;
     c.liveIndex_ = int32_t(live_.size());
     live_.push_back(&c);
 }
@@ -222,9 +224,9 @@ void World::PrepareLive()
         if (live_[i]) live_[w++] = live_[i];
     live_.resize(w);
     if (liveUnsorted_)
-        std::sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) { return a->registryIndex_ < b->registryIndex_; });
+        std::sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) { return a->registrySerial_ < b->registrySerial_; });
     for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = int32_t(i);
-    lastLiveRegistry_ = live_.empty() ? -1 : live_.back()->registryIndex_;
+    lastLiveSerial_ = live_.empty() ? -1 : live_.back()->registrySerial_;
     deadLive_ = 0;
     liveUnsorted_ = false;
 }
@@ -439,11 +441,8 @@ void World::DestroyComponentNow(Component& c)
     }
     if (c.awoken_) c.OnDestroy();
     StopRoutines(c);
-    if (c.registryIndex_ >= 0 && size_t(c.registryIndex_) < components_.size() && components_[size_t(c.registryIndex_)] == &c) {
-        components_[size_t(c.registryIndex_)] = nullptr;
-        ++deadComponents_;
-    }
-    c.registryIndex_ = -1;
+    if (c.registrySerial_ >= 0) --registeredComponents_;
+    c.registrySerial_ = -1;
     RemoveLive(c);
     c.ReleaseHandle();
 }
@@ -521,33 +520,12 @@ void World::UnloadScene(Scene& scene)
     // Whatever is left has no OnDestroy; it must still leave the component list.
     for (auto& o : scene.objects_)
         for (auto& c : o->components_) {
-            if (c->registryIndex_ >= 0 && size_t(c->registryIndex_) < components_.size() && components_[size_t(c->registryIndex_)] == c.get()) {
-                components_[size_t(c->registryIndex_)] = nullptr;
-                ++deadComponents_;
-            }
-            c->registryIndex_ = -1;
+            if (c->registrySerial_ >= 0) --registeredComponents_;
+            c->registrySerial_ = -1;
             RemoveLive(*c);
         }
     scene.objects_.clear();
     scene.roots_.clear();
-}
-
-void World::CompactComponents()
-{
-    if (deadComponents_ == 0) return;
-    size_t w = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c) continue;
-        c->registryIndex_ = int32_t(w);
-        components_[w++] = c;
-    }
-    components_.resize(w);
-    deadComponents_ = 0;
-    // Registration numbers changed (their order did not).
-    lastLiveRegistry_ = -1;
-    for (Component* c : live_)
-        if (c) lastLiveRegistry_ = std::max(lastLiveRegistry_, c->registryIndex_);
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
@@ -683,7 +661,7 @@ void World::Frame(float realDeltaSeconds)
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+            if (c && !(c->skipSteps_ & Component::kSkipFixedUpdate) && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, fixedDt);
         time.deltaTime = frameDelta;
@@ -697,7 +675,7 @@ void World::Frame(float realDeltaSeconds)
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c && !(c->skipSteps_ & Component::kSkipUpdate) && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Update(*this);
     RunInvokes();
@@ -706,14 +684,13 @@ void World::Frame(float realDeltaSeconds)
     n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && !(c->skipSteps_ & Component::kSkipLateUpdate) && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->LateUpdate(*this);
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
 
     FlushDestroys();
     ProcessSceneLoads();
-    CompactComponents();
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);
     inFrame_ = false;
 }
