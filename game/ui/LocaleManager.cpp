@@ -39,8 +39,10 @@ std::string PointerPart(const std::string& key)
 void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage)
 {
     if (inited) return;
-    OVERRIDE_LOCALE = launchLanguage;
-    langCode = LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
+    // A language chosen at launch (--lang) stands in for the device's. The developer override stays
+    // for the developer menu and the capture tools: it warns on every lookup, which a player's run
+    // must not do.
+    langCode = launchLanguage.empty() ? LanguageHelper::Get2LetterISOCodeFromSystemLanguage() : launchLanguage;
 
     library.reset();
     loadIssues_.clear();

@@ -32,16 +32,7 @@ void UiTestScreen::InitLocale()
         Log::Error("UiTest: " + error);
 }
 
-std::string UiTestScreen::Text(const std::string& id, bool upper)
-{
-    // Read without the override's log line on every text: the screen only shows the chosen language.
-    std::string saved = locale_.OVERRIDE_LOCALE;
-    if (!saved.empty()) locale_.setLanguage(saved);
-    locale_.OVERRIDE_LOCALE.clear();
-    std::string t = locale_.getText(id, upper);
-    locale_.OVERRIDE_LOCALE = saved;
-    return t;
-}
+std::string UiTestScreen::Text(const std::string& id, bool upper) { return locale_.getText(id, upper); }
 
 void UiTestScreen::Update() { DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches); }
 

@@ -97,15 +97,16 @@ TEST_F(LocaleFixture, OverrideWinsAndIsLoggedOnEveryLookup)
     EXPECT_EQ(m.getText("level", false), "Уровень");
 }
 
-TEST_F(LocaleFixture, LaunchLanguageBecomesTheOverride)
+TEST_F(LocaleFixture, LaunchLanguageStandsInForTheDevicesWithoutWarnings)
 {
     SetDeviceLocale("ru_RU.UTF-8");
     World world;
     world.Sub<LaunchOptions>().lang = "de";
     m.init(kTable, "t.json", LocaleManager::LaunchLanguage(world));
-    EXPECT_EQ(m.OVERRIDE_LOCALE, "DE");
-    EXPECT_EQ(m.langCode, "RU");
+    EXPECT_EQ(m.OVERRIDE_LOCALE, "");
+    EXPECT_EQ(m.langCode, "DE");
     EXPECT_EQ(m.getText("hello", false), "Hallo");
+    EXPECT_EQ(log.Count("USING OVERRIDE LOCALE"), 0);
 }
 
 TEST_F(LocaleFixture, UpperCaseFollowsTheLanguage)

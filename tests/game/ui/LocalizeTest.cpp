@@ -75,7 +75,7 @@ TEST_F(LocalizeFixture, LaunchLanguageOverridesTheDevice)
     test::CoreWorld core;
     core.world->Sub<LaunchOptions>().lang = "ja";
     GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
-    EXPECT_EQ(gm->localeManager->OVERRIDE_LOCALE, "JA");
+    EXPECT_EQ(gm->localeManager->langCode, "JA");
     EXPECT_EQ(gm->getText("settings"), "設定");
 }
 
