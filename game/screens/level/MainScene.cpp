@@ -81,12 +81,6 @@ void MainScene::Start()
     world().time.targetFrameRate = 60;
     Log::Info("MAINSCENE LOAD!");
 
-    // The game core asks whether a tap lands on a screen button before it starts play.
-    CorePlatform& platform = world().Sub<CorePlatform>();
-    if (!platform.anyCollider2DContains) {
-        World* w = &world();
-        platform.anyCollider2DContains = [w](Vector2 p) { return Physics2D::OverlapPoint(*w, p) != nullptr; };
-    }
     // The screen layer is the UI camera's alone; the 3D view must not draw it too.
     int uiLayer = Layers::NameToLayer("UI");
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
