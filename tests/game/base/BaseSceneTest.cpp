@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/text/TextRenderer.h"
+#include "game/base/BaseCameraFit.h"
 #include "game/base/BaseUpgradeCameraBehavior.h"
 #include "game/base/BaseUpgradeManager.h"
 #include "game/base/UpgradableBuilding.h"
@@ -302,6 +303,11 @@ TEST(BaseCamera, FocalLengthFollowsTheScreenShape)
     EXPECT_FLOAT_EQ(BaseUpgradeCameraBehavior::FocalLengthFor(9.0f / 19.5f), 8.07f);
     EXPECT_FLOAT_EQ(BaseUpgradeCameraBehavior::FocalLengthFor(3.0f / 4.0f), 7.5f);
     EXPECT_GT(BaseUpgradeCameraBehavior::FieldOfViewFor(7.5f), BaseUpgradeCameraBehavior::FieldOfViewFor(8.07f));
+    // Taller phones step the camera back until the town is as wide on screen as at 9:16.
+    const float ref = 9.0f / 16.0f;
+    EXPECT_FLOAT_EQ(BaseCameraFit::StepBack(9.0f / 16.0f, ref, 30), 0.0f);
+    EXPECT_FLOAT_EQ(BaseCameraFit::StepBack(3.0f / 4.0f, ref, 30), 0.0f);
+    EXPECT_NEAR(BaseCameraFit::StepBack(9.0f / 19.5f, ref, 30), 30 * (19.5f / 16.0f - 1), 1e-4);
 }
 
 TEST(BaseCamera, ZoomNeverPassesItsEndsAndReturnsOnTime)

@@ -1,12 +1,12 @@
-// The base's sky: the gradient the scene's camera clears to, set when the scene starts (the level
-// scene sets its own from each level's theme).
+// A menu scene's sky: the gradient its camera clears to, set when the scene starts (the level scene
+// takes its own from each level's theme).
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace gh::game {
 
-class BaseSky : public Component {
+class SceneSky : public Component {
 public:
     Color skyTop = Rgb(108, 178, 250);
     Color skyBottom = Rgb(214, 236, 255);

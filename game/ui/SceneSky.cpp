@@ -1,17 +1,17 @@
-#include "game/base/BaseSky.h"
+#include "game/ui/SceneSky.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/RenderSettings.h"
 
 namespace gh::game {
 
-GH_REFLECT(BaseSky)
+GH_REFLECT(SceneSky)
 {
-    t.Field("skyTop", &BaseSky::skyTop);
-    t.Field("skyBottom", &BaseSky::skyBottom);
+    t.Field("skyTop", &SceneSky::skyTop);
+    t.Field("skyBottom", &SceneSky::skyBottom);
 }
 
-void BaseSky::Awake()
+void SceneSky::Awake()
 {
     RenderSettings& sky = world().Sub<RenderSettings>();
     sky.skyTop = skyTop;

@@ -1,0 +1,19 @@
+// The level scene's way into the basket challenge: shown (with a hint arrow until the challenge has
+// been played once) only to a player who has played past the last level of the level list.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace gh {
+class GameObject;
+}
+
+namespace gh::game {
+
+class ButtonChallengeMode : public Component {
+public:
+    Ref<GameObject> tutorialArrow;
+    void Start() override;
+};
+
+} // namespace gh::game

@@ -1,0 +1,37 @@
+// For screenshots of the base and the basket challenge, read from GRAVHAND_SHOT like the level scene's
+// ShotDirector; without the setting they do nothing.
+//   Base:      "Upgrade:House:4"  asks for an upgrade of the building "House" at game time 4 s (after
+//              the intro), paid the way a tap would pay it.
+//   Challenge: "Basket:3"         starts the run at 3 s, drops the first enemy through the hoop from
+//              above 2 s later, and holds the next one above the hoop, falling, from then on.
+#pragma once
+#include "engine/core/Component.h"
+#include <string>
+
+namespace gh::game {
+
+class BaseShotDirector : public Component {
+public:
+    void Start() override;
+    void Update() override;
+    static bool Parse(const std::string& text, std::string& building, float& seconds);
+
+private:
+    bool armed_ = false, done_ = false;
+    std::string building_;
+    float at_ = 4;
+};
+
+class ChallengeShotDirector : public Component {
+public:
+    void Start() override;
+    void Update() override;
+    static bool Parse(const std::string& text, float& seconds);
+
+private:
+    bool armed_ = false;
+    float at_ = 3;
+    int dropped_ = 0;
+};
+
+} // namespace gh::game
