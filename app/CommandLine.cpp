@@ -49,8 +49,11 @@ std::string HelpText()
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --size WxH          window size in pixels (default 720x1280)\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
-           "  --autoplay          let a scripted player play from level to level, pressing the screens' buttons\n"
+           "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
+           "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
+           "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
+           "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --help              this text\n";
@@ -71,6 +74,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
+        if (a == "--bot") { out.bot = true; continue; }
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--frames") {
@@ -94,7 +98,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             out.level = int(n);
             continue;
         }
-        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots") {
+        if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots"
+            || a == "--record" || a == "--replay") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -107,6 +112,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
                 out.lang = code;
             }
             else if (a == "--shots") out.shots = v;
+            else if (a == "--record") out.record = v;
+            else if (a == "--replay") out.replay = v;
             else {
                 std::string m = v;
                 if (m != "normal" && m != "fail" && m != "nofill" && m != "slow") { error = "--ads: \"" + m + "\" is not one of normal, fail, nofill, slow"; return ParseResult::Error; }
@@ -129,6 +136,10 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             continue;
         }
         error = "unknown option \"" + a + "\"";
+        return ParseResult::Error;
+    }
+    if (!out.replay.empty() && (out.autoplay || out.bot || !out.record.empty())) {
+        error = "--replay plays recorded input; it cannot be combined with --autoplay, --bot or --record";
         return ParseResult::Error;
     }
     return ParseResult::Run;

@@ -17,8 +17,11 @@ struct Options {
     std::string lang;            // language override, e.g. "DE"
     int level = -1;              // start at this level index
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
-    bool autoplay = false;       // the scripted thrower plays
+    bool autoplay = false;       // the playing bot plays from level to level
+    bool bot = false;            // the playing bot plays the level order to its end, reporting each level
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
+    std::string record;          // write every change of the input to this file
+    std::string replay;          // play the input of this recording
     int width = 720, height = 1280;
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate

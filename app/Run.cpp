@@ -17,6 +17,8 @@
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/tools/InputReplay.h"
+#include "engine/core/GameObject.h"
 #include <chrono>
 #include <filesystem>
 
@@ -75,6 +77,12 @@ int Run(const Options& options)
     Settings& settings = world.Sub<Settings>();
     if (!settings.ok()) return 1;
     if (!options.ads.empty() && !settings.Set("adProviderMode", options.ads, "command line")) return 2;
+    // Recorded input replays anywhere only when the run meets the same screens: the advert consent
+    // question and adverts that wait for their close button, with or without a window.
+    if (!options.record.empty() || !options.replay.empty()) {
+        settings.Set("adAskConsentHeadless", true, "recording");
+        settings.Set("adAutoCloseHeadless", false, "recording");
+    }
 
     LaunchOptions& launch = world.Sub<LaunchOptions>();
     launch.headless = options.headless;
@@ -107,8 +115,20 @@ int Run(const Options& options)
         return 1;
     }
 
-    if (options.autoplay) {
+    if (!options.record.empty() || !options.replay.empty()) {
+        // Kept across scene loads: the whole run is recorded or played back from its first frame.
+        GameObject* holder = world.CreateObject("InputReplay");
+        world.DontDestroyOnLoad(*holder);
+        auto* replay = holder->AddComponent<game::InputReplay>();
+        replay->active = true;
+        replay->mode = options.replay.empty() ? game::InputReplay::Mode::Record : game::InputReplay::Mode::PlayBack;
+        replay->FilePath = options.replay.empty() ? options.record : options.replay;
+        replay->driveEngine = true;
+    }
+
+    if (options.autoplay || options.bot) {
         auto& player = world.Sub<game::AutoPlayer>();
+        player.reportLevels = options.bot;
         if (!options.shots.empty()) {
             if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
             player.shotsDir = options.shots;
@@ -145,6 +165,8 @@ int Run(const Options& options)
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (i == 0 || dt <= 0) dt = 1.0f / 60.0f; // the first frame counts as one nominal frame
+        // A recorded or replayed run steps nominal frames, so a replay elsewhere meets every frame alike.
+        if (!options.record.empty() || !options.replay.empty()) dt = 1.0f / 60.0f;
         world.Frame(dt);
         if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
         window->Swap();

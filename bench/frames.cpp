@@ -27,7 +27,7 @@
 #include "game/play/LevelGroup.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ServiceTexts.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,7 +258,7 @@ int RunOnce(const Args& args)
         LevelWorld lw;
         if (!lw.Open(*window, levels[i].group, levels[i].index)) continue;
         lw.gm->SetState(State::Playing);
-        ScriptedThrower thrower(*lw.world);
+        PlayBot thrower(*lw.world);
         all.push_back(bench.Measure(name, *lw.world, 30, [&] { thrower.BeforeFrame(); }));
     }
 

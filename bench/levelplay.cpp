@@ -1,4 +1,4 @@
-// A 20-enemy level played for 30 s of game time by the scripted thrower, headless. Prints game seconds
+// A 20-enemy level played for 30 s of game time by the playing bot, headless. Prints game seconds
 // per wall second, the CPU time of one fixed step split into physics and everything else (game code
 // and engine bookkeeping), and `overhead: X` = whole step / physics.
 #include "engine/core/Log.h"
@@ -9,7 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
 #include "game/play/Level.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -105,7 +105,7 @@ int main()
     GameObject* levelObject = BuildLevel(world);
     gm->level = levelObject->GetComponent<Level>();
     gm->SetState(State::Start);
-    ScriptedThrower thrower(world);
+    PlayBot thrower(world);
 
     const float gameSeconds = 30;
     const double wallStart = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -1,5 +1,6 @@
-// Plays every level of both level groups headless with the scripted thrower, through the shipped
-// "Main" scene, and prints for each whether it was won, failed or ran out of time.
+// Plays every level of both level groups headless with the playing bot, through the shipped "Main"
+// scene, with several seeds, and prints per level how often it was won and the median game seconds
+// to win, then the share of levels won in at least half their seeds ("bot wins: X%").
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -8,8 +9,11 @@
 #include "game/play/Level.h"
 #include "game/play/LevelGroup.h"
 #include "game/play/Player.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,7 +29,7 @@ struct Outcome {
     int killed = 0, total = 0, throws = 0;
 };
 
-Outcome PlayLevel(const char* group, int index, float maxSeconds)
+Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
 {
     Outcome out;
     std::string dir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
@@ -33,6 +37,7 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
     std::filesystem::create_directories(dir);
     WorldOptions options;
     options.dataDir = dir;
+    options.seed = seed;
     World world(options);
     if (!world.LoadSceneNow("Main")) return out;
     GameManager* gm = GameManager::Instance.get();
@@ -42,11 +47,14 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
     gm->Levels = g->levels;
     gm->levelIndex = index;
     gm->showAds = false;
-    ScriptedThrower thrower(world);
+    // The level of that index, freshly loaded, as the level scene builds it.
+    world.LoadSceneNow("Main");
+    PlayBot bot(world);
+    bot.goOn = false;
     float start = world.time.time;
     bool named = false;
     while (world.time.time - start < maxSeconds) {
-        thrower.BeforeFrame();
+        bot.BeforeFrame();
         world.Frame(1.0f / 60.0f);
         if (!named && gm->level) {
             out.name = gm->level->LevelName;
@@ -61,28 +69,56 @@ Outcome PlayLevel(const char* group, int index, float maxSeconds)
     }
     out.seconds = world.time.time - start;
     if (gm->level) out.killed = gm->level->killedEnemies;
-    out.throws = thrower.throws;
+    out.throws = bot.throws;
     return out;
+}
+
+int GroupSize(const char* group)
+{
+    WorldOptions options;
+    options.dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
+    World world(options);
+    LevelGroup* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
+    return g ? int(g->levels.size()) : 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     Log::SetEcho(false);
-    int won = 0, runs = 0;
+    // Seeds per level: the first argument, 5 unless given.
+    int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int levels = 0, levelsWon = 0, runs = 0, runsWon = 0;
+    auto t0 = std::chrono::steady_clock::now();
     for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
-        for (int i = 0; i < 12; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            Outcome o = PlayLevel(group, i, 120);
-            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            ++runs;
-            if (o.state == State::Win) ++won;
-            std::printf("%s %2d %-18s %-7s %5.1f s game, %4.2f s wall, killed %d/%d, throws %d\n", group, i + 1, o.name.c_str(),
-                        o.state == State::Win ? "WON" : o.state == State::Fail ? "FAILED" : "TIMEOUT", double(o.seconds), wall,
-                        o.killed, o.total, o.throws);
+        int n = GroupSize(group);
+        for (int i = 0; i < n; ++i) {
+            std::vector<float> winSeconds;
+            std::string name;
+            int fails = 0, timeouts = 0, throws = 0;
+            for (int s = 1; s <= seeds; ++s) {
+                Outcome o = PlayLevel(group, i, uint32_t(s), 120);
+                name = o.name;
+                throws += o.throws;
+                if (o.state == State::Win) winSeconds.push_back(o.seconds);
+                else if (o.state == State::Fail) ++fails;
+                else ++timeouts;
+            }
+            ++levels;
+            runs += seeds;
+            runsWon += int(winSeconds.size());
+            if (2 * int(winSeconds.size()) >= seeds) ++levelsWon;
+            std::sort(winSeconds.begin(), winSeconds.end());
+            double median = winSeconds.empty() ? 0 : winSeconds.size() % 2 ? winSeconds[winSeconds.size() / 2]
+                                                 : 0.5 * (winSeconds[winSeconds.size() / 2 - 1] + winSeconds[winSeconds.size() / 2]);
+            std::printf("%s %2d %-20s won %d/%d  median %5.1f s to win  failed %d  timed out %d  throws %.1f a run\n", group, i + 1,
+                        name.c_str(), int(winSeconds.size()), seeds, median, fails, timeouts, double(throws) / seeds);
         }
     }
-    std::printf("won %d of %d\n", won, runs);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("runs won: %d of %d (%.1f s wall)\n", runsWon, runs, wall);
+    std::printf("bot wins: %.0f%% (%d of %d levels won in at least half their seeds)\n", levels ? 100.0 * levelsWon / levels : 0.0,
+                levelsWon, levels);
     return 0;
 }

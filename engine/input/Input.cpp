@@ -284,6 +284,14 @@ const Input::KeyState* Input::State(KeyCode key) const
     return index > 0 && index < kKeyCodeLimit ? &keys_[size_t(index)] : nullptr;
 }
 
+Input::RawKey Input::GetKeyRaw(KeyCode key) const
+{
+    int index = int(key);
+    if (index <= 0 || index >= kKeyCodeLimit) return {};
+    const KeyState& k = keys_[size_t(index)];
+    return {k.held, k.downFrame, k.upFrame};
+}
+
 bool Input::GetKey(KeyCode key, InputClock) const
 {
     const KeyState* k = State(key);

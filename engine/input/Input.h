@@ -85,6 +85,12 @@ public:
     bool GetKey(std::string_view name, InputClock clock = InputClock::Auto) const;
     bool GetKeyDown(std::string_view name, InputClock clock = InputClock::Auto) const;
     bool GetKeyUp(std::string_view name, InputClock clock = InputClock::Auto) const;
+    // What the device itself reports in the frame view, whether an overlay takes the input or not:
+    // for recording the input exactly as it came.
+    struct RawKey {
+        bool held = false, down = false, up = false;
+    };
+    RawKey GetKeyRaw(KeyCode key) const;
     bool anyKey() const;     // any key or mouse button held
     bool anyKeyDown() const; // any key or mouse button went down (frame view)
 

@@ -69,9 +69,10 @@ GameServices::GameServices(World& world) : world_(world)
     ao.interstitialRevenue = settings.GetDouble("adRevenueInterstitial", ao.interstitialRevenue);
     ao.rewardedRevenue = settings.GetDouble("adRevenueRewarded", ao.rewardedRevenue);
     ao.bannerRevenue = settings.GetDouble("adRevenueBanner", ao.bannerRevenue);
-    // Nobody can tap a card in a headless run.
-    ao.autoClose = settings.GetBool("adAutoClose", false) || world.options().headless;
-    ao.askConsent = !world.options().headless;
+    // Nobody can tap a card in a headless run, unless it plays recorded input that did.
+    const bool headless = world.options().headless;
+    ao.autoClose = settings.GetBool("adAutoClose", false) || (headless && settings.GetBool("adAutoCloseHeadless", true));
+    ao.askConsent = !headless || settings.GetBool("adAskConsentHeadless", false);
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);

@@ -5,7 +5,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
+#include "game/play/Level.h"
+#include "game/tools/ToolOutput.h"
+#include <cstdio>
 #include "game/play/GravityGunPointer.h"
 #include "game/play/GunMath.h"
 
@@ -22,8 +26,39 @@ void AutoPlayer::Shot(const char* name)
     else Log::Error("screenshot failed: " + error);
 }
 
+void AutoPlayer::Report()
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+    State s = gm->currentState();
+    if (s == lastState_) return;
+    double now = world_.time.timeAsDouble;
+    if (s == State::Playing) playingSince_ = now;
+    if ((s == State::Win || s == State::Fail) && lastState_ == State::Playing) {
+        // A win has already moved the level index on.
+        int index = s == State::Win ? gm->levelIndex - 1 : gm->levelIndex;
+        int count = int(gm->Levels.size());
+        std::string name = gm->level ? gm->level->LevelName : std::string("?");
+        double seconds = now - playingSince_;
+        runGameSeconds_ += seconds;
+        (s == State::Win ? levelsWon : levelsFailed) += 1;
+        char line[256];
+        std::snprintf(line, sizeof line, "[BOT] level %d of %d \"%s\": %s in %.1f s", index + 1, count, name.c_str(),
+                      s == State::Win ? "won" : "failed", seconds);
+        ProgressLine(line);
+        if (s == State::Win && gm->levelIndex >= count) {
+            std::snprintf(line, sizeof line, "[BOT] level order done: %d won, %d failed, %.1f s of play", levelsWon, levelsFailed,
+                          runGameSeconds_);
+            ProgressLine(line);
+            world_.Quit();
+        }
+    }
+    lastState_ = s;
+}
+
 void AutoPlayer::EndFrame(World&)
 {
+    if (reportLevels) Report();
     if (shotsDir.empty()) return;
     GravityGunPointer* gun = world_.FindObjectOfType<GravityGunPointer>();
     if (!grabShot_ && gun && gun->target && gun->FloatPoint
@@ -32,8 +67,8 @@ void AutoPlayer::EndFrame(World&)
         grabShot_ = true;
         Shot("grab");
     }
-    if (thrower_.throws > throwsSeen_) {
-        throwsSeen_ = thrower_.throws;
+    if (bot_.throws > throwsSeen_) {
+        throwsSeen_ = bot_.throws;
         if (!throwShot_) framesSinceThrow_ = 0;
     }
     if (framesSinceThrow_ >= 0 && ++framesSinceThrow_ == 9) {
@@ -45,12 +80,15 @@ void AutoPlayer::EndFrame(World&)
         // A dead ragdoll come to rest in view, whatever height its roof is at.
         bool lying = false;
         Camera* cam = Camera::main(world_);
+        GameManager* gm = GameManager::Instance.get();
+        // During play, before a win screen covers the view.
+        if (!gm || gm->currentState() != State::Playing) cam = nullptr;
         for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
             Rigidbody* head = e->isRagdoll && !e->isAlive ? e->ragdollHeadBody.get() : nullptr;
             if (!head || !cam) continue;
             Vector3 v = cam->WorldToViewportPoint(head->position());
             if (Magnitude(head->velocity()) > 0.5f) continue;
-            if (v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
+            if (v.z > 0 && v.z < 14 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
         }
         if (!lying) firstDeathAt_ = -1;
         else if (firstDeathAt_ < 0) firstDeathAt_ = world_.time.timeAsDouble;

@@ -1,10 +1,10 @@
-// The scripted player passes through the base on its own: it builds the first visit's free tower, since
+// The playing bot passes through the base on its own: it builds the first visit's free tower, since
 // the way back shows only then, and leaves by the base's own button.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/GameManager.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(BaseAutoplay, BuildsTheFreeTowerAndLeavesByTheButton)
     world.Frame(1.0f / 60.0f);
     gm->showAds = false;
     gm->OpenBase();
-    ScriptedThrower thrower(world);
+    PlayBot thrower(world);
     bool reachedBase = false;
     for (int frame = 0; frame < 60 * 20; ++frame) {
         thrower.BeforeFrame();

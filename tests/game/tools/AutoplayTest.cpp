@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(Autoplay, WinsAndPressesOnToTheNextLevel)
     ASSERT_TRUE(world.LoadSceneNow("Main"));
     GameManager* gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
-    ScriptedThrower thrower(world);
+    PlayBot thrower(world);
     for (int frame = 0; frame < 60 * 60 && gm->levelIndex < 2; ++frame) {
         thrower.BeforeFrame();
         world.Frame(1.0f / 60.0f);
