@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
-#include "game/tools/ScriptedThrower.h"
+#include "game/tools/PlayBot.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -15,9 +15,9 @@ namespace gh::game::test {
 namespace {
 
 // The hash of the run below. When a change is meant to alter how the game plays (physics, timings,
-// spawns, the scripted player, the first level's content), re-pin: put the hash this test prints on
+// spawns, the playing bot, the first levels' content), re-pin: put the hash this test prints on
 // failure here, in the same commit as the change.
-constexpr uint64_t kPinnedHash = 0x3450f8b782720c44ull;
+constexpr uint64_t kPinnedHash = 0xc54ee2e343ce276dull;
 
 constexpr uint32_t kSeed = 20241224u;
 constexpr int kFrames = 60 * 12;
@@ -86,10 +86,10 @@ Playthrough Play()
         ADD_FAILURE() << "no game core in the level scene";
         return run;
     }
-    ScriptedThrower thrower(world);
+    PlayBot bot(world);
     Fnv all;
     for (int frame = 1; frame <= kFrames; ++frame) {
-        thrower.BeforeFrame();
+        bot.BeforeFrame();
         world.Frame(1.0f / 60.0f);
         if (frame % kSampleEvery) continue;
         Fnv f;
@@ -101,7 +101,7 @@ Playthrough Play()
     Level* level = gm->level.get();
     run.result = "state " + std::to_string(int(gm->currentState())) + ", level index " + std::to_string(gm->levelIndex) + ", coins " +
                  std::to_string(gm->coins) + ", killed " + std::to_string(level ? level->killedEnemies : -1) + ", throws " +
-                 std::to_string(thrower.throws);
+                 std::to_string(bot.throws);
     all.Text(run.result);
     run.hash = all.h;
     return run;
