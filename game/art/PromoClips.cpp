@@ -98,6 +98,19 @@ void SkyHopper(Canvas& c, float t)
     c.Disc(150, 40, 16, {1.0f, 0.95f, 0.7f});
 }
 
+// Paint spreading over tiles in waves: a colouring puzzle.
+void PaintRush(Canvas& c, float t)
+{
+    c.Sky({0.16f, 0.18f, 0.3f}, {0.3f, 0.33f, 0.5f});
+    const Rgb paint{0.98f, 0.35f, 0.6f}, tile{0.85f, 0.88f, 0.95f};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            float reach = t * 10 - float(x + y);
+            c.Block(18 + x * 32.0f, 26 + y * 30.0f, 28, 26, reach > 0 ? Mix(tile, paint, std::min(1.0f, reach)) : tile);
+        }
+    c.Disc(18 + std::fmod(t * 5, 5.0f) * 32 + 14, 18, 8, {1.0f, 0.9f, 0.3f});
+}
+
 struct Recipe {
     const char* name;
     std::function<void(Canvas&, float)> draw;
@@ -105,7 +118,7 @@ struct Recipe {
 
 const std::vector<Recipe>& Recipes()
 {
-    static const std::vector<Recipe> recipes{{"TowerTumble", TowerTumble}, {"SkyHopper", SkyHopper}};
+    static const std::vector<Recipe> recipes{{"TowerTumble", TowerTumble}, {"SkyHopper", SkyHopper}, {"PaintRush", PaintRush}};
     return recipes;
 }
 

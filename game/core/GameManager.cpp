@@ -191,6 +191,7 @@ void GameManager::Start()
     if (isTestScene) SetState(State::Playing);
     Log::Info("GAMEMANAGER START");
     world().Sub<RenderSettings>().renderScale = 0.75f;
+    StartInWorldAds();
     services().analyticsSecond().AppOpen();
 
     remoteConfigRC = std::make_unique<RemoteConfigRC>(*this, services().remoteConfig());

@@ -183,6 +183,10 @@ public:
     void initAdsFirst();
     // Forwards a revenue report of an advert of `format` to the second analytics service.
     void onImpressionSuccessEvent(const std::string& format, const AdRevenueReport& report);
+    // Reports of the in-world advertising service about one unit.
+    void InWorldAdUnitViewed(GameObject& unit);
+    void InWorldAdUnitActivated(GameObject& unit);
+    void InWorldAdUnitActivationFailed(GameObject& unit);
 
     // ---- remote settings -----------------------------------------------------------------------
     void updateRemoteConfig();
@@ -201,6 +205,7 @@ private:
     void CheckLevelOrder(const std::string& groupName) const;
     float ShowLeavingTransition();
     void AttachAdvertCallbacks();
+    void StartInWorldAds();
     bool PlayerIsDead() const;
     void ScheduleStuckCheck();
     // Scene loads counted when an interstitial before a scene change was shown; -1: none pending.

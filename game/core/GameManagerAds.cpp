@@ -2,7 +2,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
 #include "game/services/GameServices.h"
+#include "game/services/InGameAd.h"
 #include <charconv>
 
 namespace gh::game {
@@ -60,6 +63,28 @@ void GameManager::AttachAdvertCallbacks()
         std::string format = f.name;
         f.list->AddListener(this, [this, format](const AdRevenueReport& r) { onImpressionSuccessEvent(format, r); });
     }
+}
+
+void GameManager::StartInWorldAds()
+{
+    IInWorldAds& units = services().inWorldAds();
+    units.Init(world().Sub<Settings>().GetString("inWorldAdsApiKey"), InWorldAdsMode::Mobile, InWorldAdsUser{});
+    units.SetCamera(Camera::main(world()));
+    units.unitViewed.AddListener(this, [this](GameObject& u) { InWorldAdUnitViewed(u); });
+    units.unitActivated.AddListener(this, [this](GameObject& u) { InWorldAdUnitActivated(u); });
+    units.unitActivationFailed.AddListener(this, [this](GameObject& u) { InWorldAdUnitActivationFailed(u); });
+}
+
+void GameManager::InWorldAdUnitViewed(GameObject&) { TotalInWorldAdImpressions += 1; }
+
+void GameManager::InWorldAdUnitActivated(GameObject& unit)
+{
+    if (InGameAd* ad = InGameAdOf(unit)) ad->OnActivate();
+}
+
+void GameManager::InWorldAdUnitActivationFailed(GameObject& unit)
+{
+    if (InGameAd* ad = InGameAdOf(unit)) ad->OnActivateFail();
 }
 
 void GameManager::onImpressionSuccessEvent(const std::string& format, const AdRevenueReport& report)

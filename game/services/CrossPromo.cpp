@@ -4,16 +4,16 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/VideoPlayer.h"
 #include "engine/platform/WebRequests.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/ImageQuad.h"
 #include "game/art/PromoClips.h"
 #include "game/core/GameManager.h"
 #include "game/services/CrossPromoUtils.h"
 #include "game/services/JsonUpdator.h"
+#include "game/services/LocalCrossPromoServer.h"
 #include <algorithm>
 #include <filesystem>
 
@@ -57,7 +57,7 @@ std::vector<std::string> CachedVideos(const std::string& folder)
 std::string CrossPromo::LocalAddress() const
 {
     // Tracking may also go to the configured local server (tests, the local stand-in).
-    std::string catalog = world().Sub<Settings>().GetString("crossPromoCatalogAddress");
+    std::string catalog = CrossPromoAddressesFor(world()).catalog;
     for (const char* local : {"http://127.0.0.1:", "http://localhost:"}) {
         if (catalog.rfind(local, 0) != 0) continue;
         size_t slash = catalog.find('/', std::string(local).size());
@@ -79,13 +79,13 @@ void CrossPromo::Start()
         Hide();
         return;
     }
-    if (clipUrl.empty()) clipUrl = world().Sub<Settings>().GetString("crossPromoVideoAddress");
+    if (clipUrl.empty()) clipUrl = CrossPromoAddressesFor(world()).videos;
     _videoPlayer = gameObject().GetComponent<VideoPlayer>();
     if (!_videoPlayer) _videoPlayer = gameObject().AddComponent<VideoPlayer>();
     _videoPlayer->ClearTexture();
     _videoPlayer->isLooping = true;
     _videoPlayer->errorReceived.AddListener(this, [this](std::string m) { OnVideoError(m); });
-    if (videoPlayerTexture) videoPlayerTexture->material().texture = nullptr;
+    if (videoPlayerTexture) videoPlayerTexture->image = nullptr;
     BuildAndPlay();
 }
 
@@ -203,6 +203,7 @@ void CrossPromo::OnPrepared()
     const PromotedGame* game = chosen();
     if (!game) return;
     if (!game->impressionAndroid.empty() && game->impressionAndroid != "none") GetRequest(game->impressionAndroid);
+    Log::Info("[CrossPromo] showing " + game->name);
     _videoPlayer->Play();
     if (trackViewedGames) {
         PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
@@ -222,11 +223,8 @@ void CrossPromo::OnVideoError(const std::string& message)
 void CrossPromo::Update()
 {
     if (!videoPlayerTexture || !_videoPlayer) return;
-    auto picture = _videoPlayer->texture();
-    bool showing = picture && picture->width > 0;
-    Material& m = videoPlayerTexture->material();
-    if (showing && m.texture != picture) m.texture = picture;
-    if (videoPlayerTexture->enabled() != showing) videoPlayerTexture->SetEnabled(showing);
+    // The quad draws nothing until the first frame is decoded.
+    videoPlayerTexture->image = _videoPlayer->texture();
 }
 
 void CrossPromo::OpenStorePage()

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace gh {
-class MeshRenderer;
+class ImageQuad;
 class VideoPlayer;
 }
 
@@ -23,7 +23,7 @@ public:
     static constexpr const char* kViewedGamesKey = "ViewedGames";
     static constexpr const char* kStorePrefix = "market://details?id=";
 
-    Ref<MeshRenderer> videoPlayerTexture; // the panel's picture
+    Ref<ImageQuad> videoPlayerTexture; // the panel's picture
     std::string thisGameName;
     std::string jsonUrl;                  // not read here: the downloader fetches the catalogue
     std::string clipUrl;                  // base of video addresses; empty: the "crossPromoVideoAddress" setting

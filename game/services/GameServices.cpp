@@ -4,6 +4,7 @@
 #include "engine/platform/WebRequests.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/LocalAdvertising.h"
+#include "game/services/LocalInWorldAds.h"
 #include "game/services/LocalRemoteConfig.h"
 #include "engine/core/Log.h"
 #include "game/services/RemoteValueSource.h"
@@ -76,9 +77,17 @@ GameServices::GameServices(World& world) : world_(world)
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);
+
+    SetInWorldAds(std::make_unique<LocalInWorldAds>(world));
 }
 
 GameServices::~GameServices() = default;
+
+void GameServices::SetInWorldAds(std::unique_ptr<IInWorldAds> s)
+{
+    localInWorldAds_ = dynamic_cast<LocalInWorldAds*>(s.get());
+    inWorldAds_ = std::move(s);
+}
 
 void GameServices::SetAdvertising(std::unique_ptr<IAdvertising> s)
 {
@@ -104,6 +113,7 @@ void GameServices::BeginFrame(World& world)
     if (localAnalytics_) localAnalytics_->Update(now);
     if (localRemoteConfig_) localRemoteConfig_->Update();
     if (localAdvertising_) localAdvertising_->Update(now);
+    if (localInWorldAds_) localInWorldAds_->Update(world.time.unscaledDeltaTime);
     log_->Update(now);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Subsystem.h"
 #include "game/services/Advertising.h"
 #include "game/services/Analytics.h"
+#include "game/services/InWorldAds.h"
 #include "game/services/RemoteConfig.h"
 #include <memory>
 
@@ -18,6 +19,7 @@ class AnalyticsLog;
 class RemoteValueSource;
 class LocalRemoteConfigService;
 class LocalAdvertising;
+class LocalInWorldAds;
 
 class GameServices : public Subsystem {
 public:
@@ -29,11 +31,13 @@ public:
     IAnalyticsSecond& analyticsSecond() { return *analyticsSecond_; }
     IRemoteConfigService& remoteConfig() { return *remoteConfig_; }
     AnalyticsLog& analyticsLog() { return *log_; }
+    IInWorldAds& inWorldAds() { return *inWorldAds_; }
 
     void SetAdvertising(std::unique_ptr<IAdvertising> s);
     void SetAnalytics(std::unique_ptr<IAnalytics> s);
     void SetAnalyticsSecond(std::unique_ptr<IAnalyticsSecond> s) { analyticsSecond_ = std::move(s); }
     void SetRemoteConfig(std::unique_ptr<IRemoteConfigService> s);
+    void SetInWorldAds(std::unique_ptr<IInWorldAds> s);
 
     // Delivers what the local services have received; runs before any component's Update.
     void BeginFrame(World& world) override;
@@ -46,9 +50,11 @@ private:
     std::unique_ptr<IAnalytics> analytics_;
     std::unique_ptr<IAnalyticsSecond> analyticsSecond_;
     std::unique_ptr<IRemoteConfigService> remoteConfig_;
+    std::unique_ptr<IInWorldAds> inWorldAds_;
     LocalAnalytics* localAnalytics_ = nullptr;
     LocalRemoteConfigService* localRemoteConfig_ = nullptr;
     LocalAdvertising* localAdvertising_ = nullptr;
+    LocalInWorldAds* localInWorldAds_ = nullptr;
 };
 
 } // namespace gh::game

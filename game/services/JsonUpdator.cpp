@@ -2,10 +2,10 @@
 #include "engine/reflect/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/Settings.h"
 #include "engine/platform/WebRequests.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/services/CrossPromoUtils.h"
+#include "game/services/LocalCrossPromoServer.h"
 #include <nlohmann/json.hpp>
 
 namespace gh::game::Fernquill {
@@ -36,7 +36,7 @@ bool JsonUpdator::IsCatalog(const std::string& text, std::string& why)
 
 void JsonUpdator::Awake()
 {
-    if (jsonUrl.empty()) jsonUrl = world().Sub<Settings>().GetString("crossPromoCatalogAddress");
+    if (jsonUrl.empty()) jsonUrl = CrossPromoAddressesFor(world()).catalog;
     if (jsonUrl.empty()) {
         Log::Info("[CrossPromo] no catalogue address set; the saved catalogue is used");
         return;

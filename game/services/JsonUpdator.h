@@ -15,7 +15,7 @@ public:
     static constexpr size_t kMaxCatalogBytes = 256u << 10;
     static constexpr long kTimeoutMs = 10000;
 
-    std::string jsonUrl; // empty: the "crossPromoCatalogAddress" setting
+    std::string jsonUrl; // empty: the "crossPromoCatalogAddress" setting (or the local server)
     long timeoutMs = kTimeoutMs;
 
     // A new catalogue replaced the saved copy.

@@ -84,6 +84,8 @@ void MainScene::Start()
     // The screen layer is the UI camera's alone; the 3D view must not draw it too.
     int uiLayer = Layers::NameToLayer("UI");
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
+    // The in-world advert units are seen through this scene's camera.
+    world().Sub<GameServices>().inWorldAds().SetCamera(Camera::main(world()));
 
     GameManager* gm = GameManager::Instance.get();
     LevelTheme* theme = nullptr;

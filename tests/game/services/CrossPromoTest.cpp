@@ -8,11 +8,12 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/VideoPlayer.h"
 #include "engine/platform/WebRequests.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/ImageQuad.h"
 #include "game/art/PromoClips.h"
 #include "game/services/CrossPromo.h"
 #include "game/services/CrossPromoUtils.h"
 #include "game/services/JsonUpdator.h"
+#include "game/services/LocalCrossPromoServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
@@ -175,12 +176,12 @@ public:
     CrossPromo* promo = nullptr;
     JsonUpdator* updator = nullptr;
 
-    explicit PromoWorld(const std::string& serverBase)
+    explicit PromoWorld(const std::string& serverBase, bool localServer = false)
     {
         fs::create_directories(data);
-        Open(serverBase);
+        Open(serverBase, localServer);
     }
-    void Open(const std::string& serverBase)
+    void Open(const std::string& serverBase, bool localServer = false)
     {
         promo = nullptr;
         updator = nullptr;
@@ -192,7 +193,9 @@ public:
         std::string videos = serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/";
         setenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS", catalog.c_str(), 1);
         setenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS", videos.c_str(), 1);
+        setenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false", 1);
         world->Sub<Settings>();
+        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER");
         unsetenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS");
         unsetenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS");
     }
@@ -207,7 +210,7 @@ public:
         promo->thisGameName = "gravhand";
         promo->trackViewedGames = track;
         promo->availableClips = std::move(builtIn);
-        promo->videoPlayerTexture = world->CreateObject("Picture", &panel->transform())->AddComponent<MeshRenderer>();
+        promo->videoPlayerTexture = world->CreateObject("Picture", &panel->transform())->AddComponent<ImageQuad>();
     }
     // Runs frames until `done` or `seconds` of wall time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 8)
@@ -382,6 +385,20 @@ TEST(CrossPromoPanel, ViewedGamesChoiceAndTheEmptyPool)
     EXPECT_FALSE(w.promo->gameObject().activeSelf());
     w.promo->OpenStorePage();
     EXPECT_TRUE(w.world->Sub<UrlOpener>().opened().empty());
+}
+
+TEST(CrossPromoPanel, TheLocalStandInServesTheSampleCatalogueClipsAndTracking)
+{
+    PromoWorld w("", true);
+    w.Build(true, 5000, {});
+    ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); }, 20));
+    EXPECT_EQ(w.promo->games().size(), 3u);
+    const std::string name = w.promo->chosen()->name;
+    EXPECT_TRUE(fs::exists(w.data + "/" + name + ".mp4")) << name;
+    auto& server = w.world->Sub<LocalCrossPromoServer>();
+    w.promo->OpenStorePage();
+    ASSERT_TRUE(w.RunUntil([&] { return server.trackingRequests() >= (name == "PaintRush" ? 1 : 2); }, 5)) << name;
+    EXPECT_EQ(w.world->Sub<UrlOpener>().opened().back(), "market://details?id=" + w.promo->chosen()->bundleId);
 }
 
 } // namespace
