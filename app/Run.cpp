@@ -10,6 +10,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
+#include "engine/reflect/ContentCheck.h"
 #include "engine/render/FrameMeter.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/WindowRenderer.h"
@@ -48,7 +49,17 @@ int Run(const Options& options)
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::string error;
-    if (!FileIO::CreateFolder(wo.dataDir, error)) Log::Warning(error + "; progress will not be saved");
+    // Held for the whole run: a second game on the same folder would overwrite this one's progress.
+    FolderLock dataLock;
+    if (!FileIO::CreateFolder(wo.dataDir, error)) {
+        Log::Warning(error + "; progress will not be saved");
+    } else if (!dataLock.Acquire(wo.dataDir, error)) {
+        if (dataLock.heldElsewhere()) {
+            Log::Error(error + "; close it first, or give this one its own folder with --data-dir");
+            return 1;
+        }
+        Log::Warning(error + "; running without the lock");
+    }
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
@@ -73,6 +84,12 @@ int Run(const Options& options)
         return 1;
     }
 
+    // A broken file of the install is a broken game: refuse to start, naming the file and the place.
+    // Files in the data folder are the player's and never stop it; their loaders set them aside.
+    if (auto problems = CheckContentFiles(world.contentDir()); !problems.empty()) {
+        for (const std::string& p : problems) Log::Error("broken content: " + p);
+        return 1;
+    }
     // Broken settings mean a broken install: refuse to start rather than run with half of them.
     Settings& settings = world.Sub<Settings>();
     if (!settings.ok()) return 1;
@@ -106,7 +123,8 @@ int Run(const Options& options)
         const auto& order = world.Sub<game::BuildOrder>().scenes();
         first = order.empty() ? "Main" : order.front();
     }
-    if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json")) {
+    std::error_code ec;
+    if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json", ec)) {
         if (!options.scene.empty()) {
             Log::Error("no scene named \"" + first + "\"");
             return 2;

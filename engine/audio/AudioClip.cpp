@@ -99,7 +99,8 @@ const bool kProviderRegistered = [] {
         if (auto data = AudioLibrary::Synthesized(clipName)) return std::make_unique<AudioClip>(data);
         for (const char* ext : {".wav", ".ogg"}) {
             std::string path = world.contentDir() + "/" + name + ext;
-            if (!std::filesystem::exists(path)) continue;
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) continue;
             auto data = std::make_shared<AudioClipData>();
             if (!AudioClip::LoadFile(path, *data, error)) return nullptr;
             return std::make_unique<AudioClip>(std::move(data));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,7 +107,9 @@ bool CreateFolder(const std::string& path, std::string& error)
 {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (std::filesystem::is_directory(path)) return true;
+    std::error_code isDirError;
+    if (std::filesystem::is_directory(path, isDirError)) return true;
+    if (!ec) ec = isDirError;
     error = "cannot create the folder " + path + (ec ? ": " + ec.message() : ": a file of that name is in the way");
     return false;
 }
@@ -130,6 +133,30 @@ std::string Join(std::string_view folder, std::string_view name)
 }
 
 } // namespace FileIO
+
+FolderLock::~FolderLock()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FolderLock::Acquire(const std::string& folder, std::string& error)
+{
+    std::string path = FileIO::Join(folder, ".lock");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = FileIO::Why("open", path, errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        error = heldElsewhere_ ? "another copy of the game is using the data folder " + folder : FileIO::Why("lock", path, errno);
+        ::close(fd);
+        return false;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    return true;
+}
 
 Files::Files(World& world) : Files(world.options().dataDir) {}
 

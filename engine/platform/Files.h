@@ -31,6 +31,24 @@ std::string Join(std::string_view folder, std::string_view name);
 std::string TempPathFor(const std::string& path);
 } // namespace FileIO
 
+// Holds a folder for this process alone: an advisory lock on "<folder>/.lock", released when the
+// process ends however it ends. Two games saving into one folder would overwrite each other's progress.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False with a message when another process holds the folder or the lock file cannot be made.
+    bool Acquire(const std::string& folder, std::string& error);
+    // True when another process holds it (as opposed to the lock being impossible to take at all).
+    bool heldElsewhere() const { return heldElsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+};
+
 // The application's persistent folder, from WorldOptions::dataDir. A world without one (tests) keeps
 // everything in memory: `available()` is false and writes fail with a message.
 class Files : public Subsystem {

@@ -251,7 +251,11 @@ bool PlayerPrefs::Parse(std::string_view text, Map& out, std::vector<std::string
             out[key] = Value(std::in_place_index<0>, int32_t(it->get<int64_t>()));
         } else if (auto it = e.find("float"); it != e.end()) {
             float f = 0;
-            if (it->is_number()) {
+            if (it->is_number() && std::fabs(it->get<double>()) > double(std::numeric_limits<float>::max())) {
+                // Read as a float it would become infinity, and be saved back as "inf".
+                problems.push_back(where + "\"float\" " + it->dump() + " is beyond the range of a float");
+                continue;
+            } else if (it->is_number()) {
                 f = float(it->get<double>());
             } else if (it->is_string() && (*it == "nan" || *it == "inf" || *it == "-inf")) {
                 f = *it == "nan" ? std::numeric_limits<float>::quiet_NaN()

@@ -94,7 +94,8 @@ bool VideoDecoder::Open(const std::string& path, std::string& error)
         Close();
         return false;
     };
-    if (!std::filesystem::is_regular_file(path)) return fail("no such file");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file");
     int r = avformat_open_input(&s.format, path.c_str(), nullptr, nullptr);
     if (r < 0) {
         s.format = nullptr;

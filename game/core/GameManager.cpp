@@ -231,10 +231,10 @@ void GameManager::Update()
                 services().analyticsSecond().Event("level_end_" + n, {{"is_fail", int64_t(0)}, {"coins", int64_t(earned)}});
             }
             coinsAtLastComplete = coins;
-            coins += level->coinsValue;
+            coins = AddCount(coins, level->coinsValue);
             services().analytics().ResourceEvent(ResourceFlow::Source, "coins", float(level->coinsValue), "reward", "levelComplete");
             services().analyticsSecond().Event("source_ingame_coins", "coins", int64_t(level->coinsValue));
-            levelIndex += 1;
+            levelIndex = AddCount(levelIndex, 1);
             if (RVProgress) {
                 unlockLevel = AdvanceUnlockLevel(unlockLevel);
                 Log::Info("UNLOCKLEVEL:" + FormatFloat(unlockLevel));

@@ -58,6 +58,10 @@ public:
     bool lowGraphicsMode = false;
     bool haptics = true;
     int32_t levelIndex = 0;
+    // Saved counts (level index, coins, keys) stay within 0..kMaxCount, so adding to one never overflows.
+    static constexpr int32_t kMaxCount = 1000000000;
+    // `value + delta` kept within 0..kMaxCount.
+    static int32_t AddCount(int32_t value, int64_t delta);
     Ref<Level> level;
     Ref<Component> player; // the scene's Player (a PlayerLife)
     bool RVFlow = false;

@@ -9,16 +9,53 @@
 #include "game/rewards/HandSkin.h"
 #include "game/services/GameServices.h"
 #include <algorithm>
+#include <cmath>
 
 namespace gh::game {
+namespace {
+
+// A saved count: a whole number in 0..kMaxCount. Anything else (another type, a value out of range from
+// an edited or damaged store) is logged and replaced, so it can neither overflow nor be saved back.
+int32_t ReadCount(const PlayerPrefs& p, const char* key)
+{
+    if (!p.HasKey(key)) return 0;
+    if (p.TypeOf(key) != PlayerPrefs::Type::Int) {
+        Log::Warning(std::string("[GAMEMANAGER] saved \"") + key + "\" is not a whole number; 0 is used");
+        return 0;
+    }
+    int32_t v = p.GetInt(key, 0);
+    int32_t clamped = std::clamp(v, 0, GameManager::kMaxCount);
+    if (clamped != v)
+        Log::Warning(std::string("[GAMEMANAGER] saved \"") + key + "\" = " + std::to_string(v) + " is outside 0.." +
+                     std::to_string(GameManager::kMaxCount) + "; " + std::to_string(clamped) + " is used");
+    return clamped;
+}
+
+float ReadProgress(const PlayerPrefs& p, const char* key)
+{
+    if (!p.HasKey(key)) return 0.0f;
+    float v = p.GetFloat(key, 0.0f);
+    if (p.TypeOf(key) != PlayerPrefs::Type::Float || !std::isfinite(v) || v < 0.0f || v > float(GameManager::kMaxCount)) {
+        Log::Warning(std::string("[GAMEMANAGER] saved \"") + key + "\" is not a number in 0.." + std::to_string(GameManager::kMaxCount) + "; 0 is used");
+        return 0.0f;
+    }
+    return v;
+}
+
+} // namespace
+
+int32_t GameManager::AddCount(int32_t value, int64_t delta)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(value) + delta, 0, kMaxCount));
+}
 
 void GameManager::LoadProgress()
 {
     PlayerPrefs& p = prefs();
-    levelIndex = p.GetInt("levelIndex", 0);
-    coins = p.GetInt("coins", 0);
-    keys = p.GetInt("keys", 0);
-    unlockLevel = p.GetFloat("unlockLevel", 0.0f);
+    levelIndex = ReadCount(p, "levelIndex");
+    coins = ReadCount(p, "coins");
+    keys = ReadCount(p, "keys");
+    unlockLevel = ReadProgress(p, "unlockLevel");
     chargeAbilityForce = p.GetInt("ab_charge_force", 0);
     chargeAbilitySpeed = p.GetInt("ab_charge_speed", 0);
 
@@ -94,7 +131,7 @@ void GameManager::ResetSave()
 
 void GameManager::pickupKey()
 {
-    keys += 1;
+    keys = AddCount(keys, 1);
     prefs().SetInt("keys", keys);
     GotKeyInLevel = true;
     OnKeyPickup.Invoke();

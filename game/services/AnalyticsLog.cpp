@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 namespace gh::game {
 namespace {
@@ -16,6 +17,10 @@ double WallClock()
 
 AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::move(options))
 {
+    std::random_device random;
+    char prefix[24];
+    std::snprintf(prefix, sizeof prefix, "%08x%08x", random(), random());
+    idPrefix_ = prefix;
     if (options_.folder.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(options_.folder, ec);
@@ -35,7 +40,9 @@ AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::mo
 void AnalyticsLog::Write(const std::string& service, const std::string& name, const nlohmann::json& parameters)
 {
     ++written_;
-    nlohmann::json line{{"time", WallClock()}, {"service", service}, {"name", name},
+    // Unique per event, so a collector can drop the repeats an upload cut short at exit sends again.
+    std::string id = idPrefix_ + "-" + std::to_string(written_);
+    nlohmann::json line{{"id", id}, {"time", WallClock()}, {"service", service}, {"name", name},
                         {"parameters", parameters.is_null() ? nlohmann::json::object() : parameters}};
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (out_) {

@@ -1,5 +1,5 @@
-// Where both analytics services write: one JSON line per event ({"time", "service", "name",
-// "parameters"}) in <data>/analytics/events.jsonl, rotated at a size limit, and, when a collector
+// Where both analytics services write: one JSON line per event ({"id", "time", "service", "name",
+// "parameters"}; the id is unique across runs) in <data>/analytics/events.jsonl, rotated at a size limit, and, when a collector
 // address is set, copied to an on-disk outbox that is posted in batches in the background.
 #pragma once
 #include "engine/platform/EventOutbox.h"
@@ -43,6 +43,7 @@ private:
     std::ofstream out_;
     size_t fileBytes_ = 0;
     int64_t written_ = 0;
+    std::string idPrefix_;
     std::unique_ptr<EventOutbox> outbox_;
     std::unique_ptr<EventUploader> uploader_;
 };

@@ -131,7 +131,7 @@ void WinScreenUI::giveReward()
     paid_ = true;
     HideOffer();
     int32_t value = LevelCoins(*gm);
-    gm->coins += value;
+    gm->coins = GameManager::AddCount(gm->coins, value);
     world().Sub<PlayerPrefs>().SetInt("coins", gm->coins);
     GameServices& s = world().Sub<GameServices>();
     s.analytics().ResourceEvent(ResourceFlow::Source, "coins", float(value), "reward", "doubleRewardedAd");

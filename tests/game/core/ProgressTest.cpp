@@ -7,6 +7,8 @@
 #include "game/rewards/HandSkin.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
 
 namespace gh::game::test {
 namespace {
@@ -132,6 +134,44 @@ TEST(ProgressLoading, PreparedStoreIsReadBack)
     EXPECT_EQ(gm->playerItem.get(), c.saw);
     EXPECT_EQ(c.saw->level, 4);
     EXPECT_EQ(c.bomb->level, 0);
+}
+
+TEST(ProgressLoading, OutOfRangeOrWrongTypedProgressIsReplacedWithALogLine)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PlayerPrefs&)> store;
+        int32_t levelIndex, coins;
+        float unlockLevel;
+        const char* logged;
+    } cases[] = {
+        {"at the 32-bit maximum", [](PlayerPrefs& p) { p.SetInt("levelIndex", INT32_MAX); p.SetInt("coins", INT32_MAX); },
+         GameManager::kMaxCount, GameManager::kMaxCount, 0.0f, "saved \"levelIndex\" = 2147483647 is outside 0..1000000000; 1000000000 is used"},
+        {"negative", [](PlayerPrefs& p) { p.SetInt("levelIndex", -5); p.SetInt("coins", -3); }, 0, 0, 0.0f,
+         "saved \"coins\" = -3 is outside 0..1000000000; 0 is used"},
+        {"a string", [](PlayerPrefs& p) { p.SetString("levelIndex", "5"); }, 0, 0, 0.0f, "saved \"levelIndex\" is not a whole number; 0 is used"},
+        {"an infinite float", [](PlayerPrefs& p) { p.SetFloat("unlockLevel", INFINITY); }, 0, 0, 0.0f,
+         "saved \"unlockLevel\" is not a number in 0..1000000000; 0 is used"},
+        {"in range", [](PlayerPrefs& p) { p.SetInt("levelIndex", 12); p.SetFloat("unlockLevel", 2.5f); }, 12, 0, 2.5f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoreWorld w;
+        c.store(w.prefs());
+        LogCapture log;
+        Content content;
+        GameManager* gm = CreateDressedCore(w, content);
+        EXPECT_EQ(gm->levelIndex, c.levelIndex);
+        EXPECT_EQ(gm->coins, c.coins);
+        EXPECT_EQ(gm->unlockLevel, c.unlockLevel);
+        if (*c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        // Adding to the largest count saturates instead of wrapping negative.
+        EXPECT_EQ(GameManager::AddCount(gm->coins, INT32_MAX), GameManager::kMaxCount);
+        gm->Save();
+        EXPECT_EQ(w.prefs().GetInt("levelIndex", -1), c.levelIndex);
+    }
 }
 
 TEST(ProgressLoading, SoundIsOffForAnyStoredValueButOne)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 
 using namespace gh;
@@ -48,6 +49,21 @@ TEST(AnalyticsLog, BothServicesWriteOneLineAnEventWithTimeServiceNameAndParamete
     EXPECT_EQ(lines[2]["service"], "second");
     EXPECT_EQ(lines[2]["parameters"]["coins"], 55);
     EXPECT_EQ(lines[3]["parameters"]["placement"], "DoubleCoins");
+}
+
+TEST(AnalyticsLog, EveryEventHasAnIdUniqueAcrossRuns)
+{
+    gh::test::TempFolder folder;
+    std::set<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        AnalyticsLog log({folder.path(), "", 1u << 20, 2}, nullptr);
+        for (int i = 0; i < 3; ++i) log.Write("analytics", "e", nlohmann::json::object());
+    }
+    for (auto& l : ReadLines(folder / "events.jsonl")) {
+        ASSERT_TRUE(l["id"].is_string());
+        ids.insert(l["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), 6u) << "a second run starts no id of the first again";
 }
 
 TEST(AnalyticsLog, RotatesAtItsSizeLimitAndKeepsAFewOldFiles)

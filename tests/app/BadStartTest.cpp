@@ -1,0 +1,131 @@
+// Starting the game itself against a damaged install, a damaged or shared data folder and odd paths:
+// the exit status and the message a player or packager reads.
+#include "engine/platform/Files.h"
+#include "support/TempFolder.h"
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace gh::app {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game headless for a few frames with `env` and `args`; stdout and stderr together.
+Outcome RunGame(const std::string& env, const std::string& args)
+{
+    std::string command = "env " + env + " timeout 60 " GRAVHAND_BINARY " --headless --frames 3 " + args + " 2>&1";
+    Outcome out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.output.append(buf.data(), n);
+    int raw = ::pclose(p);
+    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string CopyOfContent(const test::TempFolder& dir)
+{
+    std::filesystem::copy(GRAVHAND_SOURCE_DIR "/content", dir / "content", std::filesystem::copy_options::recursive);
+    return dir / "content";
+}
+
+TEST(BadStart, ABrokenShippedFileStopsTheGameNamingFileAndPlace)
+{
+    struct Case {
+        const char* file;
+        std::string text, message;
+    } cases[] = {
+        {"levels/level_03.json", "{\"format\": 1, \"name\": \"Lev", "levels/level_03.json:1:27: syntax error while parsing value - invalid string: missing closing quote"},
+        {"text/locale.json", "{\"level\": {\"EN\": 1e400}}", "text/locale.json:1:18: number overflow parsing '1e400'"},
+        {"scenes/Main.json", std::string(1000, '['), "scenes/Main.json:1:129: nested deeper than 128 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TempFolder dir;
+        std::string content = CopyOfContent(dir);
+        ASSERT_TRUE(std::filesystem::exists(content + "/" + c.file));
+        std::ofstream(content + "/" + c.file, std::ios::trunc) << c.text;
+        Outcome o = RunGame("GRAVHAND_CONTENT=" + content, "--data-dir " + dir / "data");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_NE(o.output.find("broken content: " + content + "/" + c.message), std::string::npos) << o.output;
+    }
+}
+
+TEST(BadStart, DamagedDataFilesNeverStopTheGame)
+{
+    struct Case {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"prefs.json", R"({"format": 1, "entries": [{"key": "coins", "int": 1e400}]})"},
+        {"settings.json", R"({"settings": {"adProviderMode": 1e400}})"},
+        {"platform/store_review.json", R"({"shown": "3"})"},
+        {"analytics/outbox.jsonl", "{\"id\":\"a\"}\n{\"id\":\"b\",\"na"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TempFolder dir;
+        std::filesystem::create_directories(std::filesystem::path(dir / c.file).parent_path());
+        std::ofstream(dir / c.file) << c.text;
+        Outcome o = RunGame("", "--scene Main --data-dir " + dir.path());
+        EXPECT_EQ(o.status, 0) << o.output;
+        EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;
+    }
+    // A pipe where the store belongs would block a plain read for ever.
+    test::TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+    Outcome o = RunGame("", "--scene Main --data-dir " + dir.path());
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("not a regular file"), std::string::npos) << o.output;
+}
+
+TEST(BadStart, ASecondGameOnTheSameDataFolderSaysSoAndExits)
+{
+    test::TempFolder dir;
+    FolderLock first;
+    std::string error;
+    ASSERT_TRUE(first.Acquire(dir.path(), error)) << error;
+    Outcome o = RunGame("", "--data-dir " + dir.path());
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("another copy of the game is using the data folder " + dir.path()), std::string::npos) << o.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json")) << "the second game saved nothing";
+}
+
+TEST(BadStart, PathsTooLongAreReportedNotThrown)
+{
+    test::TempFolder dir;
+    const std::string longName(300, 'x');
+    std::string deep = dir.path();
+    while (deep.size() < 5000) deep += "/" + std::string(200, 'd');
+    struct Case {
+        const char* what;
+        std::string env, args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"scene name", "", "--data-dir " + dir / "a" + " --scene " + longName, 2, "no scene named"},
+        {"data folder component", "", "--data-dir " + dir / longName, 0, "File name too long"},
+        {"data folder beyond PATH_MAX", "", "--data-dir " + deep, 0, "progress will not be saved"},
+        {"XDG data folder beyond PATH_MAX", "XDG_DATA_HOME=" + deep, "", 0, "progress will not be saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = RunGame(c.env, c.args);
+        EXPECT_EQ(o.status, c.status) << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+        EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;
+    }
+}
+
+} // namespace
+} // namespace gh::app
