@@ -587,11 +587,10 @@ void World::ProcessSceneLoads()
     }
     if (next.empty()) return;
     pendingScene_.clear();
-    bool ok = LoadSceneNow(next);
+    LoadSceneNow(next);
     if (op) {
         op->progress = 1.0f;
         op->isDone = true;
-        (void)ok;
         std::erase_if(asyncLoads_, [&](auto& a) { return a == op; });
     }
 }

@@ -32,7 +32,7 @@ void RegisterGameArt()
 }
 
 namespace {
-// Until the program registers everything explicitly at start-up.
+// Made known when the program starts, as the component types are.
 const bool kArtRegistered = (RegisterGameArt(), true);
 } // namespace
 

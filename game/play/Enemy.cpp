@@ -146,6 +146,7 @@ void Enemy::Update()
         // Held or thrown, the body tumbles freely: no facing the player, no walking in mid-air.
         const bool airborne = isGrabbed || isFalling;
         if (airborne) {
+            // Nothing to steer: the throw or the fall carries the body.
         } else if (isAttacking) {
             Player* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr;
             if (player) player->Hit(4);
@@ -188,7 +189,7 @@ void Enemy::FixedUpdate()
         body->Sleep();
     }
     if (flySpeed != 0) {
-        float a = std::sin(2 * time().time * 3.14159265f / 1.2f);
+        float a = std::sin(2 * time().time * kPi / 1.2f);
         body->AddForce(-(flySpeed + 0.3f * a) * world().Sub<PhysicsWorld>().gravity(), ForceMode::Acceleration);
     }
 }
