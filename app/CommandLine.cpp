@@ -51,11 +51,14 @@ std::string HelpText()
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
+           "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
+           "                      the data folder; exit status 0 only when every level passed\n"
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
+           "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
            "  --help              this text\n";
 }
 
@@ -75,8 +78,10 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--bot") { out.bot = true; continue; }
+        if (a == "--autotest") { out.autotest = true; continue; }
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
+        if (a == "--verbose") { out.verbose = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

@@ -18,13 +18,15 @@ struct Options {
     int level = -1;              // start at this level index
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
     bool autoplay = false;       // the playing bot plays from level to level
+    bool autotest = false;       // the nine level checks over both level lists, with a report
     bool bot = false;            // the playing bot plays the level order to its end, reporting each level
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     std::string record;          // write every change of the input to this file
     std::string replay;          // play the input of this recording
     int width = 720, height = 1280;
     bool stats = false;          // print frame times and renderer counters once a second
-    bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
+    bool noPacing = false;
+    bool verbose = false;        // every log line on the terminal, not only warnings and errors       // draw frames as fast as they come: no vsync, no sleep to the frame rate
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
@@ -19,8 +20,11 @@
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
 #include "game/tools/InputReplay.h"
+#include "game/tools/LevelTestCases.h"
+#include "game/tools/ToolOutput.h"
 #include "engine/core/GameObject.h"
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace gh::app {
@@ -49,6 +53,8 @@ int Run(const Options& options)
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::string error;
+    // The terminal shows what needs a look; the whole log goes to the data folder.
+    Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
     FolderLock dataLock;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
@@ -60,6 +66,8 @@ int Run(const Options& options)
         }
         Log::Warning(error + "; running without the lock");
     }
+    LogFile logFile;
+    if (!logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
@@ -144,6 +152,27 @@ int Run(const Options& options)
         replay->driveEngine = true;
     }
 
+    int exitCode = 0;
+    if (options.autotest) {
+        // The nine checks over both level lists; the run ends with the report.
+        GameObject* runner = world.CreateObject("AutoTesting");
+        auto* checks = runner->AddComponent<game::LevelTestCases>();
+        checks->continueAfterFailure = true;
+        checks->groups = {"LevelGroupA", "LevelGroupB"};
+        std::string report = wo.dataDir + "/autotest-report.json";
+        checks->onFinished = [&world, &exitCode, checks, report](bool allPassed) {
+            std::string error;
+            if (!FileIO::WriteAtomic(report, checks->ReportJson(), error)) Log::Error("autotest: the report cannot be written: " + error);
+            int passed = 0;
+            for (const auto& r : checks->results) passed += r.passed == int(checks->testsToPass.size());
+            game::ProgressLine("autotest: " + std::to_string(passed) + " of " + std::to_string(checks->results.size()) +
+                               " levels passed; report: " + report);
+            exitCode = allPassed ? 0 : 1;
+            world.Quit();
+        };
+        checks->StartGameAndRun();
+    }
+
     if (options.autoplay || options.bot) {
         auto& player = world.Sub<game::AutoPlayer>();
         player.reportLevels = options.bot;
@@ -162,7 +191,11 @@ int Run(const Options& options)
         if (!options.stats) return;
         auto end = std::chrono::steady_clock::now();
         meter.Add(std::chrono::duration<double, std::milli>(end - start).count(), seconds(end));
-        if (std::string line = meter.Report(world.Sub<GraphicsDevice>().stats(), seconds(end)); !line.empty()) Log::Info(line);
+        if (std::string line = meter.Report(world.Sub<GraphicsDevice>().stats(), seconds(end)); !line.empty()) {
+            // Asked for, so shown whatever the terminal's log level.
+            if (!options.verbose) std::printf("%s\n", line.c_str());
+            Log::Info(line);
+        }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
     if (!window) {
@@ -171,10 +204,9 @@ int Run(const Options& options)
             world.Frame(1.0f / 60.0f);
             measure(start);
         }
-        return 0;
+        return exitCode;
     }
 
-    int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();

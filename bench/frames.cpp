@@ -262,23 +262,32 @@ int RunOnce(const Args& args)
         all.push_back(bench.Measure(name, *lw.world, 30, [&] { thrower.BeforeFrame(); }));
     }
 
-    // The other scenes of the build, as they open.
+    // The other scenes of the build, reached the way play reaches them: those before "Main" open a
+    // fresh start, those after it open from a level scene, whose game core they keep.
     {
         WorldOptions options;
         options.dataDir = FreshDataDir();
-        World probe(options);
-        std::vector<std::string> scenes = probe.Sub<BuildOrder>().scenes();
+        std::vector<std::string> scenes = World(options).Sub<BuildOrder>().scenes();
+        bool afterMain = false;
         for (const std::string& scene : scenes) {
             std::string name = "scene " + scene;
+            if (scene == "Main") afterMain = true;
             if (scene == "Main" || !bench.Wanted(name)) continue;
-            WorldOptions o;
-            o.dataDir = FreshDataDir();
-            World world(o);
-            if (!AttachRenderer(*window, world, error) || !world.LoadSceneNow(scene)) continue;
+            LevelWorld lw;
+            if (afterMain) {
+                if (!lw.Open(*window, 0, 0)) continue;
+            } else {
+                WorldOptions o;
+                o.dataDir = FreshDataDir();
+                lw.world = std::make_unique<World>(o);
+                if (!AttachRenderer(*window, *lw.world, error)) continue;
+            }
+            World& world = *lw.world;
+            if (!world.LoadSceneNow(scene)) continue;
             world.Frame(1.0f / 60.0f);
             if (auto* gm = GameManager::Instance.get()) gm->dynamicPerformance = false;
             world.Sub<RenderSettings>().renderScale = 1.0f;
-            all.push_back(bench.Measure(name, world, 10));
+            all.push_back(bench.Measure(name, world, 30));
         }
     }
 

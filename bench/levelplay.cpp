@@ -1,6 +1,8 @@
-// A 20-enemy level played for 30 s of game time by the playing bot, headless. Prints game seconds
-// per wall second, the CPU time of one fixed step split into physics and everything else (game code
-// and engine bookkeeping), and `overhead: X` = whole step / physics.
+// Two levels played for 30 s of game time each by the playing bot, headless: 20 enemies on a long
+// roof, and a busy one with a helicopter, two enemy doors, explosive barrels, a breakable crate stack
+// and water below. Prints for each game seconds per wall second, the CPU time of one fixed step split
+// into physics and everything else (game code and engine bookkeeping), and `overhead: X` = whole step /
+// physics.
 #include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
@@ -8,6 +10,7 @@
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
+#include "game/play/EnemySpawner.h"
 #include "game/play/Level.h"
 #include "game/tools/PlayBot.h"
 #include <chrono>
@@ -79,11 +82,44 @@ GameObject* BuildLevel(World& world)
     return root;
 }
 
-} // namespace
-
-int main()
+// Eight enemies, a helicopter, two doors of four enemies each, six explosive barrels, a crate stack and
+// the sea under the roofs.
+GameObject* BuildBusyLevel(World& world)
 {
-    Log::SetEcho(false);
+    auto& lib = world.Sub<TemplateLibrary>();
+    GameObject* root = world.CreateObject("BusyLevel");
+    root->SetActive(false);
+    root->AddComponent<Level>();
+    auto place = [&](const char* name, Vector3 at) -> GameObject* {
+        GameObject* t = lib.Get(name);
+        return t ? Instantiate(*t, at, kIdentityRotation, &root->transform()) : nullptr;
+    };
+    place("templates/kit/player_roof", {0, 0, -5});
+    place("templates/kit/roof_long", {0, 0, 5});
+    place("templates/kit/roof_long", {0, 0, 17});
+    place("templates/kit/water_sea", {0, -3, 0});
+    place("templates/kit/crate_stack", {-1.5, 0, 6});
+    place("templates/enemies/helicopter", {0, 5, 13});
+    for (float x : {-2.0f, 2.0f})
+        if (GameObject* door = place("templates/kit/spawner_door", {x, 0, 16}))
+            if (auto* s = door->GetComponent<EnemySpawner>()) {
+                s->count = 4;
+                s->spawnRate = 3;
+            }
+    for (int i = 0; i < 6; ++i) place("templates/kit/explosive_barrel", {-2.5f + float(i), 0.52f, 8.5f + float(i % 2)});
+    const char* kinds[] = {"templates/enemies/enemy_melee", "templates/enemies/enemy_gun", "templates/enemies/enemy_shield",
+                           "templates/enemies/enemy_tough"};
+    for (int i = 0; i < 8; ++i) place(kinds[i % 4], {-2.0f + float(i % 4) * 1.3f, 0, 10.0f + 2.5f * float(i / 4)});
+    root->SetActive(true);
+    return root;
+}
+
+struct Figures {
+    double speed = 0, overhead = 0;
+};
+
+Figures RunScenario(const char* label, GameObject* (*build)(World&))
+{
     std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-levelplay").string();
     std::filesystem::create_directories(dataDir);
     WorldOptions options;
@@ -102,7 +138,7 @@ int main()
         gm->showAds = false;
     }
     if (GameObject* rig = world.Sub<TemplateLibrary>().Get("templates/player/player_rig")) Instantiate(*rig);
-    GameObject* levelObject = BuildLevel(world);
+    GameObject* levelObject = build(world);
     gm->level = levelObject->GetComponent<Level>();
     gm->SetState(State::Start);
     PlayBot thrower(world);
@@ -112,7 +148,7 @@ int main()
     const double cpuStart = CpuSeconds();
     const float start = world.time.time;
     int frames = 0;
-    double scriptCpu = 0; // the scripted player is the bench's, not the game's
+    double scriptCpu = 0; // the playing bot is the bench's, not the game's
     while (world.time.time - start < gameSeconds && frames < 100000) {
         double t0 = CpuSeconds();
         thrower.BeforeFrame();
@@ -123,19 +159,29 @@ int main()
     const double cpu = CpuSeconds() - cpuStart - scriptCpu;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - wallStart;
 
-    int alive = 0;
-    for (Enemy* e : world.FindObjectsOfType<Enemy>())
-        if (e->isAlive) ++alive;
     const double steps = double(std::max<int64_t>(clock.steps, 1));
     const double stepMs = cpu / steps * 1000.0;
     const double physicsMs = clock.total / steps * 1000.0;
-    std::printf("levelplay: 20 enemies, %.0f s of game time, %d frames, %lld fixed steps\n", double(gameSeconds), frames,
+    Figures f;
+    // The playing bot's own time is the bench's: it is left out of the game's speed.
+    f.speed = double(gameSeconds) / std::max(1e-9, wall - scriptCpu);
+    f.overhead = physicsMs > 0 ? stepMs / physicsMs : 0.0;
+    std::printf("levelplay: %s, %.0f s of game time, %d frames, %lld fixed steps\n", label, double(gameSeconds), frames,
                 static_cast<long long>(clock.steps));
-    std::printf("throws: %d, presses: %d, enemies killed: %d of 20, state: %s\n", thrower.throws, thrower.presses,
-                gm->level ? gm->level->killedEnemies : -1, EnumToString(gm->currentState()));
-    std::printf("game seconds per wall second: %.1f\n", double(gameSeconds) / wall);
+    std::printf("throws: %d, presses: %d, enemies killed: %d of %d, state: %s\n", thrower.throws, thrower.presses,
+                gm->level ? gm->level->killedEnemies : -1, gm->level ? gm->level->totalEnemies : -1, EnumToString(gm->currentState()));
+    std::printf("game seconds per wall second: %.1f (%.1f with the playing bot)\n", f.speed, double(gameSeconds) / wall);
     std::printf("cpu per fixed step: %.3f ms (physics %.3f ms, game and engine %.3f ms)\n", stepMs, physicsMs, stepMs - physicsMs);
-    std::printf("overhead: %.2f\n", physicsMs > 0 ? stepMs / physicsMs : 0.0);
-    (void)alive;
+    std::printf("overhead: %.2f\n\n", f.overhead);
+    return f;
+}
+
+} // namespace
+
+int main()
+{
+    Log::SetEcho(false);
+    RunScenario("20 enemies", BuildLevel);
+    RunScenario("helicopter, two enemy doors, barrels, crates, water", BuildBusyLevel);
     return 0;
 }

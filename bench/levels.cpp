@@ -1,6 +1,7 @@
 // Plays every level of both level groups headless with the playing bot, through the shipped "Main"
 // scene, with several seeds, and prints per level how often it was won and the median game seconds
-// to win, then the share of levels won in at least half their seeds ("bot wins: X%").
+// to win, then the share of levels won in at least half their seeds ("bot wins: X%") and the game
+// seconds played per wall second over all of them (loading and the bot's own time left out).
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -26,6 +27,7 @@ struct Outcome {
     std::string name;
     State state = State::Playing;
     float seconds = 0;
+    double playWall = 0; // wall seconds of play, loading and the bot's own time left out
     int killed = 0, total = 0, throws = 0;
 };
 
@@ -52,9 +54,13 @@ Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
     PlayBot bot(world);
     bot.goOn = false;
     float start = world.time.time;
+    const auto playStart = std::chrono::steady_clock::now();
+    double botWall = 0;
     bool named = false;
     while (world.time.time - start < maxSeconds) {
+        const auto b0 = std::chrono::steady_clock::now();
         bot.BeforeFrame();
+        botWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
         world.Frame(1.0f / 60.0f);
         if (!named && gm->level) {
             out.name = gm->level->LevelName;
@@ -68,6 +74,7 @@ Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
         }
     }
     out.seconds = world.time.time - start;
+    out.playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count() - botWall;
     if (gm->level) out.killed = gm->level->killedEnemies;
     out.throws = bot.throws;
     return out;
@@ -90,6 +97,7 @@ int main(int argc, char** argv)
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int levels = 0, levelsWon = 0, runs = 0, runsWon = 0;
+    double gameSeconds = 0, playWall = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
         int n = GroupSize(group);
@@ -100,6 +108,8 @@ int main(int argc, char** argv)
             for (int s = 1; s <= seeds; ++s) {
                 Outcome o = PlayLevel(group, i, uint32_t(s), 120);
                 name = o.name;
+                gameSeconds += o.seconds;
+                playWall += o.playWall;
                 throws += o.throws;
                 if (o.state == State::Win) winSeconds.push_back(o.seconds);
                 else if (o.state == State::Fail) ++fails;
@@ -118,6 +128,8 @@ int main(int argc, char** argv)
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("runs won: %d of %d (%.1f s wall)\n", runsWon, runs, wall);
+    std::printf("game seconds per wall second over all levels: %.0f (%.0f s of game time in %.1f s of play)\n",
+                playWall > 0 ? gameSeconds / playWall : 0.0, gameSeconds, playWall);
     std::printf("bot wins: %.0f%% (%d of %d levels won in at least half their seeds)\n", levels ? 100.0 * levelsWon / levels : 0.0,
                 levelsWon, levels);
     return 0;

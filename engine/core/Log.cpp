@@ -9,6 +9,7 @@ struct LogState {
     int nextId = 1;
     bool echo = true;
     bool echoDebug = false;
+    LogLevel echoMinimum = LogLevel::Debug;
     bool dispatching = false;
 };
 LogState& State()
@@ -21,7 +22,7 @@ LogState& State()
 void Log::Write(LogLevel level, std::string_view message)
 {
     LogState& s = State();
-    if (s.echo && (level != LogLevel::Debug || s.echoDebug)) {
+    if (s.echo && level >= s.echoMinimum && (level != LogLevel::Debug || s.echoDebug)) {
         FILE* out = level >= LogLevel::Warning ? stderr : stdout;
         const char* prefix = level == LogLevel::Error ? "ERROR: " : level == LogLevel::Warning ? "WARNING: " : "";
         std::fprintf(out, "%s%.*s\n", prefix, int(message.size()), message.data());
@@ -51,6 +52,7 @@ void Log::RemoveListener(int id)
 
 void Log::SetEcho(bool on) { State().echo = on; }
 void Log::SetEchoDebug(bool on) { State().echoDebug = on; }
+void Log::SetEchoLevel(LogLevel minimum) { State().echoMinimum = minimum; }
 
 LogCapture::LogCapture()
 {

@@ -25,6 +25,9 @@ public:
 
     // Terminal echo: on in the game, off in tests unless asked for.
     static void SetEcho(bool on);
+    // Only lines at `minimum` or above reach the terminal (every line still reaches the listeners, so the
+    // log file keeps them all): the game shows warnings and errors unless run with --verbose.
+    static void SetEchoLevel(LogLevel minimum);
     static void SetEchoDebug(bool on);
 };
 

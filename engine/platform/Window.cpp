@@ -48,8 +48,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
-    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    // The offscreen and dummy drivers accept a swap interval and then never wait at the swap.
+    const bool swapCanWait = w->driver_ != "offscreen" && w->driver_ != "dummy";
+    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0 && swapCanWait;
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate >= 24) w->refreshRate_ = mode.refresh_rate;
     w->opened_ = w->lastPresent_ = std::chrono::steady_clock::now();
     w->RefreshSize(nullptr);
     return w;
@@ -125,8 +129,11 @@ void Window::Pace(int targetFrameRate)
 {
     auto now = std::chrono::steady_clock::now();
     if (targetFrameRate <= 0) {
-        lastPresent_ = now;
-        return;
+        if (vsync_) {
+            lastPresent_ = now;
+            return;
+        }
+        targetFrameRate = refreshRate_;
     }
     auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
     auto due = lastPresent_ + frame;

@@ -44,8 +44,12 @@ public:
     // Handles pending events, handing each to `deliver`; false once the window was asked to close.
     bool Pump(World& world, const std::function<void(const PlatformEvent&)>& deliver);
     void Swap();
-    // Sleeps so frames come no faster than `targetFrameRate` (<= 0: no limit beyond vsync).
+    // Sleeps so frames come no faster than `targetFrameRate`. With <= 0 ("as fast as the display
+    // allows") a window without a working vsync is held to the display's refresh rate (60 when the
+    // display does not say), so no scene ever spins unbounded.
     void Pace(int targetFrameRate);
+    // The rate Pace(<= 0) holds frames to when there is no vsync.
+    int displayRefreshRate() const { return refreshRate_; }
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     bool vsync() const { return vsync_; }
@@ -60,6 +64,7 @@ private:
     void* context_ = nullptr;
     int drawableW_ = 0, drawableH_ = 0;
     bool vsync_ = false;
+    int refreshRate_ = 60;
     std::string driver_;
     std::chrono::steady_clock::time_point lastPresent_{};
     bool inBackground_ = false; // minimised or sent to the background: the world heard OnApplicationPause(true)

@@ -55,7 +55,9 @@ GameObject* InstantiateTree(const GameObject& original, Transform* parent, const
         if (position) root->transform().SetPosition(*position);
         if (rotation) root->transform().SetRotation(*rotation);
         // The copy is live even when its template sits under the library's inactive root.
-        for (auto& [src, dst] : pairs) {
+        for (auto& pair : pairs) {
+            const Component* src = pair.first;
+            Component* dst = pair.second;
             const TypeInfo* info = TypeRegistry::Find(typeid(*src));
             info->ForEachField([&](const FieldBase& f) { f.Copy(static_cast<Object*>(dst), static_cast<const Object*>(src), ctx); });
         }

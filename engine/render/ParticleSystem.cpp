@@ -115,7 +115,8 @@ void ParticleSystem::Spawn()
 {
     if (int(particles_.size()) >= std::max(0, maxParticles)) return;
     Particle p;
-    Vector3 dir, pos;
+    // A shape value from outside the enumeration (bad content) emits from a point, forwards.
+    Vector3 dir = Vec3::forward, pos(0.0f);
     switch (shape) {
     case ParticleShape::Cone: {
         float a = 2 * kPi * Rand01();

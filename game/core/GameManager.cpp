@@ -352,6 +352,7 @@ void GameManager::toggleSound()
     AudioMixer& mixer = world().Sub<AudioMixer>();
     mixer.SetListenerPause(false);
     mixer.SetListenerVolume(sound ? 1.0f : 0.0f);
+    prefs().Save();
     Log::Info(std::string("Sound:") + TrueFalse(sound));
 }
 
@@ -361,6 +362,7 @@ void GameManager::toggleHaptics()
     haptics = !haptics;
     prefs().SetInt("haptics", haptics ? 1 : 0);
     world().Sub<Haptics>().SetHapticsEnabled(haptics);
+    prefs().Save();
     Log::Info(std::string("Haptics:") + TrueFalse(haptics));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/PlayerItem.h"
+#include "game/art/HandSkinArt.h"
 #include "game/rewards/HandSkin.h"
 #include "game/services/GameServices.h"
 #include <algorithm>
@@ -90,6 +91,12 @@ void GameManager::RestoreSkinsAndItems()
     }
     std::stable_sort(sortedSkins.begin(), sortedSkins.end(),
                      [](const Ref<HandSkin>& a, const Ref<HandSkin>& b) { return a->unlockLevel < b->unlockLevel; });
+
+    // The win screen's progress and the chest read from these lists; a content mistake that leaves one
+    // empty is reported here, and those widgets then stay hidden.
+    if (!sortedSkins.empty() && progressSkins.empty()) Log::Error("GameManager: progressSkins is empty; the win screen's skin progress stays hidden");
+    if (!sortedSkins.empty() && chestSkins.empty()) Log::Error("GameManager: chestSkins is empty; the chest pays coins only");
+    for (auto& skin : sortedSkins) PrepareSkinArt(*skin);
 
     std::string storedSkin = p.GetString("skin", "");
     p.SetInt("version", VERSION_NUMBER);

@@ -57,7 +57,7 @@ void Loader::Update()
     // Without a handle the connection can never be made; waiting for it would keep the loading screen
     // up for good, so "Main" opens without attribution once the remote wait is over.
     if (!readyToStart && gotRemoteConfig && (!attribution || attribution->handleRefused())) {
-        if (!noAttributionNoted_) {
+        if (!noAttributionNoted_ && !(attribution && attribution->switchedOff())) {
             noAttributionNoted_ = true;
             Log::Warning(attribution ? "ATTRIBUTION: no handle for the API key (setting \"attributionApiKey\"); opening Main without attribution"
                                      : "ATTRIBUTION: no attribution component in the start-up scenes; opening Main without attribution");

@@ -37,6 +37,11 @@ bool AttributionSDK::Connect()
 {
     // The key is a secret: it never goes to the log.
     std::string key = world().Sub<Settings>().GetString("attributionApiKey");
+    if (key.empty()) {
+        if (!switchedOff_) Log::Info("ATTRIBUTION: off (no \"attributionApiKey\" set); opening Main without attribution");
+        switchedOff_ = handleRefused_ = true;
+        return false;
+    }
     instance = world().Sub<PlatformSdks>().attribution().GetInstance(key);
     if (!instance) {
         if (!handleRefused_) Log::Warning("ATTRIBUTION: the service gave no handle for the API key (setting \"attributionApiKey\" must be 32 upper-case letters and digits)");

@@ -26,10 +26,13 @@ public:
 
     // The service refused a handle for the key (a missing or malformed "attributionApiKey").
     bool handleRefused() const { return handleRefused_; }
+    // No key is set: attribution is switched off on purpose, which is not a fault.
+    bool switchedOff() const { return switchedOff_; }
 
 private:
     bool Connect();
     bool handleRefused_ = false;
+    bool switchedOff_ = false;
 };
 
 class SocialSDK : public Component {

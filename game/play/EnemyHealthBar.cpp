@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/play/Enemy.h"
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 
 namespace gh::game {
 

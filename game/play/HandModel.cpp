@@ -16,6 +16,16 @@ void HandModel::Awake()
     rigRoot = rig.root;
     if (rig.handMesh) handMesh = rig.handMesh->GetComponent<SkinnedMeshRenderer>();
     if (rig.sleeveMesh) sleeveMesh = rig.sleeveMesh->GetComponent<MeshRenderer>();
+    // A hand drawn by a screen's own camera sits on that camera's layer, and so must all it is built of.
+    if (int layer = gameObject().layer; layer != 0 && rigRoot) {
+        std::vector<Transform*> open{&rigRoot->transform()};
+        while (!open.empty()) {
+            Transform* t = open.back();
+            open.pop_back();
+            t->gameObject().layer = layer;
+            for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+        }
+    }
     Pose("Idle");
     if (controller && rigRoot && !rigRoot->GetComponent<Animator>()) rigRoot->AddComponent<Animator>()->controller = controller;
 }

@@ -120,6 +120,9 @@ void Level::Update()
         return;
     }
     if (now > nextExtraCountTime) {
+        // A won or failed level has nothing left to count.
+        GameManager* gm = GameManager::Instance.get();
+        if (gm && (gm->currentState() == State::Win || gm->currentState() == State::Fail)) return;
         if (CountAllEnemiesDeadOrAlive() == 0) killedEnemies = totalEnemies;
         nextExtraCountTime = now + kRecountInterval;
     }

@@ -1,4 +1,5 @@
 #include "game/play/Player.h"
+#include "game/art/HandSkinArt.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -101,8 +102,7 @@ void Player::UpdateSkin()
     }
     Log::Info("NEW SKIN SET ON PLAYER: " + handSkin->id);
     if (!gravityGun) return;
-    if (gravityGun->handMesh && handSkin->handMaterial) gravityGun->handMesh->SetMaterial(handSkin->handMaterial.get());
-    if (gravityGun->sleeveMesh && handSkin->sleeveMaterial) gravityGun->sleeveMesh->SetMaterial(handSkin->sleeveMaterial.get());
+    DressHand(handSkin.get(), gravityGun->handMesh.get(), gravityGun->sleeveMesh.get());
 }
 
 GH_REFLECT(Player)

@@ -13,6 +13,10 @@ GH_REFLECT(HandSkin)
     t.Field("rayColor", &HandSkin::rayColor);
     t.Field("handMaterial", &HandSkin::handMaterial);
     t.Field("sleeveMaterial", &HandSkin::sleeveMaterial);
+    t.Field("handPattern", &HandSkin::handPattern);
+    t.Field("sleevePattern", &HandSkin::sleevePattern);
+    t.Field("handPatternColor", &HandSkin::handPatternColor);
+    t.Field("sleevePatternColor", &HandSkin::sleevePatternColor);
 }
 
 } // namespace gh::game

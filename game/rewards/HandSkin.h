@@ -20,6 +20,12 @@ public:
     Color rayColor{0, 0, 0, 0};
     Ref<Material> handMaterial;
     Ref<Material> sleeveMaterial;
+    // Generated looks painted over the materials' colours (game/art/HandSkinArt): "" for a plain
+    // colour, else "stripes", "dots", "checker", "zigzag", "glove", "fingerless", "tips" or "split".
+    std::string handPattern;
+    std::string sleevePattern;
+    Color handPatternColor{1, 1, 1, 1};
+    Color sleevePatternColor{1, 1, 1, 1};
 };
 
 } // namespace gh::game

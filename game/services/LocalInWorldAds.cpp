@@ -56,9 +56,11 @@ void LocalInWorldAds::Unregister(InWorldAdUnit& unit)
 
 bool LocalInWorldAds::Visible(InWorldAdUnit& unit) const
 {
+    const uint32_t bit = 1u << unsigned(unit.gameObject().layer);
     Camera* cam = camera_.get();
-    if (!cam || !cam->isActiveAndEnabled()) return false;
-    if (!(cam->cullingMask & (1u << unsigned(unit.gameObject().layer)))) return false;
+    // A unit on a screen panel is seen by the screen's camera rather than the game's.
+    if (!cam || !(cam->cullingMask & bit)) cam = Camera::ui(world_);
+    if (!cam || !cam->isActiveAndEnabled() || !(cam->cullingMask & bit)) return false;
     Vector3 v = cam->WorldToViewportPoint(unit.transform().position());
     return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
 }

@@ -96,22 +96,19 @@ void ChallengeShotDirector::Update()
     if (gm->currentState() == State::Start) gm->SetState(State::Playing);
     auto* hoop = level->gameObject().GetComponent<SphereCollider>();
     if (!hoop) return;
-    int due = time().time < at_ + 2 ? 0 : time().time < at_ + 3.2f ? 1 : 2;
-    if (dropped_ >= due) {
-        // The enemy shown stays in the air above the ring, falling.
-        if (dropped_ == 2)
-            for (Enemy* e : level->gameObject().GetComponentsInChildren<Enemy>(false))
-                if (e->isAlive && e->body && !level->HasScored(e->gameObject())) {
-                    e->transform().SetPosition(hoop->center + Vector3(0.1f, hoop->radius * 1.4f, 0));
-                    e->body->SetVelocity(Vector3(0, -3.0f, 0));
-                    break;
-                }
-        return;
-    }
+    // The first drop waits for an enemy to come out; the second follows 1.2 s after the first.
+    if (dropped_ >= 2 || time().time < at_ + 2 || (dropped_ == 1 && time().time < firstDropAt_ + 1.2f)) return;
     for (Enemy* e : level->gameObject().GetComponentsInChildren<Enemy>(false)) {
-        if (!e->isAlive || !e->body || level->HasScored(e->gameObject())) continue;
-        e->transform().SetPosition(hoop->center + Vector3(0, hoop->radius * 2.2f, 0));
-        e->body->SetVelocity(Vector3(0, -4.0f, 0));
+        if (!e->isAlive || level->HasScored(e->gameObject())) continue;
+        // Limp and falling, as a thrown body comes down: the first straight through the ring, the
+        // second from higher up, so that it is still above the ring a moment later.
+        e->makeRagdoll();
+        float height = dropped_ == 0 ? hoop->radius * 2.2f : hoop->radius * 4.0f;
+        e->transform().SetPosition(hoop->center + Vector3(0.1f, height, 0));
+        for (Rigidbody* limb : e->gameObject().GetComponentsInChildren<Rigidbody>())
+            limb->SetVelocity(Vector3(0, dropped_ == 0 ? -4.0f : -1.0f, 0));
+        if (dropped_ == 0) firstDropAt_ = time().time;
+        Log::Info("[SHOT] DROP " + std::to_string(dropped_ + 1) + " AT " + FormatFloat(time().time));
         ++dropped_;
         return;
     }

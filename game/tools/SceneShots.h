@@ -2,11 +2,13 @@
 // ShotDirector; without the setting they do nothing.
 //   Base:      "Upgrade:House:4"  asks for an upgrade of the building "House" at game time 4 s (after
 //              the intro), paid the way a tap would pay it.
-//   Challenge: "Basket:3"         starts the run at 3 s, drops the first enemy through the hoop from
-//              above 2 s later, and holds the next one above the hoop, falling, from then on.
+//   Challenge: "Basket:3"         starts the run at 3 s, drops the first enemy to come out (2 s on at
+//              the earliest) through the hoop from above, and a second one from higher up 1.2 s after
+//              that (about half a second later it is above the ring). Logged as "[SHOT] DROP n".
 #pragma once
 #include "engine/core/Component.h"
 #include <string>
+
 
 namespace gh::game {
 
@@ -32,6 +34,7 @@ private:
     bool armed_ = false;
     float at_ = 3;
     int dropped_ = 0;
+    float firstDropAt_ = 0;
 };
 
 } // namespace gh::game

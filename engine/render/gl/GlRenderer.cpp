@@ -16,6 +16,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer()
 {
+    if (lastFrame_) glDeleteSync(lastFrame_);
     scene_.Release();
     for (ShadowMap& m : shadowMaps_) m.Release();
     glDeleteBuffers(1, &unlitVbo_);
@@ -65,6 +66,7 @@ bool GlRenderer::Init(std::string& error)
 
 void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int finalH, bool fresh)
 {
+    WaitForLastFrame();
     cache_->Collect();
     state_.BeginFrame(countPixels);
     state_.Reset();
@@ -131,6 +133,15 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
     state_.EndFrame();
+    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlRenderer::WaitForLastFrame()
+{
+    if (!lastFrame_) return;
+    glClientWaitSync(lastFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+    glDeleteSync(lastFrame_);
+    lastFrame_ = nullptr;
 }
 
 // ---- programs -----------------------------------------------------------------------------------

@@ -49,6 +49,10 @@ private:
     void PrepareUnlit(const FrameData& f);
     void DrawUnlit(const std::vector<UnlitBatch>& batches);
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH);
+    // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and
+    // the memory they hold, pile up as fast as the game submits them: a frame starts only once the one
+    // before is drawn, so at most one is ever queued.
+    void WaitForLastFrame();
 
     // Programs and their uniforms.
     Program* LitProgram(const FrameData& f, const MeshDraw& m, int pointLights);
@@ -58,6 +62,7 @@ private:
     bool Visible(const MeshDraw& m, const Matrix4& viewProj) const;
 
     GlState state_;
+    GLsync lastFrame_ = nullptr;
     std::unique_ptr<ResourceCache> cache_;
     VariantCache lit_{"lit.vert.glsl", "lit.frag.glsl"};
     VariantCache flat_{"flat.vert.glsl", "flat.frag.glsl"};

@@ -81,9 +81,11 @@ void MainScene::Start()
     world().time.targetFrameRate = 60;
     Log::Info("MAINSCENE LOAD!");
 
-    // The screen layer is the UI camera's alone; the 3D view must not draw it too.
-    int uiLayer = Layers::NameToLayer("UI");
-    if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
+    // The screen layer is the UI camera's alone, and the screens' 3D hands have a camera of their own
+    // drawn over the screens: the 3D view must draw neither.
+    if (Camera* main = Camera::main(world()); main && main != UICamera.get())
+        for (const char* name : {"UI", "UIModel"})
+            if (int layer = Layers::NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
     // The in-world advert units are seen through this scene's camera.
     world().Sub<GameServices>().inWorldAds().SetCamera(Camera::main(world()));
 

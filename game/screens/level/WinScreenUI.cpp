@@ -9,6 +9,7 @@
 #include "game/play/Level.h"
 #include "game/rewards/AbilityOffer.h"
 #include "game/rewards/UnlockHandProgressRV.h"
+#include "game/rewards/UnlockScreen.h"
 #include "game/services/GameServices.h"
 #include "game/ui/ScreenLayout.h"
 
@@ -80,6 +81,8 @@ void WinScreenUI::Start()
 void WinScreenUI::showUnlockAbilityRV()
 {
     if (unlockHands) unlockHands->gameObject().SetActive(false);
+    // The door progress's hand is drawn over the screens; it must not float over the offer.
+    for (UnlockProgressUI* door : gameObject().GetComponentsInChildren<UnlockProgressUI>()) door->gameObject().SetActive(false);
     if (!unlockAbility) {
         Log::Warning("winscreen: no ability offer to show; the buttons come back");
         ResetAfterTakeOver();

@@ -126,3 +126,20 @@ TEST(Camera, MainAndUiCamerasAreFoundByTag)
 
 } // namespace
 } // namespace gh
+
+namespace gh {
+namespace {
+
+// The maths library works in OpenGL's clip depth (-1 at the near plane), as the renderer does; a build
+// switch that turns on zero-to-one depth would move every default projection it makes.
+TEST(ClipDepth, TheMathsLibraryUsesOpenGLsDepthRange)
+{
+    const Matrix4 proj = glm::perspective(1.0f, 1.0f, 1.0f, 10.0f);
+    Vector4 nearPoint = proj * Vector4(0, 0, -1, 1);
+    Vector4 farPoint = proj * Vector4(0, 0, -10, 1);
+    EXPECT_NEAR(nearPoint.z / nearPoint.w, -1.0f, 1e-5f);
+    EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-5f);
+}
+
+} // namespace
+} // namespace gh

@@ -248,7 +248,9 @@ TEST(SceneMoves, SecondRequestDuringTheDelayLoadsToo)
 TEST(MenuScenes, BackButtonsLeaveTheirScene)
 {
     struct Case { const char* scene; const char* to; };
-    for (Case c : {Case{"Shop", "Main"}, Case{"DebugMenu", "Main"}, Case{"BasketChallenge", "Main"}}) {
+    // The shop's way back is its own button (ShopTest); the base's and the challenge's are theirs
+    // (BaseSceneTest, FlowThroughTheBaseTest).
+    for (Case c : {Case{"DebugMenu", "Main"}}) {
         Flow f(c.scene);
         f.gm->showAds = false;
         auto* button = f.w.world->Find("BackButton")->GetComponent<ScreenRectButton>();

@@ -263,6 +263,15 @@ TEST(Startup, WithoutAnAttributionHandleMainStillOpensAfterTheWait)
         }
         EXPECT_EQ(log.Count("opening Main without attribution"), 1);
         EXPECT_EQ(w.connects(), 0);
+        int warnings = 0;
+        for (const auto& line : log.lines())
+            if (line.level >= LogLevel::Warning && line.text.find("ATTRIBUTION") != std::string::npos) ++warnings;
+        if (*c.key) {
+            EXPECT_GE(warnings, 1) << "a key that is set but refused is a fault";
+        } else {
+            EXPECT_EQ(warnings, 0) << "an empty key means attribution is off, which is no fault";
+            EXPECT_EQ(log.Count("ATTRIBUTION: off"), 1) << "said once, as information";
+        }
         if (*c.key) {
             EXPECT_FALSE(log.Contains(c.key)) << "the key is never logged";
         }

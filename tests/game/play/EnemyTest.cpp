@@ -247,3 +247,35 @@ TEST(Enemy, RagdollComesToRestAndFreezes)
 
 } // namespace
 } // namespace gh::game::test
+
+namespace gh::game::test {
+namespace {
+
+// A walker comes to a stop at punching reach in front of the hand, in the picture, and stays there.
+TEST(Enemy, WalkersStopAtTheirReachInFrontOfThePlayer)
+{
+    for (const char* kind : {"enemy_melee", "enemy_brute", "enemy_shield"}) {
+        SCOPED_TRACE(kind);
+        PlayWorld w;
+        w.player->health = 1000000000; // it keeps punching; this test is about where it stands
+        Enemy* e = w.PlaceEnemy({0.3f, 0, 4}, kind);
+        ASSERT_TRUE(w.RunUntil([&] { return e->isAttacking; }, 20)) << "it reaches the player";
+        w.Seconds(2.0f);
+        const Vector3 stop = e->transform().position();
+        w.Seconds(3.0f);
+        EXPECT_LT(Distance(e->transform().position(), stop), 0.05f) << "it stands still while it punches";
+        const Transform& hand = w.gun->transform();
+        const Transform& eye = w.cam->transform();
+        EXPECT_GT(stop.z - hand.position().z, 0.8f) << "it stops in front of the hand, not in it";
+        EXPECT_LT(stop.z - hand.position().z, 2.0f) << "close enough for its punch to land";
+        EXPECT_GT(Distance(stop, eye.position()), 2.5f) << "and does not walk into the camera";
+        // The camera looks down on it: its head and its hips are in the picture.
+        Vector3 head = w.cam->WorldToViewportPoint(e->ragdollHeadBody->transform().position() + Vector3(0, 0.3f, 0));
+        Vector3 hips = w.cam->WorldToViewportPoint(stop + Vector3(0, 0.95f, 0));
+        EXPECT_LT(head.y, 1.0f);
+        EXPECT_GT(hips.y, 0.0f);
+    }
+}
+
+} // namespace
+} // namespace gh::game::test

@@ -87,6 +87,27 @@ TEST_F(LevelTest, RecountArmsWhenPlayStartsThenRunsEveryOneAndAHalfSeconds)
     EXPECT_EQ(level->aliveEnemiesLastCount, 1);
 }
 
+TEST_F(LevelTest, TheRecountStopsOnceTheLevelIsWonOrFailed)
+{
+    for (State decided : {State::Win, State::Fail}) {
+        SCOPED_TRACE(int(decided));
+        w.AddLevelTemplate("decided" + std::to_string(int(decided)), 2);
+        Level* level = Place("decided" + std::to_string(int(decided)));
+        gm->SetState(State::Start);
+        Play();
+        w.Seconds(5.2f);
+        LogCapture log;
+        w.Seconds(1.6f);
+        EXPECT_EQ(log.Count("COUNT ALL!"), 1) << "it recounts while the level is played";
+        gm->SetState(decided);
+        log.Clear();
+        w.Seconds(6.0f);
+        EXPECT_EQ(log.Count("COUNT ALL!"), 0) << "nothing is left to count once the level is decided";
+        w.world->Destroy(level->gameObject());
+        w.Frames(1);
+    }
+}
+
 TEST_F(LevelTest, EmptyRecountForcesTheWinWhenDeathsWentUnreported)
 {
     w.AddLevelTemplate("silent", 2);

@@ -140,5 +140,20 @@ TEST(InWorldAds, ARefusedKeyLeavesTheFallbackOrTheUnitsOwnMaterial)
     EXPECT_FALSE(LocalInWorldAds::IsWellFormedKey(std::string(40, 'A') + "=" + std::string(47, 'A')));
 }
 
+TEST(InWorldAds, AUnitOnAScreenPanelIsSeenThroughTheScreensCamera)
+{
+    Fixture f;
+    const int screenLayer = 5;
+    Camera::main(*f.w.world)->cullingMask = ~(1u << screenLayer);
+    GameObject* ui = f.w.world->CreateObject("UICamera");
+    ui->tag = "UICamera";
+    ui->AddComponent<Camera>()->cullingMask = 1u << screenLayer;
+    Board panel = PlaceBoard(*f.w.world, true, 5, f.start, nullptr);
+    panel.unit->gameObject().layer = screenLayer;
+    f.w.Frames(2);
+    EXPECT_NE(panel.renderer->drawMaterial()->texture, nullptr);
+    EXPECT_TRUE(panel.back->activeSelf());
+}
+
 } // namespace
 } // namespace gh::game::test

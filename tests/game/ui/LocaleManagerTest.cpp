@@ -5,15 +5,18 @@
 #include "game/ui/LocaleManager.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "support/ScopedEnvironment.h"
 
 namespace gh::game {
 namespace {
 
-// The device language comes from the environment; each test says which one it runs with.
+// The device language comes from the environment; each test says which one it runs with, and the
+// fixture puts the machine's own back when the test ends.
+test::ScopedEnvironment* environment = nullptr;
 void SetDeviceLocale(const char* lang)
 {
-    for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(key);
-    setenv("LANG", lang, 1);
+    for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment->Unset(key);
+    environment->Set("LANG", lang);
 }
 
 const char* kTable = R"({
@@ -26,8 +29,11 @@ const char* kTable = R"({
 })";
 
 struct LocaleFixture : ::testing::Test {
+    test::ScopedEnvironment env;
     LocaleManager m;
     LogCapture log;
+    LocaleFixture() { environment = &env; }
+    ~LocaleFixture() override { environment = nullptr; }
 };
 
 TEST_F(LocaleFixture, FallbackChain)

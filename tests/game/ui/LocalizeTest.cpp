@@ -5,15 +5,17 @@
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "support/ScopedEnvironment.h"
 
 namespace gh::game {
 namespace {
 
 struct LocalizeFixture : ::testing::Test {
+    gh::test::ScopedEnvironment env; // put back when the test ends: later tests see the machine's own
     LocalizeFixture()
     {
-        for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(key);
-        setenv("LANG", "de_DE.UTF-8", 1);
+        for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.Unset(key);
+        env.Set("LANG", "de_DE.UTF-8");
     }
     TextRenderer* Label(World& w, const std::string& source, bool upper)
     {

@@ -5,6 +5,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/rewards/AbilityOffer.h"
+#include "game/rewards/HandSkin.h"
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "game/screens/level/WinCoinsEffect.h"
 #include "game/screens/level/WinScreenUI.h"
@@ -69,9 +70,13 @@ TEST(WinScreen, ASkinClaimOnOfferHidesTheDoublingOffer)
 {
     ScreensWorld s(0, 20, true);
     s.PlaceScreens();
-    s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>()->isClaiming = true;
+    // The third win of a skin's period: the counter stands on a whole number and a progress skin is left.
+    s.gm->RVProgress = true;
+    s.gm->unlockLevel = 1.0f;
+    s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
     s.gm->SetState(State::Win);
     s.w.Frames(2);
+    ASSERT_TRUE(s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>()->isClaiming);
     EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins"));
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/NextLevelButton"));
 }
@@ -161,7 +166,7 @@ TEST(WinScreen, TheAbilityOfferTakesOverOnTheAbilityLevel)
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(s.win()->unlockAbility.get(), offer);
     EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/UnlockHands"));
-    offer->NoThanks();
+    offer->noThanks();
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons"));
 }
 

@@ -1,4 +1,4 @@
-#include "game/play/SpecialEnemy.h"
+#include "game/play/EnemyVariants.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/anim/TweenAnimation.h"
 #include "engine/anim/Tweens.h"

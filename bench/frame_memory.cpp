@@ -1,0 +1,73 @@
+// Resident memory of a render loop that runs as fast as it can on a driver whose swap never waits
+// (offscreen EGL, llvmpipe): the game scene drawn frame after frame with no pacing and no glFinish, as
+// an unpaced splash screen would. Prints the resident size at checkpoints; it should level off rather
+// than grow with the frame count. Run: bench_frame_memory [frames, default 2000].
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/WindowRenderer.h"
+#include "samples/Showcase.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    gh::WindowConfig wc;
+    wc.hidden = true;
+    wc.vsync = false;
+    std::string error;
+    auto window = gh::Window::Open(wc, error);
+    if (!window) {
+        std::fprintf(stderr, "bench_frame_memory: %s\n", error.c_str());
+        return 1;
+    }
+    gh::World world;
+    if (!AttachRenderer(*window, world, error)) {
+        std::fprintf(stderr, "bench_frame_memory: %s\n", error.c_str());
+        return 1;
+    }
+    gh::ShowcaseOptions o;
+    o.props = 40;
+    o.mannequins = 10;
+    o.textLines = 30;
+    o.particleSystems = 4;
+    gh::BuildShowcase(world, o);
+    std::printf("video driver %s, %dx%d, %d unpaced frames\n", window->videoDriver().c_str(), window->drawableWidth(),
+                window->drawableHeight(), frames);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= frames; ++i) {
+        window->Pump(world, [&](const gh::PlatformEvent& e) { world.Sub<gh::Input>().Deliver(e); });
+        world.Frame(1.0f / 60.0f);
+        window->Swap();
+        if (i == 10 || i == 100 || i % 500 == 0 || i == frames) {
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("  frame %5d: %7.1f MB resident, %6.1f frames/s\n", i, ResidentMegabytes(), i / s);
+        }
+    }
+    return 0;
+}

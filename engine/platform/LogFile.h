@@ -1,0 +1,46 @@
+// The full log of a run written to <folder>/gravhand.log, every level included, each line with its time
+// and level. The files of the last few runs are kept beside it (gravhand.1.log is the run before, up to
+// gravhand.<keep>.log); a run that writes more than `maxBytes` moves on to a fresh file the same way, so
+// the folder never holds more than keep + 1 files.
+#pragma once
+#include "engine/core/Log.h"
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace gh {
+
+class LogFile {
+public:
+    static constexpr int kDefaultKeep = 4;
+    static constexpr size_t kDefaultMaxBytes = size_t(8) << 20;
+
+    LogFile() = default;
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // Creates the folder when needed, moves the older files along and starts writing; false with a
+    // message naming the file when it cannot be written (the game then runs without a log file).
+    bool Open(const std::string& folder, std::string& error, int keep = kDefaultKeep, size_t maxBytes = kDefaultMaxBytes);
+    void Close();
+    const std::string& path() const { return path_; }
+    bool isOpen() const { return file_ != nullptr; }
+
+    // gravhand.log for 0, gravhand.N.log for the Nth older one.
+    static std::string FileName(int age);
+
+private:
+    void Write(LogLevel level, std::string_view message);
+    bool Rotate(std::string& error);
+
+    std::FILE* file_ = nullptr;
+    int listener_ = 0;
+    std::string folder_, path_;
+    int keep_ = kDefaultKeep;
+    size_t maxBytes_ = kDefaultMaxBytes;
+    size_t written_ = 0;
+};
+
+} // namespace gh

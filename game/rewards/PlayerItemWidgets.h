@@ -1,0 +1,65 @@
+// Small widgets of the level scenes: the panel that buys and upgrades the player's item, the in-level
+// bomb button's faces, and the basket challenge's countdown bar. (The coin counter is CoinUI.)
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace gh {
+class ShapeRectangle;
+class TextRenderer;
+} // namespace gh
+
+namespace gh::game {
+
+class PlayerItem;
+class SimpleButton;
+
+inline constexpr int32_t kMaxItemLevel = 10;
+
+class PlayerItemsUI : public Component {
+public:
+    Ref<TextRenderer> buyText, priceText, levelText, minLevelText;
+    Ref<SimpleButton> upgradeButton;
+    Ref<GameObject> maxLevel, cantAffordRect, tutorialArrow, backRect, backRectSmall, buttonLayoutUpgrade, buttonLayoutBuy, starBurst;
+    Ref<GameObject> upgradeFX;
+    Ref<PlayerItem> item;
+    bool inProgress = false;
+
+    void Start() override;
+    void Upgrade();
+    void sendItemChangeEvent();
+    void UpdatePanel();
+
+private:
+    void ResetButtons();
+};
+
+class SmallBombButtonUI : public Component {
+public:
+    Ref<GameObject> coinButton, RVbutton, plus, minLevelText, arrow;
+    Ref<TextRenderer> priceText;
+    Ref<GameObject> bombIcon;
+
+    void Start() override;
+    void Update() override;
+};
+
+class TimerUI : public Component {
+public:
+    Ref<ShapeRectangle> rect;
+    float startTime = -1;
+    float extraTime = 0;
+
+    static constexpr float kFullWidth = 5;
+    static constexpr float kSeconds = 25;
+
+    void Start() override;
+    void Update() override;
+    void Activate();
+
+private:
+    void PlaceForWideScreens();
+};
+
+} // namespace gh::game

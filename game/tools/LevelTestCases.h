@@ -1,0 +1,94 @@
+// The automated level checks: play through the levels of the level list, start each with a fake
+// click, kill its enemies directly, and check nine things on the way (enemies loaded, the title's
+// level number, the states Start, Playing and Win, the player alive, the kill counts), writing a
+// coloured log onto a text panel. Run from the developer menu, or for a whole list by `--autotest`,
+// which prints a line per level, writes a JSON report and ends the program.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gh {
+class TextRenderer;
+}
+
+namespace gh::game {
+
+class LevelTestCases : public Component {
+public:
+    bool FAKE_CLICKING = false;
+    bool stopOnException = true;
+    bool showDebugLogs = false;
+    Ref<TextRenderer> _debugLogText;
+    static inline Ref<LevelTestCases> _instance;
+    static LevelTestCases* Instance() { return _instance.get(); }
+    bool _running = false;
+    bool _errorOccured = false;
+
+    // A check: a routine that leaves its verdict in `checkPassed`.
+    struct Test {
+        const char* name;
+        Routine (LevelTestCases::*run)();
+    };
+    std::vector<Test> testsToPass;
+
+    // For the command line: go on with the next level after a failed one (and the next level list
+    // after the last level of this one), then report.
+    bool continueAfterFailure = false;
+    std::vector<std::string> groups; // level lists to run one after another; empty: the current one
+    std::function<void(bool allPassed)> onFinished;
+
+    struct LevelResult {
+        std::string group;
+        int index = 0;
+        std::string name;
+        int passed = 0;
+        float seconds = 0;
+        std::vector<std::string> failures;
+    };
+    std::vector<LevelResult> results;
+    bool finished = false;
+    bool allPassed() const;
+    // The report: what ran and what failed, as JSON.
+    std::string ReportJson() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void RunTests();
+    // The developer menu's way in: start the game, wait a second, run.
+    void StartGameAndRun();
+    void LogText(const std::string& text, bool linebreak, const std::string& color);
+    void ClearLog();
+    const std::string& logText() const { return log_; }
+
+    // The nine checks, in order.
+    Routine AssertEnemiesAreLoading();
+    Routine AssertLevelIdIsCorrect();
+    Routine AssertGameStateIsStart();
+    Routine AssertGameStateIsPlaying();
+    Routine AssertPlayerIsAlive();
+    Routine AssertEnemiesAreAlive();
+    Routine AssertEnemiesAreDead();
+    Routine AssertGameStateIsWin();
+    Routine NoEnemyShouldBeAlive();
+
+private:
+    Routine Run();
+    Routine StartThenRun();
+    void Fail(const std::string& expected, const std::string& got);
+    void OnLogMessage(int level, const std::string& text);
+    bool checkPassed = false;
+    std::string log_;
+    std::vector<std::string> failures_;
+    int logListener_ = 0;
+    bool relaying_ = false;
+};
+
+} // namespace gh::game

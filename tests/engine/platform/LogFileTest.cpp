@@ -1,0 +1,101 @@
+// The log file: every level written with its time, the last runs kept, a long run moved on to a fresh
+// file, an unwritable folder reported by name; and the terminal shows only what is asked for.
+#include "engine/platform/LogFile.h"
+#include "support/TempFolder.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace gh {
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int FilesIn(const std::string& folder)
+{
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+TEST(LogFile, WritesEveryLevelAndKeepsTheLastRuns)
+{
+    test::TempFolder dir;
+    const std::string logs = dir / "logs";
+    for (int run = 0; run < 6; ++run) {
+        LogFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(logs, error, 3)) << error;
+        EXPECT_EQ(file.path(), logs + "/gravhand.log");
+        Log::Info("run " + std::to_string(run));
+        Log::Warning("careful");
+        Log::Debug("detail");
+    }
+    Log::Info("after the file is closed");
+    EXPECT_EQ(FilesIn(logs), 4) << "this run and the three before it";
+    const std::string newest = ReadAll(logs + "/gravhand.log");
+    EXPECT_NE(newest.find(" INFO run 5\n"), std::string::npos) << newest;
+    EXPECT_NE(newest.find(" WARNING careful\n"), std::string::npos) << newest;
+    EXPECT_NE(newest.find(" DEBUG detail\n"), std::string::npos) << newest;
+    EXPECT_EQ(newest.find("after the file is closed"), std::string::npos);
+    EXPECT_NE(ReadAll(logs + "/gravhand.1.log").find("run 4"), std::string::npos);
+    EXPECT_NE(ReadAll(logs + "/gravhand.3.log").find("run 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(logs + "/gravhand.4.log")) << "runs 0 and 1 are gone";
+}
+
+TEST(LogFile, ALongRunMovesOnToAFreshFile)
+{
+    test::TempFolder dir;
+    LogFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(dir.path(), error, 2, 300)) << error;
+    for (int i = 0; i < 40; ++i) Log::Info("line " + std::to_string(i) + " of a long run, long enough to fill the file");
+    EXPECT_EQ(FilesIn(dir.path()), 3) << "never more than the kept files and the current one";
+    const std::string current = ReadAll(dir / "gravhand.log");
+    EXPECT_NE(current.find("line 39 "), std::string::npos) << "the newest line is in the current file";
+    EXPECT_LT(current.size(), 600u);
+}
+
+TEST(LogFile, AnUnwritableFolderIsReportedByName)
+{
+    test::TempFolder dir;
+    std::ofstream(dir / "plain") << "a file where the folder should be";
+    LogFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(dir / "plain/logs", error));
+    EXPECT_NE(error.find(dir / "plain/logs"), std::string::npos) << error;
+    EXPECT_FALSE(file.isOpen());
+}
+
+TEST(LogEcho, TheTerminalShowsOnlyTheLevelsAskedFor)
+{
+    struct Case {
+        LogLevel minimum;
+        bool infoShown, warningShown;
+    };
+    for (Case c : {Case{LogLevel::Warning, false, true}, Case{LogLevel::Info, true, true}, Case{LogLevel::Error, false, false}}) {
+        SCOPED_TRACE(int(c.minimum));
+        Log::SetEcho(true);
+        Log::SetEchoLevel(c.minimum);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Log::Info("an information line");
+        Log::Warning("a warning line");
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        Log::SetEcho(false);
+        Log::SetEchoLevel(LogLevel::Info);
+        EXPECT_EQ(out.find("an information line") != std::string::npos, c.infoShown) << out;
+        EXPECT_EQ(err.find("WARNING: a warning line") != std::string::npos, c.warningShown) << err;
+    }
+}
+
+} // namespace
+} // namespace gh
