@@ -19,6 +19,7 @@
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/ui/LanguageHelper.h"
 #include "game/tools/InputReplay.h"
 #include "game/tools/LevelTestCases.h"
 #include "game/tools/ToolOutput.h"
@@ -116,6 +117,7 @@ int Run(const Options& options)
     launch.scene = options.scene;
     launch.level = options.level;
     launch.lang = options.lang;
+    launch.deviceLanguage = game::LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
     launch.ads = options.ads;
     launch.screenshot = options.screenshot;
     launch.width = options.width;

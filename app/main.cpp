@@ -1,7 +1,10 @@
 // gravhand: the game's entry point. Reads the command line, sets up the world and runs the loop.
 #include "app/CommandLine.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/GameTypes.h"
+#include "samples/SampleScenes.h"
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -17,5 +20,8 @@ int main(int argc, char** argv)
         return 2;
     case gh::app::ParseResult::Run: break;
     }
+    gh::RegisterEngineTypes();
+    gh::RegisterGameTypes();
+    gh::RegisterSampleScenes();
     return gh::app::Run(options);
 }

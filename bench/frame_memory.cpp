@@ -2,6 +2,7 @@
 // (offscreen EGL, llvmpipe): the game scene drawn frame after frame with no pacing and no glFinish, as
 // an unpaced splash screen would. Prints the resident size at checkpoints; it should level off rather
 // than grow with the frame count. Run: bench_frame_memory [frames, default 2000].
+#include "bench/Registration.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
@@ -35,6 +36,7 @@ double ResidentMegabytes()
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     gh::WindowConfig wc;

@@ -3,6 +3,7 @@
 // and water below. Prints for each game seconds per wall second, the CPU time of one fixed step split
 // into physics and everything else (game code and engine bookkeeping), and `overhead: X` = whole step /
 // physics.
+#include "bench/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
@@ -180,6 +181,7 @@ Figures RunScenario(const char* label, GameObject* (*build)(World&))
 
 int main()
 {
+    gh::bench::RegisterEverything();
     Log::SetEcho(false);
     RunScenario("20 enemies", BuildLevel);
     RunScenario("helicopter, two enemy doors, barrels, crates, water", BuildBusyLevel);

@@ -2,6 +2,7 @@
 // scene, with several seeds, and prints per level how often it was won and the median game seconds
 // to win, then the share of levels won in at least half their seeds ("bot wins: X%") and the game
 // seconds played per wall second over all of them (loading and the bot's own time left out).
+#include "bench/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -93,6 +94,7 @@ int GroupSize(const char* group)
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     Log::SetEcho(false);
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

@@ -39,7 +39,7 @@ std::string FindContentDir(const std::string& requested)
 World::World(WorldOptions options) : random(options.seed), options_(std::move(options))
 {
     contentDir_ = FindContentDir(options_.contentDir);
-    Layers::LoadFromContent(contentDir_);
+    layers_.LoadFromContent(contentDir_);
     auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
     persistent_ = persistent.get();
     scenes_.push_back(std::move(persistent));

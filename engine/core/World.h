@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -46,6 +47,9 @@ public:
     Random random;
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return contentDir_; }
+    // This world's layer names, read from its content folder when it is made.
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
 
     // Objects. A new object joins its parent's scene, or the active scene.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -206,6 +210,7 @@ private:
 
     WorldOptions options_;
     std::string contentDir_;
+    Layers layers_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;

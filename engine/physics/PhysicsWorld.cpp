@@ -140,7 +140,8 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 
 PhysicsSettings::PhysicsSettings()
 {
-    for (int i = 0; i < Layers::kCount; ++i) layerNames[size_t(i)] = Layers::LayerToName(i);
+    const Layers builtIn;
+    for (int i = 0; i < Layers::kCount; ++i) layerNames[size_t(i)] = builtIn.LayerToName(i);
     collisionMasks.fill(kAllLayers);
 }
 

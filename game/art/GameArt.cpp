@@ -31,9 +31,4 @@ void RegisterGameArt()
     RegisterGameSounds();
 }
 
-namespace {
-// Made known when the program starts, as the component types are.
-const bool kArtRegistered = (RegisterGameArt(), true);
-} // namespace
-
 } // namespace gh

@@ -57,7 +57,7 @@ void BasketChallengeScene::Start()
 {
     world().Sub<Input>().simulateMouseWithTouches = true;
     Log::Info("MAINSCENE LOAD!");
-    int uiLayer = Layers::NameToLayer("UI");
+    int uiLayer = world().layers().NameToLayer("UI");
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
 
     Show(gameCenterButton.get(), false);

@@ -159,7 +159,7 @@ void GameManager::Awake()
     if (!localeJson.empty()) {
         std::string text, error;
         if (ReadTextFile(world().contentDir() + "/" + localeJson, text, error))
-            localeManager->init(text, localeJson, LocaleManager::LaunchLanguage(world()));
+            localeManager->init(text, localeJson, LocaleManager::LaunchLanguage(world()), LocaleManager::DeviceLanguage(world()));
         else
             Log::Error("GameManager: the text table cannot be read: " + error);
     }

@@ -56,7 +56,7 @@ void Enemy::Start()
     animator = gameObject().GetComponentInChildren<Animator>();
     body = gameObject().GetComponent<Rigidbody>();
     if (body) body->constraints = RigidbodyConstraints::FreezeRotation;
-    gameObject().layer = Layers::NameToLayer("Enemy");
+    gameObject().layer = world().layers().NameToLayer("Enemy");
     if (AnimatorOn()) {
         animator->SetFloat("RunSpeed", runSpeed);
         animator->SetFloat("Offset", world().random.value());
@@ -382,7 +382,7 @@ void Enemy::freezeRagdoll()
 
 void Enemy::changeLayerAfterDeath()
 {
-    gameObject().layer = Layers::NameToLayer("DeadEnemy");
+    gameObject().layer = world().layers().NameToLayer("DeadEnemy");
 }
 
 void Enemy::LooseShield()

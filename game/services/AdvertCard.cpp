@@ -202,19 +202,15 @@ AdvertBanner* AdvertBanner::Show(World& world, std::function<std::string(const s
 } // namespace gh::game
 
 namespace gh::game {
-namespace {
 // `gravhand --scene AdvertPreview`: the card over an empty sky, for looking at it.
-struct AdvertPreviewScene {
-    AdvertPreviewScene()
-    {
-        World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
-            GameObject* cam = world.CreateObject("Main Camera");
-            cam->tag = "MainCamera";
-            cam->AddComponent<gh::Camera>();
-            AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1, [&world](const std::string& id) { return ServiceText(world, id); });
-            AdvertBanner::Show(world, [&world](const std::string& id) { return ServiceText(world, id); });
-        });
-    }
-} gAdvertPreviewScene;
-} // namespace
+void RegisterAdvertPreviewScene()
+{
+    World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<gh::Camera>();
+        AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1, [&world](const std::string& id) { return ServiceText(world, id); });
+        AdvertBanner::Show(world, [&world](const std::string& id) { return ServiceText(world, id); });
+    });
+}
 } // namespace gh::game

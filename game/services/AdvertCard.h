@@ -65,4 +65,7 @@ public:
     bool TakesPointer() const override { return false; }
 };
 
+// `gravhand --scene AdvertPreview`: a rewarded advert and the banner alone, for looking at them.
+void RegisterAdvertPreviewScene();
+
 } // namespace gh::game

@@ -92,19 +92,15 @@ void ConsentCard::Answer(bool accepted)
 } // namespace gh::game
 
 namespace gh::game {
-namespace {
 // `gravhand --scene ConsentPreview`: the card over an empty sky, for looking at it.
-struct ConsentPreviewScene {
-    ConsentPreviewScene()
-    {
-        World::RegisterScene("ConsentPreview", [](World& world, Scene&) {
-            GameObject* cam = world.CreateObject("Main Camera");
-            cam->tag = "MainCamera";
-            cam->AddComponent<gh::Camera>();
-            world.Sub<PlayerPrefs>().DeleteKey(ConsentCard::kPrefsKey);
-            ConsentCard::ShowIfUnanswered(world, {}, [&world](const std::string& id) { return ServiceText(world, id); });
-        });
-    }
-} gConsentPreviewScene;
-} // namespace
+void RegisterConsentPreviewScene()
+{
+    World::RegisterScene("ConsentPreview", [](World& world, Scene&) {
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<gh::Camera>();
+        world.Sub<PlayerPrefs>().DeleteKey(ConsentCard::kPrefsKey);
+        ConsentCard::ShowIfUnanswered(world, {}, [&world](const std::string& id) { return ServiceText(world, id); });
+    });
+}
 } // namespace gh::game

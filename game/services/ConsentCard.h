@@ -36,4 +36,7 @@ private:
     bool done_ = false;
 };
 
+// `gravhand --scene ConsentPreview`: the card alone, for looking at it.
+void RegisterConsentPreviewScene();
+
 } // namespace gh::game

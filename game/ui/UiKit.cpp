@@ -15,9 +15,9 @@
 
 namespace gh::game {
 
-int UiLayer()
+int UiLayer(const World& world)
 {
-    int l = Layers::NameToLayer("UI");
+    int l = world.layers().NameToLayer("UI");
     return l >= 0 ? l : 5;
 }
 
@@ -33,7 +33,7 @@ Camera* MakeUiCamera(World& world, bool clearBackground, Color background)
     cam->farClipPlane = 100;
     cam->clearFlags = clearBackground ? CameraClearFlags::SolidColor : CameraClearFlags::Depth;
     cam->backgroundColor = background;
-    cam->cullingMask = 1u << UiLayer();
+    cam->cullingMask = 1u << UiLayer(world);
     cam->depth = 10;
     o->AddComponent<UiCameraFit>();
     return cam;
@@ -43,7 +43,7 @@ TextRenderer* MakeLabel(World& world, Transform* parent, const std::string& name
                         const Vector2& box, const std::string& text, const LabelStyle& style)
 {
     GameObject* o = world.CreateObject(name, parent);
-    o->layer = UiLayer();
+    o->layer = UiLayer(world);
     o->transform().SetLocalPosition(position);
     auto* t = o->AddComponent<TextRenderer>();
     t->text = text;
@@ -67,7 +67,7 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
                          const Vector2& size, const std::string& label, const Color& color, const LabelStyle& style)
 {
     GameObject* o = world.CreateObject(name, parent);
-    o->layer = UiLayer();
+    o->layer = UiLayer(world);
     o->transform().SetLocalPosition(position);
     auto* look = o->AddComponent<ButtonLook>();
     look->size = size;
@@ -85,16 +85,16 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
     return button;
 }
 
-int OverlayLayer()
+int OverlayLayer(const World& world)
 {
-    int l = Layers::NameToLayer("Overlay");
+    int l = world.layers().NameToLayer("Overlay");
     return l >= 0 ? l : Layers::kCount - 1;
 }
 
 GameObject* MakeOverlayPart(World& world, const char* name, Transform& parent, const Vector3& local)
 {
     GameObject* g = world.CreateObject(name, &parent);
-    g->layer = OverlayLayer();
+    g->layer = OverlayLayer(world);
     g->transform().SetLocalPosition(local);
     return g;
 }
@@ -153,7 +153,7 @@ GameObject* OverlayCard::OpenRoot(World& world, const char* name, const Vector3&
 {
     GameObject* root = world.CreateObject(name);
     world.DontDestroyOnLoad(*root);
-    root->layer = OverlayLayer();
+    root->layer = OverlayLayer(world);
     root->transform().SetPosition(origin);
     return root;
 }
@@ -165,7 +165,7 @@ GameObject* OverlayCard::MakeOverlayCamera(World& world, GameObject& root, float
     c->orthographic = true;
     c->orthographicSize = kOverlayHalfHeight;
     c->clearFlags = CameraClearFlags::Depth;
-    c->cullingMask = 1u << OverlayLayer();
+    c->cullingMask = 1u << OverlayLayer(world);
     c->depth = depth;
     return cam;
 }

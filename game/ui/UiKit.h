@@ -23,7 +23,7 @@ namespace gh::game {
 class SimpleButton;
 
 // The screens' layer, by name ("UI"; the fifth layer when content names none).
-int UiLayer();
+int UiLayer(const World& world);
 
 struct LabelStyle {
     float fontSize = 0.6f;     // the largest size; a longer text shrinks down to `minFontSize`
@@ -57,7 +57,7 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
 inline constexpr float kOverlayHalfHeight = 10; // an overlay camera sees 20 units top to bottom
 
 // The layer of the cards, by name (the last layer when content names none).
-int OverlayLayer();
+int OverlayLayer(const World& world);
 
 // A card's parts: an empty object on the overlay layer, a rounded panel, a fitted text, and a button
 // (a panel with a BoxCollider2D over it, or a round one with a CircleCollider2D) found by Physics2D.

@@ -85,7 +85,7 @@ void MainScene::Start()
     // drawn over the screens: the 3D view must draw neither.
     if (Camera* main = Camera::main(world()); main && main != UICamera.get())
         for (const char* name : {"UI", "UIModel"})
-            if (int layer = Layers::NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
+            if (int layer = world().layers().NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
     // The in-world advert units are seen through this scene's camera.
     world().Sub<GameServices>().inWorldAds().SetCamera(Camera::main(world()));
 

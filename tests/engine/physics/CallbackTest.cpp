@@ -99,9 +99,9 @@ TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo)
 
 TEST_F(PhysicsTest, LayerMatrixBlocksContactsAndMasksQueries)
 {
-    int enemy = Layers::NameToLayer("Enemy");
-    int player = Layers::NameToLayer("Player");
-    int dead = Layers::NameToLayer("DeadEnemy");
+    int enemy = world.layers().NameToLayer("Enemy");
+    int player = world.layers().NameToLayer("Player");
+    int dead = world.layers().NameToLayer("DeadEnemy");
     ASSERT_GE(enemy, 0);
     ASSERT_GE(player, 0);
     ASSERT_GE(dead, 0);

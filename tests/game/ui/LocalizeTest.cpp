@@ -59,6 +59,16 @@ TEST_F(LocalizeFixture, LaunchLanguageOverridesTheDevice)
     EXPECT_EQ(gm->getText("settings"), "設定");
 }
 
+TEST_F(LocalizeFixture, TheDeviceLanguageComesFromTheLaunchOptions)
+{
+    test::CoreWorld core;
+    core.world->Sub<LaunchOptions>().deviceLanguage = "DE";
+    GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
+    EXPECT_EQ(gm->localeManager->OVERRIDE_LOCALE, "");
+    EXPECT_EQ(gm->localeManager->currentLanguage(), "DE");
+    EXPECT_EQ(gm->getText("settings"), "Einstellungen");
+}
+
 TEST_F(LocalizeFixture, MissingTableShowsIds)
 {
     test::CoreWorld core;
