@@ -521,7 +521,7 @@ void World::SetSceneProbeHook(SceneProbeHook hook) { Registry().probe = std::mov
 bool World::CanLoadScene(const std::string& name, std::string& error)
 {
     auto& reg = Registry();
-    if (reg.builders.count(name)) return true;
+    if (ownScenes_.count(name) || reg.builders.count(name)) return true;
     if (reg.probe) return reg.probe(*this, name, error);
     if (reg.hook) return true;
     error = "no scene named \"" + name + "\"";
@@ -552,6 +552,11 @@ bool World::BuildScene(const std::string& name, std::string& error)
     ++sceneLoadCount_;
     AwakeBatch batch(*this);
     auto& reg = Registry();
+    if (auto it = ownScenes_.find(name); it != ownScenes_.end()) {
+        SceneBuilder build = it->second; // the builder may add scenes
+        build(*this, *active_);
+        return true;
+    }
     if (auto it = reg.builders.find(name); it != reg.builders.end()) {
         it->second(*this, *active_);
         return true;

@@ -198,7 +198,7 @@ TEST_F(PhysicsTest, CallbackThatDestroysTheOtherObjectIsSafe)
 
 TEST_F(PhysicsTest, CallbackThatUnloadsTheSceneIsSafe)
 {
-    World::RegisterScene("PhysicsEmpty", [](World&, Scene&) {});
+    world.AddScene("PhysicsEmpty", [](World&, Scene&) {});
     Ground();
     GameObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, 1);
     auto* rec = ball->AddComponent<Recorder>();
