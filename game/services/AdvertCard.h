@@ -63,6 +63,12 @@ public:
     static AdvertBanner* Show(World& world, std::function<std::string(const std::string&)> text);
     // The game goes on under a banner.
     bool TakesPointer() const override { return false; }
+    // Keeps the label at the strip's left end and the promotion in the room beside it on any screen
+    // shape (the overlay camera sees a fixed height, so the width changes with the aspect).
+    void Update() override;
+
+private:
+    Ref<TextRenderer> label_, promo_;
 };
 
 // `gravhand --scene AdvertPreview`: a rewarded advert and the banner alone, for looking at them.
