@@ -8,6 +8,7 @@ namespace game {
 GH_DECLARE_TYPE(FadeTransition)
 GH_DECLARE_TYPE(GameCoreCall)
 GH_DECLARE_TYPE(LevelProgressUI)
+GH_DECLARE_TYPE(LevelSceneCall)
 GH_DECLARE_TYPE(MainScene)
 GH_DECLARE_TYPE(MainUI)
 GH_DECLARE_TYPE(StartScreen)
@@ -23,6 +24,7 @@ void RegisterScreenTypes()
     game::RegisterFadeTransitionType();
     game::RegisterGameCoreCallType();
     game::RegisterLevelProgressUIType();
+    game::RegisterLevelSceneCallType();
     game::RegisterMainSceneType();
     game::RegisterMainUIType();
     game::RegisterStartScreenType();
