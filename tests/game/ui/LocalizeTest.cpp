@@ -49,6 +49,7 @@ TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
 TEST_F(LocalizeFixture, AScreenShownMidFrameIsDrawnWithItsTexts)
 {
     test::CoreWorld core;
+    core.world->Sub<LaunchOptions>().deviceLanguage = "DE";
     core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
     GameObject* screen = core.world->CreateObject("WinScreen");
     screen->SetActive(false);
