@@ -1,10 +1,27 @@
-// Test entry point: keeps log output quiet unless a test fails.
+// Test entry point: registers what the program would at start-up, keeps log output quiet unless a
+// test fails.
 #include <gtest/gtest.h>
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
+#include "game/GameTypes.h"
+#include "samples/SampleScenes.h"
+
+#ifdef GRAVHAND_TEST_TYPES
+namespace gh {
+// The fixtures' own reflected types, listed in the program's TestTypes.cpp.
+void RegisterTestTypes();
+} // namespace gh
+#endif
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    gh::RegisterEngineTypes();
+    gh::RegisterGameTypes();
+    gh::RegisterSampleScenes();
+#ifdef GRAVHAND_TEST_TYPES
+    gh::RegisterTestTypes();
+#endif
     gh::Log::SetEcho(getenv("GRAVHAND_LOG_ECHO") != nullptr);
     return RUN_ALL_TESTS();
 }

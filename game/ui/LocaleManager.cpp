@@ -36,13 +36,15 @@ std::string PointerPart(const std::string& key)
 
 } // namespace
 
-void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage)
+void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage,
+                         const std::string& deviceLanguage)
 {
     if (inited) return;
     // A language chosen at launch (--lang) stands in for the device's. The developer override stays
     // for the developer menu and the capture tools: it warns on every lookup, which a player's run
     // must not do.
-    langCode = launchLanguage.empty() ? LanguageHelper::Get2LetterISOCodeFromSystemLanguage() : launchLanguage;
+    if (!launchLanguage.empty()) langCode = launchLanguage;
+    else langCode = deviceLanguage.empty() ? "EN" : deviceLanguage;
 
     library.reset();
     loadIssues_.clear();
@@ -167,6 +169,12 @@ std::string LocaleManager::LaunchLanguage(const World& world)
 {
     const LaunchOptions* launch = world.GetSubsystem<LaunchOptions>();
     return launch ? LanguageHelper::NormaliseCode(launch->lang) : std::string();
+}
+
+std::string LocaleManager::DeviceLanguage(const World& world)
+{
+    const LaunchOptions* launch = world.GetSubsystem<LaunchOptions>();
+    return launch ? LanguageHelper::NormaliseCode(launch->deviceLanguage) : std::string();
 }
 
 std::string FillPlaceholder(std::string text, std::string_view name, std::string_view value)
