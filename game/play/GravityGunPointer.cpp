@@ -75,6 +75,12 @@ void GravityGunPointer::FixedUpdate()
     bool up = input.GetMouseButtonUp(0);
     bool held = input.GetMouseButton(0);
     bool down = input.GetMouseButtonDown(0);
+    // A tap on a button of the play HUD (the bomb) must not also cast the beam.
+    if (down && !isAttracting) pressOnButton_ = gm && gm->isMousePositionOver2DCollider();
+    if (pressOnButton_) {
+        if (up || !held) pressOnButton_ = false;
+        return;
+    }
 
     bool attractPhase = false;
     if (up) {

@@ -68,6 +68,7 @@ public:
 
 private:
     void Charge();
+    bool pressOnButton_ = false; // this press began on a screen button: it is the button's, not the gun's
     void Grab(GameObject& hit, Vector2 pointer, bool pressStep);
     void PointAt(const Vector3& worldPoint);
     void SetBeam(const Vector3& from, const Vector3& to);
