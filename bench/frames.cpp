@@ -6,9 +6,10 @@
 //
 //   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]
 //
-// Under each screen a line gives draw calls, state changes and pixels drawn per pass (last frame), and
-// per frame on average how many UI items were drawn, how many shown from the kept UI pictures, and how
-// many of those pictures were drawn again.
+// Each screen's line also gives the pixels drawn a frame on average (all passes, and the unlit and
+// ui layer passes: a figure the machine's load does not move). Under it a line gives draw calls,
+// state changes and pixels drawn per pass (last frame), and per frame on average how many UI items
+// were drawn, how many shown from the kept UI pictures, and how many of those were drawn again.
 // --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG;
 // --no-kept-ui draws every UI item every frame, to compare.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
@@ -71,6 +72,7 @@ struct Figures {
     std::string name;
     double median = 0, p95 = 0, submit = 0;
     double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
+    double pixels = 0, uiPixels = 0;               // means over the measured frames, in millions; UI: unlit and ui layer passes
     FrameStats last;
 };
 
@@ -93,7 +95,7 @@ public:
         device.SetCountPixels(true);
         device.SetKeepUi(args_.keepUi);
         std::vector<double> totals;
-        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0;
+        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0, pixels = 0, uiPixels = 0;
         for (int i = 0; i < warmup + args_.frames; ++i) {
             auto t0 = Clock::now();
             window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
@@ -108,6 +110,10 @@ public:
             uiDrawn += device.stats().keptUi.itemsDrawn;
             uiKept += device.stats().keptUi.itemsKept;
             uiRedraws += device.stats().keptUi.redraws;
+            // Pixel counts arrive a frame late; the first measured frame reports the last warm-up one.
+            pixels += double(std::max<int64_t>(0, device.stats().pixels)) / 1e6;
+            uiPixels += double(std::max<int64_t>(0, device.stats().passes[int(RenderPass::Unlit)].pixels)
+                               + std::max<int64_t>(0, device.stats().passes[int(RenderPass::UiLayer)].pixels)) / 1e6;
         }
         Figures f;
         f.name = name;
@@ -118,6 +124,8 @@ public:
         f.uiDrawn = uiDrawn / double(totals.size());
         f.uiKept = uiKept / double(totals.size());
         f.uiRedraws = uiRedraws / double(totals.size());
+        f.pixels = pixels / double(totals.size());
+        f.uiPixels = uiPixels / double(totals.size());
         f.last = device.stats();
         if (!args_.shots.empty()) {
             std::string file = args_.shots + "/" + name + ".png", error;
@@ -134,8 +142,10 @@ public:
     static void Print(const Figures& f)
     {
         const FrameStats& s = f.last;
-        std::printf("%-26s median %6.2f ms  p95 %6.2f ms  submit %5.2f ms  draws %4d  state changes %4d  triangles %6d  pixels %5.2f M\n",
-                    f.name.c_str(), f.median, f.p95, f.submit, s.drawCalls, s.stateChanges, s.triangles, double(std::max<int64_t>(0, s.pixels)) / 1e6);
+        std::printf("%-26s median %6.2f ms  p95 %6.2f ms  submit %5.2f ms  draws %4d  state changes %4d  triangles %6d  pixels %5.2f M"
+                    "  a frame: pixels %5.2f M, unlit and ui layer %5.2f M\n",
+                    f.name.c_str(), f.median, f.p95, f.submit, s.drawCalls, s.stateChanges, s.triangles, double(std::max<int64_t>(0, s.pixels)) / 1e6,
+                    f.pixels, f.uiPixels);
         std::string passes;
         for (int i = 0; i < int(RenderPass::Count); ++i) {
             const PassCounters& p = s.passes[i];

@@ -245,9 +245,10 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
     redraw[0] = redraw[1] = false;
     if (couldCount > (valid ? heldCount : 0)) {
         // More items have come to rest than the layers hold: draw them in. That costs more than
-        // drawing the items; when layers lasted only a frame or two (things come to rest one after the
-        // other), items must rest longer before they go in, and when layers last, less long.
-        if (k.framesKept < 3) k.settle = std::min(k.settle * 2, 64);
+        // drawing the items; when layers lasted only a frame (things come to rest one after the other),
+        // items must rest longer before they go in, and when layers last, less long. (Tuned on the
+        // win, chest and ability offer screens' pixels drawn a frame.)
+        if (k.framesKept < 2) k.settle = std::min(k.settle * 2, 16);
         k.framesKept = 0;
         inLayer = could;
         int tx = (w + kTile - 1) / kTile, ty = (h + kTile - 1) / kTile;
@@ -297,7 +298,7 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
         }
     } else if (valid) {
         inLayer = held;
-        if (++k.framesKept % 30 == 0) k.settle = std::max(1, k.settle / 2);
+        if (++k.framesKept % 15 == 0) k.settle = std::max(1, k.settle / 2);
         k.framesKept = std::min(k.framesKept, 1 << 20);
     } else {
         k.Forget();

@@ -2,7 +2,8 @@
 // The layer holds its items' colour already multiplied by their coverage; the texel under each pixel
 // is laid over the picture as it is, with no filtering.
 uniform sampler2D uLayer;
+in vec2 vTexel;
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texelFetch(uLayer, ivec2(vTexel), 0);
 }

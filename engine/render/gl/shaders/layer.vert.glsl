@@ -2,6 +2,8 @@
 // The retained UI layer's tiles, given in pixels of the target.
 layout(location=0) in vec2 aPos;
 uniform vec2 uTargetSize;
+out vec2 vTexel;
 void main() {
+    vTexel = aPos;
     gl_Position = vec4(aPos / uTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
