@@ -104,6 +104,7 @@ private:
 
     World* world_;
     Scene* scene_ = nullptr;
+    size_t sceneSlot_ = 0; // index in the scene's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;

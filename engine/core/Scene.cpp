@@ -23,6 +23,7 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, bool asRoot)
 {
     GameObject& ref = *object;
     ref.scene_ = this;
+    ref.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (asRoot) roots_.push_back(&ref);
     return ref;
@@ -31,12 +32,20 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, bool asRoot)
 std::unique_ptr<GameObject> Scene::Release(GameObject& object)
 {
     std::erase(roots_, &object);
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == objects_.end()) return nullptr;
-    std::unique_ptr<GameObject> out = std::move(*it);
-    objects_.erase(it);
+    size_t slot = object.sceneSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != &object) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(objects_[slot]);
+    ++freeSlots_;
     out->scene_ = nullptr;
+    if (freeSlots_ > 64 && freeSlots_ * 2 > objects_.size()) CompactSlots();
     return out;
+}
+
+void Scene::CompactSlots()
+{
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+    freeSlots_ = 0;
 }
 
 void Scene::OnReparented(GameObject& object, Scene* target)

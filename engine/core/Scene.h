@@ -20,7 +20,7 @@ public:
     const std::string& name() const { return name_; }
     World& world() const { return *world_; }
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - freeSlots_; }
     // A root object by name, or an object by path from a root ("Canvas/Panel/Button").
     GameObject* Find(std::string_view nameOrPath) const;
 
@@ -32,10 +32,14 @@ private:
     std::unique_ptr<GameObject> Release(GameObject& object);
     void OnReparented(GameObject& object, Scene* target);
     int RootIndex(const GameObject& object) const;
+    void CompactSlots();
 
     World* world_;
     std::string name_;
+    // In creation order (finds by name return the oldest). A released object leaves an empty slot,
+    // squeezed out now and then, so unloading a big scene is not quadratic.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t freeSlots_ = 0;
     std::vector<GameObject*> roots_;
 };
 

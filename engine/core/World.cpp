@@ -124,7 +124,7 @@ GameObject* World::Find(std::string_view nameOrPath) const
             continue;
         }
         for (auto& o : s->objects_)
-            if (o->name == nameOrPath && !o->destroyPending() && o->activeInHierarchy()) return o.get();
+            if (o && o->name == nameOrPath && !o->destroyPending() && o->activeInHierarchy()) return o.get();
     }
     return nullptr;
 }
@@ -133,7 +133,7 @@ GameObject* World::FindWithTag(std::string_view tag) const
 {
     for (Scene* s : LiveScenes())
         for (auto& o : s->objects_)
-            if (o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) return o.get();
+            if (o && o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
@@ -142,7 +142,7 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     std::vector<GameObject*> out;
     for (Scene* s : LiveScenes())
         for (auto& o : s->objects_)
-            if (o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) out.push_back(o.get());
+            if (o && o->tag == tag && !o->destroyPending() && o->activeInHierarchy()) out.push_back(o.get());
     return out;
 }
 
@@ -483,11 +483,11 @@ void World::UnloadScene(Scene& scene)
     // OnDestroy may make new objects (an effect on death) in the scene going away: they go too, through
     // the same steps, so no component is left registered after its object is freed. A scene that keeps
     // making objects as fast as they go is cut off after a few rounds.
-    for (int round = 0; round < 8 && !scene.objects_.empty(); ++round) {
+    for (int round = 0; round < 8 && scene.objectCount() > 0; ++round) {
         auto roots = scene.roots_;
         if (roots.empty())
             for (auto& o : scene.objects_)
-                if (!o->transform().parent()) roots.push_back(o.get());
+                if (o && !o->transform().parent()) roots.push_back(o.get());
         std::vector<std::shared_ptr<ObjectHandle>> handles;
         for (GameObject* r : roots) {
             r->MarkDestroyPending();
@@ -498,7 +498,8 @@ void World::UnloadScene(Scene& scene)
             if (h->target) DestroyNow(*static_cast<GameObject*>(h->target));
     }
     // Whatever is left has no OnDestroy; it must still leave the component list.
-    for (auto& o : scene.objects_)
+    for (auto& o : scene.objects_) {
+        if (!o) continue;
         for (auto& c : o->components_) {
             if (c->registryIndex_ >= 0 && size_t(c->registryIndex_) < components_.size() && components_[size_t(c->registryIndex_)] == c.get()) {
                 components_[size_t(c->registryIndex_)] = nullptr;
@@ -506,7 +507,9 @@ void World::UnloadScene(Scene& scene)
             }
             c->registryIndex_ = -1;
         }
+    }
     scene.objects_.clear();
+    scene.freeSlots_ = 0;
     scene.roots_.clear();
 }
 

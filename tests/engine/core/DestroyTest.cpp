@@ -48,6 +48,36 @@ TEST(Destroy, HappensAtTheEndOfTheFrameAndNullsEveryRef)
     EXPECT_EQ(w.activeScene().objectCount(), 0u);
 }
 
+// Destroyed objects leave empty slots that are squeezed out later: searches must still go by age and
+// skip the gaps, and objects moved between scenes must still be found and destroyed.
+TEST(Destroy, ManyDestroysKeepSearchOrderAndCounts)
+{
+    World w;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* g = w.CreateObject(i % 3 == 0 ? "Kept" : "Gone");
+        g->tag = i % 3 == 0 ? "kept" : "gone";
+        made.push_back(g);
+    }
+    for (GameObject* g : made)
+        if (g->name == "Gone") w.Destroy(*g);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(w.activeScene().objectCount(), 100u);
+    EXPECT_EQ(w.Find("Kept"), made[0]) << "the oldest object of a name is found first";
+    EXPECT_EQ(w.Find("Gone"), nullptr);
+    auto kept = w.FindGameObjectsWithTag("kept");
+    ASSERT_EQ(kept.size(), 100u);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], made[i * 3]) << "creation order at " << i;
+    w.Destroy(*made[0]);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(w.Find("Kept"), made[3]);
+    GameObject* late = w.CreateObject("Kept");
+    for (size_t i = 3; i < made.size(); i += 3) w.Destroy(*made[i]);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(w.Find("Kept"), late);
+    EXPECT_EQ(w.activeScene().objectCount(), 1u);
+}
+
 TEST(Destroy, TwiceOrNullIsHarmlessAndOnDestroyRunsOnce)
 {
     test::JournalScope journal;
