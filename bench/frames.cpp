@@ -4,10 +4,13 @@
 // budget on a software rasteriser) and once with all threads. Per screen it prints the median and p95
 // frame time, the draw calls of the last frame, and at the end `frame ratio: X` = worst p95 / 16.7 ms.
 //
-//   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all]
+//   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]
 //
-// Under each screen a line gives draw calls, state changes and pixels drawn per pass.
-// --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG.
+// Under each screen a line gives draw calls, state changes and pixels drawn per pass (last frame), and
+// per frame on average how many UI items were drawn, how many shown from the kept UI pictures, and how
+// many of those pictures were drawn again.
+// --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG;
+// --no-kept-ui draws every UI item every frame, to compare.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
 // as they land.
 #include "engine/core/GameObject.h"
@@ -25,6 +28,8 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
+#include "game/screens/level/MainScene.h"
+#include "game/screens/level/WinScreenUI.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ServiceTexts.h"
 #include "game/tools/PlayBot.h"
@@ -58,11 +63,13 @@ struct Args {
     std::string shots;
     std::string threads; // empty: both runs
     bool child = false;
+    bool keepUi = true;
 };
 
 struct Figures {
     std::string name;
     double median = 0, p95 = 0, submit = 0;
+    double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
     FrameStats last;
 };
 
@@ -83,8 +90,9 @@ public:
     {
         auto& device = world.Sub<GraphicsDevice>();
         device.SetCountPixels(true);
+        device.SetKeepUi(args_.keepUi);
         std::vector<double> totals;
-        double submit = 0;
+        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0;
         for (int i = 0; i < warmup + args_.frames; ++i) {
             auto t0 = Clock::now();
             window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
@@ -96,6 +104,9 @@ public:
             if (i < warmup) continue;
             totals.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             submit += device.stats().submitMs;
+            uiDrawn += device.stats().keptUi.itemsDrawn;
+            uiKept += device.stats().keptUi.itemsKept;
+            uiRedraws += device.stats().keptUi.redraws;
         }
         Figures f;
         f.name = name;
@@ -103,6 +114,9 @@ public:
         f.median = totals[totals.size() / 2];
         f.p95 = totals[std::min(totals.size() - 1, totals.size() * 95 / 100)];
         f.submit = submit / double(totals.size());
+        f.uiDrawn = uiDrawn / double(totals.size());
+        f.uiKept = uiKept / double(totals.size());
+        f.uiRedraws = uiRedraws / double(totals.size());
         f.last = device.stats();
         if (!args_.shots.empty()) {
             std::string file = args_.shots + "/" + name + ".png", error;
@@ -127,6 +141,11 @@ public:
             if (p.drawCalls == 0 && p.pixels <= 0) continue;
             char part[96];
             std::snprintf(part, sizeof part, "  %s %d/%d/%.2fM", RenderPassName(RenderPass(i)), p.drawCalls, p.stateChanges, double(p.pixels) / 1e6);
+            passes += part;
+        }
+        if (f.uiDrawn + f.uiKept > 0) {
+            char part[128];
+            std::snprintf(part, sizeof part, "  ui items a frame: drawn %.1f kept %.1f, layers drawn %.2f", f.uiDrawn, f.uiKept, f.uiRedraws);
             passes += part;
         }
         if (!passes.empty()) std::printf("%-26s (draws/state changes/pixels)%s\n", "", passes.c_str());
@@ -232,6 +251,8 @@ int RunOnce(const Args& args)
         const char* name;
         int warmup;
         std::function<void(LevelWorld&)> setup;
+        // Runs before every frame, warm-up included, with the frame's number.
+        std::function<void(LevelWorld&, int)> step;
     };
     const LevelScreen screens[] = {
         {"start", 30, [](LevelWorld&) {}},
@@ -244,13 +265,29 @@ int RunOnce(const Args& args)
              World& world = *w.world;
              AdvertCard::Show(world, AdvertKind::Interstitial, 30, false, 0, [&world](const std::string& id) { return ServiceText(world, id); });
          }},
+        // Three keys at a win open the chest screen 1.7 s later, over the win screen.
+        {"chest", 150, [](LevelWorld& w) { w.gm->keys = 3; w.gm->SetState(State::Playing); w.KillAll(); }},
+        {"welcome gift", 30, [](LevelWorld& w) {
+             w.gm->newUserReward = 250;
+             if (auto* scene = w.world->FindObjectOfType<MainScene>()) scene->showNewUserReward();
+         }},
+        // The win screen hands over to the ability offer (at the level that offers it).
+        {"ability offer", 90, [](LevelWorld& w) { w.gm->SetState(State::Playing); w.KillAll(); },
+         [](LevelWorld& w, int frame) {
+             if (frame == 20)
+                 if (auto* win = w.world->FindObjectOfType<WinScreenUI>()) win->showUnlockAbilityRV();
+         }},
     };
     for (const LevelScreen& s : screens) {
         if (!bench.Wanted(s.name)) continue;
         LevelWorld lw;
         if (!lw.Open(*window, 0, 0)) continue;
         s.setup(lw);
-        all.push_back(bench.Measure(s.name, *lw.world, s.warmup));
+        int frame = 0;
+        all.push_back(bench.Measure(s.name, *lw.world, s.warmup, [&] {
+            if (s.step) s.step(lw, frame);
+            ++frame;
+        }));
     }
     for (size_t i = 0; i < levels.size(); ++i) {
         std::string name = "play " + levels[i].name;
@@ -288,6 +325,22 @@ int RunOnce(const Args& args)
             if (auto* gm = GameManager::Instance.get()) gm->dynamicPerformance = false;
             world.Sub<RenderSettings>().renderScale = 1.0f;
             all.push_back(bench.Measure(name, world, 30));
+        }
+    }
+    // A run of the basket challenge, enemies coming and thrown by the bot.
+    if (bench.Wanted("challenge run")) {
+        LevelWorld lw;
+        if (lw.Open(*window, 0, 0) && lw.world->LoadSceneNow("BasketChallenge")) {
+            World& world = *lw.world;
+            world.Frame(1.0f / 60.0f);
+            if (auto* gm = GameManager::Instance.get()) {
+                gm->dynamicPerformance = false;
+                gm->SetState(State::Playing);
+            }
+            world.Sub<RenderSettings>().renderScale = 1.0f;
+            PlayBot thrower(world);
+            thrower.goOn = false;
+            all.push_back(bench.Measure("challenge run", world, 150, [&] { thrower.BeforeFrame(); }));
         }
     }
 
@@ -346,10 +399,13 @@ int main(int argc, char** argv)
         } else if ((a == "--only" || a == "--shots") && hasValue) {
             (a == "--only" ? args.only : args.shots) = argv[++i];
             forwarded.insert(forwarded.end(), {a, argv[i]});
+        } else if (a == "--no-kept-ui") {
+            args.keepUi = false;
+            forwarded.push_back(a);
         } else if (a == "--threads" && hasValue && (std::string(argv[i + 1]) == "2" || std::string(argv[i + 1]) == "all")) {
             args.threads = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all]\n");
+            std::fprintf(stderr, "usage: bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]\n");
             return 2;
         }
     }

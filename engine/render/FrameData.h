@@ -95,13 +95,22 @@ struct FrameData {
 };
 
 // The render passes a frame goes through, for the per-pass counters.
-enum class RenderPass { Shadow, Sky, Opaque, Outline, Transparent, Unlit, Blit, Count };
+// UiLayer: laying a camera's kept UI picture over the frame.
+enum class RenderPass { Shadow, Sky, Opaque, Outline, Transparent, Unlit, UiLayer, Blit, Count };
 const char* RenderPassName(RenderPass pass);
 
 struct PassCounters {
     int drawCalls = 0;
     int stateChanges = 0; // program, texture, blend, depth, cull and stencil changes actually made
     int64_t pixels = 0;   // samples that passed the depth test (-1: not counted)
+};
+
+// UI items of overlay cameras whose picture is kept between frames (see GlRenderer): those drawn
+// this frame, into the kept picture or over it, and those shown from the kept picture.
+struct KeptUiCounters {
+    int itemsDrawn = 0;
+    int itemsKept = 0;
+    int redraws = 0; // kept pictures drawn again this frame
 };
 
 struct FrameStats {
@@ -116,6 +125,7 @@ struct FrameStats {
     int stateChanges = 0;
     int64_t pixels = 0;
     PassCounters passes[int(RenderPass::Count)];
+    KeptUiCounters keptUi;
 };
 
 } // namespace gh

@@ -66,6 +66,8 @@ public:
 
     void SetCountPixels(bool on) override { renderer_->countPixels = on; }
     const PassCounters* passCounters() const override { return renderer_->counters(); }
+    void SetKeepUi(bool on) override { renderer_->keepUi = on; }
+    const KeptUiCounters* keptUi() const override { return &renderer_->keptUiCounters(); }
 
 private:
     std::unique_ptr<gl::GlRenderer> renderer_;

@@ -178,6 +178,7 @@ const char* RenderPassName(RenderPass pass)
     case RenderPass::Outline: return "outline";
     case RenderPass::Transparent: return "transparent";
     case RenderPass::Unlit: return "unlit";
+    case RenderPass::UiLayer: return "ui layer";
     case RenderPass::Blit: return "blit";
     case RenderPass::Count: break;
     }
@@ -216,6 +217,7 @@ void GraphicsDevice::Render(World& world)
     stats_.submitMs = t1 - t0;
     stats_.drawCalls = stats_.stateChanges = 0;
     stats_.pixels = 0;
+    stats_.keptUi = backend_->keptUi() ? *backend_->keptUi() : KeptUiCounters();
     if (const PassCounters* c = backend_->passCounters()) {
         for (int i = 0; i < int(RenderPass::Count); ++i) {
             stats_.passes[i] = c[i];

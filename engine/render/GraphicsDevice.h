@@ -24,6 +24,10 @@ public:
     virtual void SetCountPixels(bool) {}
     // The last frame's counters per pass (RenderPass order); null when the backend keeps none.
     virtual const PassCounters* passCounters() const { return nullptr; }
+    // Overlay UI cameras keep their picture and draw it again only when one of their items changed
+    // (on by default); the last frame's counts of it, null when the backend keeps none.
+    virtual void SetKeepUi(bool) {}
+    virtual const KeptUiCounters* keptUi() const { return nullptr; }
 };
 
 class NullBackend : public RenderBackend {
@@ -54,6 +58,8 @@ public:
     const FrameStats& stats() const { return stats_; }
     // Also count the pixels each pass draws (reported a frame late).
     void SetCountPixels(bool on) { backend_->SetCountPixels(on); }
+    // Off: every UI item is drawn every frame (to compare the two).
+    void SetKeepUi(bool on) { backend_->SetKeepUi(on); }
 
     // The current frame at `multiplier` times the screen size, RGBA8, top row first.
     bool Capture(Image& out, int multiplier, std::string& error);

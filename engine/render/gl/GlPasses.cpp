@@ -170,10 +170,12 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         state_.SetDepth(true, true);
         state_.SetBlend(Blend::Off);
     }
+    if (unlit && unlit->useLayer[0]) DrawKeptUi(cameraIndex, 0, *unlit, fbo, w, h, vx, vy, vw, vh);
     if (unlit && !unlit->blended.empty()) {
         state_.BeginPass(RenderPass::Unlit);
         DrawUnlit(unlit->blended);
     }
+    if (unlit && unlit->useLayer[1]) DrawKeptUi(cameraIndex, 1, *unlit, fbo, w, h, vx, vy, vw, vh);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -275,16 +277,22 @@ void GlRenderer::DrawOutline(const OutlineData& o, const std::vector<const MeshD
     state_.BeginPass(RenderPass::Opaque);
 }
 
-void GlRenderer::PrepareUnlit(const FrameData& f)
+void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool fresh)
 {
     // Every item goes to world space on the CPU, so items of one look draw as one call whatever
     // their model matrices; each camera's order is then cut into runs of the same state.
     std::vector<DrawVertex> verts;
     std::vector<uint32_t> idx;
     std::vector<GLint> baseOf(f.unlit.items.size());
+    std::vector<bool> shows(f.unlit.items.size());
     for (size_t i = 0; i < f.unlit.items.size(); ++i) {
         const DrawItem& item = f.unlit.items[i];
         baseOf[i] = GLint(verts.size());
+        // A blended item with no alpha anywhere leaves every pixel as it was.
+        bool seen = item.blend == BlendMode::Opaque;
+        for (size_t k = 0; k < item.vertices.size() && !seen; ++k) seen = item.vertices[k].color.a > 0;
+        shows[i] = seen && !item.indices.empty();
+        if (!shows[i]) continue;
         bool identity = item.model == Matrix4(1.0f);
         for (const DrawVertex& v : item.vertices) {
             DrawVertex w = v;
@@ -293,40 +301,70 @@ void GlRenderer::PrepareUnlit(const FrameData& f)
         }
     }
     unlitBatches_.assign(f.cameras.size(), CameraBatches());
-    std::vector<size_t> order;
+    keptUi_ = KeptUiCounters();
+    // Captures at another size than the screen's, and frames with keeping off, draw every item and
+    // leave the kept pictures alone.
+    bool keeping = keepUi && (!fresh || (finalW == f.screenWidth && finalH == f.screenHeight));
+    if (keeping) {
+        for (size_t c = f.cameras.size(); c < keptUiOf_.size(); ++c) keptUiOf_[c].Release();
+        keptUiOf_.resize(f.cameras.size());
+    }
+    auto append = [&](std::vector<UnlitBatch>& out, size_t i) {
+        const DrawItem& it = f.unlit.items[i];
+        UnlitBatch b;
+        b.blend = it.blend;
+        b.depthTest = it.depthTest;
+        b.depthWrite = it.depthWrite || it.blend == BlendMode::Opaque;
+        b.texture = 0;
+        b.mode = 0;
+        if (it.texture) {
+            int ch = 4;
+            b.texture = cache_->Texture(it.texture, ch);
+            b.mode = ch == 1 ? 1 : 2;
+        }
+        bool same = !out.empty() && out.back().blend == b.blend && out.back().depthTest == b.depthTest
+                 && out.back().depthWrite == b.depthWrite && out.back().texture == b.texture && out.back().mode == b.mode
+                 && out.back().firstIndex + size_t(out.back().count) == idx.size();
+        if (!same) {
+            b.firstIndex = idx.size();
+            out.push_back(b);
+        }
+        uint32_t n = uint32_t(it.vertices.size());
+        for (uint32_t k : it.indices) idx.push_back(uint32_t(baseOf[i]) + (k < n ? k : 0));
+        out.back().count += GLsizei(it.indices.size());
+    };
+    std::vector<size_t> order, opaqueOrder;
+    std::vector<uint8_t> inLayer;
     for (size_t c = 0; c < f.cameras.size(); ++c) {
+        CameraBatches& cb = unlitBatches_[c];
         for (bool blended : {false, true}) {
             order.clear();
             for (size_t i = 0; i < f.unlit.items.size(); ++i) {
                 auto& it = f.unlit.items[i];
-                if (it.indices.empty() || !InMask(f.cameras[c].cullingMask, it.layer)) continue;
+                if (!shows[i] || !InMask(f.cameras[c].cullingMask, it.layer)) continue;
                 if ((it.blend != BlendMode::Opaque) == blended) order.push_back(i);
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.unlit.items[a].sortingOrder < f.unlit.items[b].sortingOrder; });
-            auto& out = blended ? unlitBatches_[c].blended : unlitBatches_[c].opaque;
-            for (size_t i : order) {
-                const DrawItem& it = f.unlit.items[i];
-                UnlitBatch b;
-                b.blend = it.blend;
-                b.depthTest = it.depthTest;
-                b.depthWrite = it.depthWrite || it.blend == BlendMode::Opaque;
-                b.texture = 0;
-                b.mode = 0;
-                if (it.texture) {
-                    int ch = 4;
-                    b.texture = cache_->Texture(it.texture, ch);
-                    b.mode = ch == 1 ? 1 : 2;
+            if (!blended) opaqueOrder = order;
+            bool redraw[2] = {false, false};
+            inLayer.assign(order.size(), 0);
+            if (blended && keeping) {
+                // The target the camera draws into: the 3D view's, at the render scale, or the screen.
+                const CameraView& cam = f.cameras[c];
+                bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
+                int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
+                int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
+                bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
+                PlanKeptUi(f, c, order, opaqueOrder, toScene ? sceneW : finalW, toScene ? sceneH : finalH, inLayer, redraw);
+            }
+            auto& out = blended ? cb.blended : cb.opaque;
+            for (size_t n = 0; n < order.size(); ++n) {
+                int k = inLayer[n];
+                if (k == 0) append(out, order[n]);
+                else {
+                    cb.useLayer[k - 1] = true;
+                    if (redraw[k - 1]) append(cb.layered[k - 1], order[n]);
                 }
-                bool same = !out.empty() && out.back().blend == b.blend && out.back().depthTest == b.depthTest
-                         && out.back().depthWrite == b.depthWrite && out.back().texture == b.texture && out.back().mode == b.mode
-                         && out.back().firstIndex + size_t(out.back().count) == idx.size();
-                if (!same) {
-                    b.firstIndex = idx.size();
-                    out.push_back(b);
-                }
-                uint32_t n = uint32_t(it.vertices.size());
-                for (uint32_t k : it.indices) idx.push_back(uint32_t(baseOf[i]) + (k < n ? k : 0));
-                out.back().count += GLsizei(it.indices.size());
             }
         }
     }
@@ -339,7 +377,7 @@ void GlRenderer::PrepareUnlit(const FrameData& f)
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches)
+void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer)
 {
     glBindVertexArray(unlitVao_);
     state_.SetCull(false);
@@ -354,8 +392,12 @@ void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches)
         if (!p) continue;
         state_.UseProgram(p->id);
         SetCameraUniforms(*p, false);
-        state_.SetDepth(b.depthTest, b.depthWrite);
-        state_.SetBlend(b.blend == BlendMode::Opaque ? Blend::Off : b.blend == BlendMode::Additive ? Blend::Additive : Blend::AlphaOverKeepingCoverage);
+        // A layer holds only items that write no depth, over a depth the camera has just cleared:
+        // the test would pass everywhere.
+        if (intoLayer) state_.SetDepth(false, false);
+        else state_.SetDepth(b.depthTest, b.depthWrite);
+        Blend additive = intoLayer ? Blend::AdditiveKeepingCoverage : Blend::Additive;
+        state_.SetBlend(b.blend == BlendMode::Opaque ? Blend::Off : b.blend == BlendMode::Additive ? additive : Blend::AlphaOverKeepingCoverage);
         if (b.mode != 0) state_.BindTexture(0, b.texture);
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
         state_.CountDraw();

@@ -19,6 +19,9 @@ GlRenderer::~GlRenderer()
     if (lastFrame_) glDeleteSync(lastFrame_);
     scene_.Release();
     for (ShadowMap& m : shadowMaps_) m.Release();
+    for (KeptUi& k : keptUiOf_) k.Release();
+    glDeleteBuffers(1, &layerVbo_);
+    glDeleteVertexArrays(1, &layerVao_);
     glDeleteBuffers(1, &unlitVbo_);
     glDeleteBuffers(1, &unlitIbo_);
     glDeleteVertexArrays(1, &unlitVao_);
@@ -46,6 +49,8 @@ bool GlRenderer::Init(std::string& error)
         if (!unlit_.Prepare(mode, {mode == 0 ? "PLAIN" : mode == 1 ? "COVERAGE" : "RGBA"}, error)) return false;
     sky_ = BuildProgram("sky.vert.glsl", "sky.frag.glsl", {}, error);
     if (!sky_) return false;
+    layerProgram_ = BuildProgram("layer.vert.glsl", "layer.frag.glsl", {}, error);
+    if (!layerProgram_) return false;
     cache_ = std::make_unique<ResourceCache>();
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &unlitVao_);
@@ -60,6 +65,12 @@ bool GlRenderer::Init(std::string& error)
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glGenVertexArrays(1, &layerVao_);
+    glGenBuffers(1, &layerVbo_);
+    glBindVertexArray(layerVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, layerVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
     glBindVertexArray(0);
     return true;
 }
@@ -74,7 +85,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
     glDisable(GL_SCISSOR_TEST);
 
     for (auto& m : f.meshes) cache_->Upload(m.mesh);
-    PrepareUnlit(f);
+    PrepareUnlit(f, finalW, finalH, fresh);
 
     const CameraView* mainCam = nullptr;
     for (auto& c : f.cameras)

@@ -2,6 +2,17 @@
 // first, the sky behind them, grab outlines, transparent meshes back to front and unlit geometry in
 // batches, with the 3D view drawn at the render scale and scaled up under the overlays. Needs a
 // current context.
+//
+// A camera that clears depth only (an overlay) or to a plain colour keeps the picture of its blended
+// unlit items (the UI) in two layers of its own. Items that have looked the same for a frame or more are drawn into a
+// layer once; each frame after that the "under" layer is laid over the frame (only where it holds
+// anything), the other items are drawn, and the "over" layer is laid on top. An item goes over when
+// no later item drawn each frame overlaps it on screen, under when no earlier one does; otherwise it
+// is drawn each frame too, so the order of drawing holds wherever it shows. Items that test depth and
+// overlap the camera's meshes or opaque items are drawn each frame. An item looks the same when its
+// vertices, indices, model matrix, blend, depth test and image (and the image's version) are, and
+// the camera and target are the same: a move, a new colour or text, an item shown or hidden, an
+// animation step or a new screen size draws the layer holding it again.
 #pragma once
 #include "engine/render/FrameData.h"
 #include "engine/render/gl/GlResources.h"
@@ -27,6 +38,9 @@ public:
     // Pixel counting costs a little; off unless asked for.
     bool countPixels = false;
     const PassCounters* counters() const { return state_.counters(); }
+    // Off: every UI item is drawn every frame (what is kept stays for when it is on again).
+    bool keepUi = true;
+    const KeptUiCounters& keptUiCounters() const { return keptUi_; }
 
 private:
     struct UnlitBatch {
@@ -37,8 +51,42 @@ private:
         GLuint texture = 0;
         int mode = 0; // 0: colour, 1: coverage, 2: RGBA
     };
+    // One of a camera's two kept pictures: the one laid over the frame before the items drawn each
+    // frame, and the one laid over after them.
+    struct KeptLayer {
+        Target target;
+        std::vector<uint64_t> held;      // the items it holds, in drawing order
+        std::vector<std::shared_ptr<const Image>> images; // kept alive, so no other image takes their address
+        std::vector<Vector2> tiles;      // two triangles per run of tiles it covers, in target pixels
+        int box[4] = {0, 0, 0, 0};       // the tiles' bounds: x, y, width, height
+        void Forget()
+        {
+            held.clear();
+            images.clear();
+            tiles.clear();
+        }
+    };
     struct CameraBatches {
         std::vector<UnlitBatch> opaque, blended;
+        // Per kept picture (under, over): used this frame, and the items drawn into it when it is drawn again.
+        bool useLayer[2] = {false, false};
+        std::vector<UnlitBatch> layered[2];
+    };
+    struct KeptUi {
+        KeptLayer layers[2];
+        uint64_t view = 0;               // the camera and target they were drawn for
+        std::vector<std::pair<uint64_t, int>> last; // every item of the frame before and for how many frames it had looked so, sorted
+        int settle = 1;                  // frames an item must have looked the same to go into a layer
+        int framesKept = 1 << 20;        // frames the layers have been shown since they were drawn (none: many)
+        void Forget()
+        {
+            for (KeptLayer& l : layers) l.Forget();
+            framesKept = 1 << 20;
+        }
+        void Release()
+        {
+            for (KeptLayer& l : layers) l.target.Release();
+        }
     };
 
     // Passes.
@@ -46,8 +94,14 @@ private:
     void DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, int w, int h);
     void DrawMesh(const FrameData& f, const MeshDraw& m);
     void DrawOutline(const OutlineData& o, const std::vector<const MeshDraw*>& draws, int vx, int vy, int vw, int vh);
-    void PrepareUnlit(const FrameData& f);
-    void DrawUnlit(const std::vector<UnlitBatch>& batches);
+    void PrepareUnlit(const FrameData& f, int finalW, int finalH, bool fresh);
+    // Decides what the camera's kept pictures hold this frame; `order` is its blended items in drawing
+    // order, `opaqueOrder` its opaque ones. `inLayer` gets 0 for an item drawn this frame, 1 or 2 for
+    // one shown from the picture under or over them; `redraw[k]` says picture k is drawn again.
+    void PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, const std::vector<size_t>& opaqueOrder,
+                    int w, int h, std::vector<uint8_t>& inLayer, bool redraw[2]);
+    void DrawKeptUi(size_t cameraIndex, int which, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);
+    void DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer = false);
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH);
     // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and
     // the memory they hold, pile up as fast as the game submits them: a frame starts only once the one
@@ -89,6 +143,10 @@ private:
     std::unordered_map<GLuint, uint64_t> programStamps_;
     float pixelScale_ = 1;
     std::vector<CameraBatches> unlitBatches_;
+    std::vector<KeptUi> keptUiOf_; // per camera, in drawing order
+    KeptUiCounters keptUi_;
+    std::unique_ptr<Program> layerProgram_;
+    GLuint layerVao_ = 0, layerVbo_ = 0;
 };
 
 } // namespace gh::gl

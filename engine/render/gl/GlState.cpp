@@ -61,7 +61,9 @@ void GlState::SetBlend(Blend blend)
         if (blend_ == Blend::Off) glEnable(GL_BLEND);
         if (blend == Blend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else if (blend == Blend::Alpha) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else if (blend == Blend::AlphaOverKeepingCoverage) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else if (blend == Blend::AdditiveKeepingCoverage) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     blend_ = blend;
     CountStateChange();

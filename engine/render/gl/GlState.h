@@ -7,7 +7,9 @@
 
 namespace gh::gl {
 
-enum class Blend { Off, Alpha, AlphaOverKeepingCoverage, Additive };
+// AdditiveKeepingCoverage adds colour and leaves alpha as it is; Premultiplied lays a colour already
+// multiplied by its alpha over what is there (the retained UI layer).
+enum class Blend { Off, Alpha, AlphaOverKeepingCoverage, Additive, AdditiveKeepingCoverage, Premultiplied };
 
 class GlState {
 public:

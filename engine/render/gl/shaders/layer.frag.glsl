@@ -1,0 +1,8 @@
+#version 330 core
+// The layer holds its items' colour already multiplied by their coverage; the texel under each pixel
+// is laid over the picture as it is, with no filtering.
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+}
