@@ -56,9 +56,20 @@ std::string HelpText()
            "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
+           "  --shots-levels A-B DIR\n"
+           "                      write a picture of each level index A to B (as --level counts) to DIR as\n"
+           "                      Level<A+1>_<version>.png and on, a second of play apart; then the game ends\n"
+           "  --shots-languages DIR\n"
+           "                      write a picture of level --level (default 0) in each of the eleven languages\n"
+           "                      to DIR as <code>_<version>.png; then the game ends\n"
+           "  --shots-state STATE with --shots-levels or --shots-languages: picture the levels Start (as they\n"
+           "                      open, the default), Playing, Win or Fail\n"
+           "  --capture-frames DIR\n"
+           "                      write every frame to DIR/image_0001.png and on, the game clock at 25 frames a second\n"
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
+           "  --version           the version and the date of the build\n"
            "  --help              this text\n";
 }
 
@@ -75,6 +86,25 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         };
         long long n = 0;
         if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--version") { out.version = true; continue; }
+        if (a == "--shots-levels") {
+            const char* range = value("a level range A-B and a folder");
+            if (!range) return ParseResult::Error;
+            std::string r = range;
+            size_t dash = r.find('-', 1);
+            long long from = 0, to = 0;
+            if (dash == std::string::npos || !ParseInt(r.substr(0, dash).c_str(), 0, 100000, from) || !ParseInt(r.substr(dash + 1).c_str(), 0, 100000, to)) {
+                error = "--shots-levels: \"" + r + "\" is not a range of level indices A-B (0 to 100000 each)";
+                return ParseResult::Error;
+            }
+            const char* dir = value("a folder after the level range");
+            if (!dir) return ParseResult::Error;
+            if (!*dir) { error = "--shots-levels needs a non-empty folder"; return ParseResult::Error; }
+            out.shotsFrom = int(from);
+            out.shotsTo = int(to);
+            out.shotsLevels = dir;
+            continue;
+        }
         if (a == "--headless") { out.headless = true; continue; }
         if (a == "--autoplay") { out.autoplay = true; continue; }
         if (a == "--bot") { out.bot = true; continue; }
@@ -104,7 +134,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             continue;
         }
         if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots"
-            || a == "--record" || a == "--replay") {
+            || a == "--record" || a == "--replay" || a == "--shots-languages" || a == "--shots-state" || a == "--capture-frames") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -119,6 +149,16 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             else if (a == "--shots") out.shots = v;
             else if (a == "--record") out.record = v;
             else if (a == "--replay") out.replay = v;
+            else if (a == "--shots-languages") out.shotsLanguages = v;
+            else if (a == "--capture-frames") out.captureFrames = v;
+            else if (a == "--shots-state") {
+                std::string s = v;
+                if (s != "Start" && s != "Playing" && s != "Win" && s != "Fail") {
+                    error = "--shots-state: \"" + s + "\" is not one of Start, Playing, Win, Fail";
+                    return ParseResult::Error;
+                }
+                out.shotsState = s;
+            }
             else {
                 std::string m = v;
                 if (m != "normal" && m != "fail" && m != "nofill" && m != "slow") { error = "--ads: \"" + m + "\" is not one of normal, fail, nofill, slow"; return ParseResult::Error; }
@@ -145,6 +185,24 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
     }
     if (!out.replay.empty() && (out.autoplay || out.bot || !out.record.empty())) {
         error = "--replay plays recorded input; it cannot be combined with --autoplay, --bot or --record";
+        return ParseResult::Error;
+    }
+    const bool shots = !out.shotsLevels.empty() || !out.shotsLanguages.empty();
+    if (!out.shotsLevels.empty() && !out.shotsLanguages.empty()) {
+        error = "--shots-levels and --shots-languages each run the game to their end; give one of them";
+        return ParseResult::Error;
+    }
+    if (!out.shotsState.empty() && !shots) {
+        error = "--shots-state goes with --shots-levels or --shots-languages";
+        return ParseResult::Error;
+    }
+    if (out.headless && (shots || !out.captureFrames.empty())) {
+        error = std::string(shots ? "--shots-levels and --shots-languages need" : "--capture-frames needs") +
+                " a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)";
+        return ParseResult::Error;
+    }
+    if (shots && (out.autoplay || out.bot || out.autotest || !out.replay.empty())) {
+        error = "the screenshot tools load the levels themselves; they cannot be combined with --autoplay, --bot, --autotest or --replay";
         return ParseResult::Error;
     }
     return ParseResult::Run;

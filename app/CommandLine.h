@@ -23,6 +23,12 @@ struct Options {
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     std::string record;          // write every change of the input to this file
     std::string replay;          // play the input of this recording
+    int shotsFrom = -1, shotsTo = -1; // --shots-levels A-B DIR: level indices A to B
+    std::string shotsLevels;     // the folder of the level pictures
+    std::string shotsLanguages;  // the folder of the pictures of one level in every language
+    std::string shotsState;      // the state the levels are pictured in; empty: as they open
+    std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
+    bool version = false;        // print the version and build date
     int width = 720, height = 1280;
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;

@@ -19,6 +19,9 @@
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/tools/CaptureTools.h"
+#include "game/ui/UiKit.h"
+#include "engine/render/text/TextRenderer.h"
 #include "game/tools/InputReplay.h"
 #include "game/tools/LevelTestCases.h"
 #include "game/tools/ToolOutput.h"
@@ -109,6 +112,10 @@ int Run(const Options& options)
         settings.Set("adAutoCloseHeadless", false, "recording");
     }
 
+    const bool shots = !options.shotsLevels.empty() || !options.shotsLanguages.empty();
+    // Pictures of the levels themselves: the consent question would cover the first one.
+    if (shots) settings.Set("adAskConsent", false, "screenshots");
+
     LaunchOptions& launch = world.Sub<LaunchOptions>();
     launch.headless = options.headless;
     launch.frames = options.frames;
@@ -153,6 +160,50 @@ int Run(const Options& options)
     }
 
     int exitCode = 0;
+    if (shots || !options.captureFrames.empty()) {
+        for (const std::string& dir : {options.shotsLevels, options.shotsLanguages, options.captureFrames})
+            if (!dir.empty() && !FileIO::CreateFolder(dir, error)) {
+                Log::Error(error);
+                return 1;
+            }
+        game::State state = game::State::Start;
+        if (!options.shotsState.empty()) game::ParseShotState(options.shotsState, state);
+        auto quit = [&world](int) { world.Quit(); };
+        if (!options.shotsLevels.empty()) {
+            auto* shotsTool = world.CreateObject("LevelScreenShotGenerator")->AddComponent<game::LevelScreenShotGenerator>();
+            shotsTool->startLevel = options.shotsFrom;
+            shotsTool->endLevel = options.shotsTo;
+            shotsTool->folder = options.shotsLevels;
+            shotsTool->shotState = state;
+            shotsTool->plainLevels = true;
+            shotsTool->onFinished = quit;
+        }
+        if (!options.shotsLanguages.empty()) {
+            GameObject* holder = world.CreateObject("LocalizationScreenShotGenerator");
+            auto* shotsTool = holder->AddComponent<game::LocalizationScreenShotGenerator>();
+            shotsTool->level = options.level >= 0 ? options.level : 0;
+            shotsTool->folder = options.shotsLanguages;
+            shotsTool->shotState = state;
+            shotsTool->plainLevels = true;
+            shotsTool->onFinished = quit;
+            // The code of the language shown, in the picture's corner.
+            holder->layer = game::kUiLayer;
+            holder->transform().SetPosition({-4.6f, -9.4f, 0});
+            auto* code = holder->AddComponent<TextRenderer>();
+            code->fontSize = 0.45f;
+            code->bold = true;
+            code->sortingOrder = 90;
+            code->depthTest = false;
+            code->shadowOffset = Vector2(0.04f, -0.06f);
+            code->shadowColor = Color(0, 0, 0, 0.5f);
+            shotsTool->langText = code;
+        }
+        if (!options.captureFrames.empty()) {
+            GameObject* holder = world.CreateObject("SimpleRecorder");
+            world.DontDestroyOnLoad(*holder);
+            holder->AddComponent<game::SimpleRecorder>()->folder = options.captureFrames;
+        }
+    }
     if (options.autotest) {
         // The nine checks over both level lists; the run ends with the report.
         GameObject* runner = world.CreateObject("AutoTesting");
@@ -216,13 +267,14 @@ int Run(const Options& options)
         last = now;
         if (i == 0 || dt <= 0) dt = 1.0f / 60.0f; // the first frame counts as one nominal frame
         // A recorded or replayed run steps nominal frames, so a replay elsewhere meets every frame alike.
-        if (!options.record.empty() || !options.replay.empty()) dt = 1.0f / 60.0f;
+        if (!options.record.empty() || !options.replay.empty() || shots) dt = 1.0f / 60.0f;
         world.Frame(dt);
         if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
         window->Swap();
         if (options.stats) world.Sub<GraphicsDevice>().backend().Finish(); // the frame is done when it is on screen
         measure(start);
-        if (!options.noPacing) window->Pace(world.time.targetFrameRate);
+        // Pictures are taken by game time: nothing to wait for.
+        if (!options.noPacing && !shots) window->Pace(world.time.targetFrameRate);
     }
     return exitCode;
 }

@@ -2,10 +2,16 @@
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/tools/BuildDate.h"
 #include <cstdio>
+
+namespace gh::app {
+extern const game::VersionRecord kBuildVersion; // written by the build
+}
 
 int main(int argc, char** argv)
 {
+    gh::game::BuildDate::SetVersion(gh::app::kBuildVersion);
     gh::app::Options options;
     std::string error;
     switch (gh::app::ParseCommandLine(argc, argv, options, error)) {
@@ -16,6 +22,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gravhand: %s\n%s", error.c_str(), "Try 'gravhand --help'.\n");
         return 2;
     case gh::app::ParseResult::Run: break;
+    }
+    if (options.version) {
+        std::printf("gravhand %s, built %s UTC\n", gh::game::BuildDate::Version().ToString().c_str(), gh::game::BuildDate::ToString("G").c_str());
+        return 0;
     }
     return gh::app::Run(options);
 }

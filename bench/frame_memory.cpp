@@ -2,6 +2,7 @@
 // (offscreen EGL, llvmpipe): the game scene drawn frame after frame with no pacing and no glFinish, as
 // an unpaced splash screen would. Prints the resident size at checkpoints; it should level off rather
 // than grow with the frame count. Run: bench_frame_memory [frames, default 2000].
+#include "BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
@@ -11,41 +12,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
+double ResidentMegabytes() { return double(gh::bench::StatusKb("VmRSS:")) / 1024.0; }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    gh::WindowConfig wc;
-    wc.hidden = true;
-    wc.vsync = false;
+    auto window = gh::bench::OpenBenchWindow("bench_frame_memory");
+    if (!window) return 1;
     std::string error;
-    auto window = gh::Window::Open(wc, error);
-    if (!window) {
-        std::fprintf(stderr, "bench_frame_memory: %s\n", error.c_str());
-        return 1;
-    }
     gh::World world;
     if (!AttachRenderer(*window, world, error)) {
         std::fprintf(stderr, "bench_frame_memory: %s\n", error.c_str());

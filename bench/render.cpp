@@ -3,6 +3,7 @@
 // Prints CPU submit time (snapshot and GL calls) and the total frame time with glFinish before the
 // clock is read. llvmpipe's thread count comes from LP_NUM_THREADS: run with LP_NUM_THREADS=2 for a
 // phone-class budget.
+#include "BenchSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -68,16 +69,9 @@ void Print(const char* name, const Figures& f)
 int main(int argc, char** argv)
 {
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    gh::WindowConfig wc;
-    wc.hidden = true;
-    wc.vsync = false;
+    auto window = gh::bench::OpenBenchWindow("bench_render");
+    if (!window) return 1;
     std::string error;
-    auto window = gh::Window::Open(wc, error);
-    if (!window) {
-        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-        return 1;
-    }
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("renderer: %s, video driver %s, %dx%d, LP_NUM_THREADS=%s, %d frames\n", window->glRenderer().c_str(),
                 window->videoDriver().c_str(), window->drawableWidth(), window->drawableHeight(), threads ? threads : "(unset: all cores)",

@@ -4,6 +4,7 @@
 // level leaves behind (objects, templates, listeners, log and analytics state), not play itself.
 //
 //   bench_soak [LEVELS]
+#include "BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
@@ -21,16 +22,7 @@ namespace {
 
 using namespace gh;
 using namespace gh::game;
-
-// Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key) + 1);
-    return -1;
-}
+using gh::bench::StatusKb;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/core/CaptureClock.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProgrammerError.h"
@@ -655,6 +656,8 @@ void World::InsertSubsystem(std::type_index type, std::unique_ptr<Subsystem> s)
 void World::Frame(float realDeltaSeconds)
 {
     inFrame_ = true;
+    if (const CaptureClock* clock = GetSubsystem<CaptureClock>(); clock && clock->framesPerSecond > 0)
+        realDeltaSeconds = 1.0f / float(clock->framesPerSecond);
     float unscaled = std::clamp(realDeltaSeconds, 0.0f, time.maximumDeltaTime);
     time.unscaledDeltaTime = unscaled;
     time.unscaledTimeAsDouble += unscaled;

@@ -19,6 +19,7 @@
 #include "game/rewards/HandSkin.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/services/GameServices.h"
+#include "game/tools/DebugOverlays.h"
 #include "game/ui/UiTouchDispatch.h"
 
 namespace gh::game {
@@ -106,7 +107,7 @@ void BasketChallengeScene::Start()
 
 void BasketChallengeScene::Update()
 {
-    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches);
+    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches, OpenSecretButton);
     int32_t score = basketLevel ? basketLevel->score : 0;
     std::string shown = std::to_string(score);
     if (scoreText && scoreText->text != shown) scoreText->text = shown;

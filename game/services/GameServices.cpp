@@ -73,7 +73,7 @@ GameServices::GameServices(World& world) : world_(world)
     // Nobody can tap a card in a headless run, unless it plays recorded input that did.
     const bool headless = world.options().headless;
     ao.autoClose = settings.GetBool("adAutoClose", false) || (headless && settings.GetBool("adAutoCloseHeadless", true));
-    ao.askConsent = !headless || settings.GetBool("adAskConsentHeadless", false);
+    ao.askConsent = headless ? settings.GetBool("adAskConsentHeadless", false) : settings.GetBool("adAskConsent", true);
     auto ads = std::make_unique<LocalAdvertising>(world, ao);
     localAdvertising_ = ads.get();
     advertising_ = std::move(ads);

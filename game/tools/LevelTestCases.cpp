@@ -13,6 +13,7 @@
 #include "game/play/EnemyVariants.h"
 #include "game/screens/level/StartScreen.h"
 #include "game/tools/ToolOutput.h"
+#include "game/ui/SimpleButton.h"
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,9 @@ GH_REFLECT(LevelTestCases)
 {
     t.Field("stopOnException", &LevelTestCases::stopOnException);
     t.Field("showDebugLogs", &LevelTestCases::showDebugLogs);
+    t.Field("stopOnExceptionToggle", &LevelTestCases::stopOnExceptionToggle);
+    t.Field("showDebugLogsToggle", &LevelTestCases::showDebugLogsToggle);
+    t.Method("syncToggles", &LevelTestCases::syncToggles);
 }
 
 namespace {
@@ -73,6 +77,11 @@ void LevelTestCases::OnDestroy()
 
 void LevelTestCases::Start()
 {
+    for (auto [toggle, on] : {std::pair{stopOnExceptionToggle.get(), stopOnException}, std::pair{showDebugLogsToggle.get(), showDebugLogs}})
+        if (toggle) {
+            toggle->isSelected = on;
+            toggle->UpdateState();
+        }
     testsToPass = {
         {"AssertEnemiesAreLoading", &LevelTestCases::AssertEnemiesAreLoading},
         {"AssertLevelIdIsCorrect", &LevelTestCases::AssertLevelIdIsCorrect},
@@ -93,7 +102,19 @@ void LevelTestCases::LogText(const std::string& text, bool linebreak, const std:
     if (GameObject* panel = world().Find("DebugLoggingText"))
         if (auto* t = panel->GetComponent<TextRenderer>()) _debugLogText = t;
     log_ += (linebreak ? "\n<color=" : "<color=") + color + ">" + text + "</color>";
-    if (_debugLogText) _debugLogText->text = log_;
+    if (!_debugLogText) return;
+    // Tags never span lines, so the last lines are whole tagged texts.
+    size_t from = log_.size();
+    for (int lines = 0; from > 0 && lines < kPanelLines;)
+        if (log_[--from] == '\n') ++lines;
+    if (from < log_.size() && log_[from] == '\n') ++from;
+    _debugLogText->text = log_.substr(from);
+}
+
+void LevelTestCases::syncToggles()
+{
+    if (stopOnExceptionToggle) stopOnException = stopOnExceptionToggle->isSelected;
+    if (showDebugLogsToggle) showDebugLogs = showDebugLogsToggle->isSelected;
 }
 
 void LevelTestCases::ClearLog()

@@ -17,12 +17,17 @@ class TextRenderer;
 
 namespace gh::game {
 
+class SimpleButton;
+
 class LevelTestCases : public Component {
 public:
     bool FAKE_CLICKING = false;
     bool stopOnException = true;
     bool showDebugLogs = false;
     Ref<TextRenderer> _debugLogText;
+    // The runner's on-screen switches for the two settings above (none when run from code).
+    Ref<SimpleButton> stopOnExceptionToggle;
+    Ref<SimpleButton> showDebugLogsToggle;
     static inline Ref<LevelTestCases> _instance;
     static LevelTestCases* Instance() { return _instance.get(); }
     bool _running = false;
@@ -66,6 +71,10 @@ public:
     void StartGameAndRun();
     void LogText(const std::string& text, bool linebreak, const std::string& color);
     void ClearLog();
+    // Reads the on-screen switches into the two settings (their buttons call it when touched).
+    void syncToggles();
+    // The panel shows the last lines of the log; the whole log stays in logText().
+    static constexpr int kPanelLines = 14;
     const std::string& logText() const { return log_; }
 
     // The nine checks, in order.

@@ -1,5 +1,6 @@
-// For screenshots of the base and the basket challenge, read from GRAVHAND_SHOT like the level scene's
-// ShotDirector; without the setting they do nothing.
+// For screenshots of the base and the basket challenge, read from GRAVHAND_SHOT (the level scene's
+// states are pictured by the level capture tool, `--shots-levels` with `--shots-state`); without the
+// setting they do nothing.
 //   Base:      "Upgrade:House:4"  asks for an upgrade of the building "House" at game time 4 s (after
 //              the intro), paid the way a tap would pay it.
 //   Challenge: "Basket:3"         starts the run at 3 s, drops the first enemy to come out (2 s on at

@@ -182,4 +182,10 @@ std::string TextTablePath(const std::string& contentDir) { return contentDir + "
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) { return ReadWholeFile(path, out, error); }
 
+const std::vector<std::string>& GameLanguages()
+{
+    static const std::vector<std::string> codes = {"EN", "DE", "ES", "FR", "IT", "JA", "KO", "PT", "RU", "ZH", "ZT"};
+    return codes;
+}
+
 } // namespace gh::game

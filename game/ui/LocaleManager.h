@@ -55,6 +55,9 @@ private:
     bool warnedNoTable_ = false;
 };
 
+// The eleven languages the text table is written in, English first.
+const std::vector<std::string>& GameLanguages();
+
 // Replaces every "{name}" in `text` by `value`; for texts that carry a number filled in by code
 // ("play_level": "Play level {LEVEL}").
 std::string FillPlaceholder(std::string text, std::string_view name, std::string_view value);

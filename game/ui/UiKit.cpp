@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
 #include "game/ui/ScreenLayout.h"
@@ -52,8 +53,10 @@ TextRenderer* MakeLabel(World& world, Transform* parent, const std::string& name
     return t;
 }
 
-SimpleButton* MakeButton(World& world, Transform* parent, const std::string& name, const Vector3& position,
-                         const Vector2& size, const std::string& label, const Color& color, const LabelStyle& style)
+namespace detail {
+
+GameObject* MakeButtonFace(World& world, Transform* parent, const std::string& name, const Vector3& position, const Vector2& size,
+                           const Color& color)
 {
     GameObject* o = world.CreateObject(name, parent);
     o->layer = kUiLayer;
@@ -66,12 +69,39 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
     auto* collider = o->AddComponent<BoxCollider2D>();
     collider->size = Vector2(size.x, size.y + look->lipHeight);
     collider->offset = Vector2(0, -look->lipHeight * 0.5f);
-    auto* button = o->AddComponent<SimpleButton>();
+    return o;
+}
+
+void MakeButtonLabel(World& world, SimpleButton& button, const Vector2& size, const std::string& label, const LabelStyle& style)
+{
     float margin = std::min(size.y * 0.22f, 0.3f);
     LabelStyle s = style;
     s.fontSize = std::min(style.fontSize, (size.y - 2 * margin) * 0.8f);
-    button->text = MakeLabel(world, &o->transform(), "Label", {0, 0.02f, -0.01f}, size - Vector2(2 * margin + 0.2f, 2 * margin), label, s);
-    return button;
+    button.text = MakeLabel(world, &button.transform(), "Label", {0, 0.02f, -0.01f}, size - Vector2(2 * margin + 0.2f, 2 * margin), label, s);
+}
+
+} // namespace detail
+
+SimpleButton* MakeButton(World& world, Transform* parent, const std::string& name, const Vector3& position, const Vector2& size,
+                         const std::string& label, const Color& color, const LabelStyle& style)
+{
+    return MakeButtonOf<SimpleButton>(world, parent, name, position, size, label, color, style);
+}
+
+GameObject* MakeSelectionRing(World& world, Transform& button, const Vector2& size)
+{
+    GameObject* o = world.CreateObject("Selected", &button);
+    o->layer = kUiLayer;
+    o->transform().SetLocalPosition({0, -0.03f, 0});
+    auto* r = o->AddComponent<ShapeRectangle>();
+    r->width = size.x + 0.2f;
+    r->height = size.y + 0.26f;
+    r->cornerRadius = std::min(size.y * 0.34f, 0.42f) + 0.1f;
+    r->thickness = 0.09f;
+    r->color = Rgb(255, 236, 140);
+    r->depthTest = false;
+    r->sortingOrder = 1;
+    return o;
 }
 
 } // namespace gh::game

@@ -2,6 +2,7 @@
 // label that shrinks to fit, plain labels, and the UI camera. Everything is made on the "UI" layer,
 // which the UI camera alone draws.
 #pragma once
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include <string>
 
@@ -10,6 +11,7 @@ class World;
 class Transform;
 class Camera;
 class TextRenderer;
+class GameObject;
 }
 
 namespace gh::game {
@@ -41,5 +43,26 @@ TextRenderer* MakeLabel(World& world, Transform* parent, const std::string& name
 SimpleButton* MakeButton(World& world, Transform* parent, const std::string& name, const Vector3& position,
                          const Vector2& size, const std::string& label, const Color& color,
                          const LabelStyle& style = {});
+
+namespace detail {
+GameObject* MakeButtonFace(World& world, Transform* parent, const std::string& name, const Vector3& position, const Vector2& size,
+                           const Color& color);
+void MakeButtonLabel(World& world, SimpleButton& button, const Vector2& size, const std::string& label, const LabelStyle& style);
+} // namespace detail
+
+// The same button with a component of a kind derived from SimpleButton.
+template <class B>
+B* MakeButtonOf(World& world, Transform* parent, const std::string& name, const Vector3& position, const Vector2& size,
+                const std::string& label, const Color& color, const LabelStyle& style = {})
+{
+    GameObject* o = detail::MakeButtonFace(world, parent, name, position, size, color);
+    B* button = o->AddComponent<B>();
+    detail::MakeButtonLabel(world, *button, size, label, style);
+    return button;
+}
+
+// A rounded outline around a button of `size` that shows it chosen (a tab, a toggle, a list entry):
+// the button's `selectedState`.
+GameObject* MakeSelectionRing(World& world, Transform& button, const Vector2& size);
 
 } // namespace gh::game

@@ -93,23 +93,6 @@ GameObject* Anchored(World& w, const std::string& name, float top, float bottom,
     return o;
 }
 
-// A rounded outline that shows which tab or toggle is chosen.
-GameObject* SelectionRing(World& w, Transform& parent, Vector2 size)
-{
-    GameObject* o = w.CreateObject("Selected", &parent);
-    o->layer = kUiLayer;
-    o->transform().SetLocalPosition({0, -0.03f, 0});
-    auto* r = o->AddComponent<ShapeRectangle>();
-    r->width = size.x + 0.2f;
-    r->height = size.y + 0.26f;
-    r->cornerRadius = std::min(size.y * 0.34f, 0.42f) + 0.1f;
-    r->thickness = 0.09f;
-    r->color = Rgb(255, 236, 140);
-    r->depthTest = false;
-    r->sortingOrder = 1;
-    return o;
-}
-
 } // namespace
 
 void BuildUiTestScreen(World& w)
@@ -205,7 +188,7 @@ void BuildUiTestScreen(World& w)
         b->selectable = true;
         b->value = i;
         b->isSelected = i == 0;
-        b->selectedState = SelectionRing(w, b->transform(), tabSize);
+        b->selectedState = MakeSelectionRing(w, b->transform(), tabSize);
         menu->buttons.push_back(b);
         keep(b->text.get());
         part(&b->gameObject());
@@ -253,7 +236,7 @@ void BuildUiTestScreen(World& w)
                                      {5.0f, 1.0f}, T(toggleIds[i]), ButtonColor("quiet"), rowStyle);
         b->selectable = true;
         b->isSelected = true;
-        b->selectedState = SelectionRing(w, b->transform(), {5.0f, 1.0f});
+        b->selectedState = MakeSelectionRing(w, b->transform(), {5.0f, 1.0f});
         keep(b->text.get());
         part(&b->gameObject());
     }

@@ -62,6 +62,17 @@ TEST(CommandLine, AcceptsAndRefuses)
         {{"--frames", "ten"}, ParseResult::Error, "--frames"},
         {{"--autotest-typo"}, ParseResult::Error, "unknown option"},
         {{"--help"}, ParseResult::Help, ""},
+        {{"--shots-levels", "3-5", "shots"}, ParseResult::Run, ""},
+        {{"--shots-levels", "5", "shots"}, ParseResult::Error, "not a range of level indices"},
+        {{"--shots-levels", "3-x", "shots"}, ParseResult::Error, "not a range of level indices"},
+        {{"--shots-levels", "3-5"}, ParseResult::Error, "needs a folder after the level range"},
+        {{"--shots-languages", "shots", "--shots-state", "Win"}, ParseResult::Run, ""},
+        {{"--shots-languages", "shots", "--shots-state", "Dance"}, ParseResult::Error, "not one of Start, Playing, Win, Fail"},
+        {{"--shots-state", "Win"}, ParseResult::Error, "goes with --shots-levels or --shots-languages"},
+        {{"--headless", "--shots-languages", "shots"}, ParseResult::Error, "need a window"},
+        {{"--headless", "--capture-frames", "frames"}, ParseResult::Error, "needs a window"},
+        {{"--shots-levels", "0-1", "a", "--shots-languages", "b"}, ParseResult::Error, "give one of them"},
+        {{"--shots-levels", "0-1", "a", "--autotest"}, ParseResult::Error, "cannot be combined"},
     };
     for (const Case& c : cases) {
         Options out;
@@ -86,6 +97,12 @@ TEST(CommandLine, LanguageAndLevelReachTheOptions)
     ASSERT_EQ(Parse({"--stats", "--no-pacing"}, out, error), ParseResult::Run);
     EXPECT_TRUE(out.stats);
     EXPECT_TRUE(out.noPacing);
+    Options shots;
+    ASSERT_EQ(Parse({"--shots-levels", "12-49", "out/levels", "--shots-state", "Fail"}, shots, error), ParseResult::Run);
+    EXPECT_EQ(shots.shotsFrom, 12);
+    EXPECT_EQ(shots.shotsTo, 49);
+    EXPECT_EQ(shots.shotsLevels, "out/levels");
+    EXPECT_EQ(shots.shotsState, "Fail");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "game/core/CorePlatform.h"
 #include "game/core/MenuSceneParts.h"
 #include "game/screens/level/Transition.h"
+#include "game/tools/DebugMenu.h"
+#include "engine/render/Camera.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 
@@ -245,34 +247,39 @@ TEST(SceneMoves, SecondRequestDuringTheDelayLoadsToo)
     EXPECT_EQ(f.scene(), "DebugMenu") << "the later load replaces the earlier";
 }
 
-TEST(MenuScenes, BackButtonsLeaveTheirScene)
+// Where a button of the developer menu is on the screen.
+Vector2 OnScreen(World& world, const char* name)
 {
-    struct Case { const char* scene; const char* to; };
+    GameObject* button = world.Find(name);
+    auto* menu = world.FindObjectOfType<DebugMenu>();
+    if (!button || !menu || !menu->UICamera) return {-1, -1};
+    return Vector2(menu->UICamera->WorldToScreenPoint(button->transform().position()));
+}
+
+TEST(MenuScenes, DeveloperMenuStartsTheGame)
+{
     // The shop's way back is its own button (ShopTest); the base's and the challenge's are theirs
     // (BaseSceneTest, FlowThroughTheBaseTest).
-    for (Case c : {Case{"DebugMenu", "Main"}}) {
-        Flow f(c.scene);
-        f.gm->showAds = false;
-        auto* button = f.w.world->Find("BackButton")->GetComponent<ScreenRectButton>();
-        Screen& screen = f.w.world->Sub<Screen>();
-        Vector2 size{float(screen.width), float(screen.height)};
-        Vector2 inside{(button->rect.x + button->rect.z / 2) * size.x, (button->rect.y + button->rect.w / 2) * size.y};
-        f.w.TapNextFrame({size.x / 2, size.y / 2}); // nowhere near the button
-        f.w.Seconds(0.6f);
-        EXPECT_EQ(f.scene(), c.scene);
-        f.w.TapNextFrame(inside);
-        f.w.Seconds(0.6f);
-        EXPECT_EQ(f.scene(), c.to) << c.scene;
-        EXPECT_EQ(GameManager::Instance.get(), f.gm);
-        EXPECT_EQ(f.w.world->FindObjectsOfType<GameManager>().size(), 1u) << "the level scene's own copy of the core is gone";
-    }
+    Flow f("DebugMenu");
+    f.gm->showAds = false;
+    Screen& screen = f.w.world->Sub<Screen>();
+    Vector2 inside = OnScreen(*f.w.world, "StartGame");
+    ASSERT_GE(inside.x, 0);
+    f.w.TapNextFrame({screen.width * 0.5f, screen.height * 0.02f}); // nowhere near a button
+    f.w.Seconds(0.6f);
+    EXPECT_EQ(f.scene(), "DebugMenu");
+    f.w.TapNextFrame(inside);
+    f.w.Seconds(0.6f);
+    EXPECT_EQ(f.scene(), "Main");
+    EXPECT_EQ(GameManager::Instance.get(), f.gm);
+    EXPECT_EQ(f.w.world->FindObjectsOfType<GameManager>().size(), 1u) << "the level scene's own copy of the core is gone";
 }
 
 TEST(MenuScenes, DeveloperMenuOpensTheChallenge)
 {
     Flow f("DebugMenu");
-    f.w.world->Find("ChallengeButton")->GetComponent<ScreenRectButton>()->Press();
-    f.w.Seconds(0.5f);
+    f.w.TapNextFrame(OnScreen(*f.w.world, "BasketChallenge"));
+    f.w.Seconds(0.6f);
     EXPECT_EQ(f.scene(), "BasketChallenge");
     EXPECT_EQ(f.gm->currentState(), State::Start);
 }

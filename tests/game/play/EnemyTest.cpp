@@ -10,15 +10,6 @@
 namespace gh::game::test {
 namespace {
 
-// A collision as the physics step reports it, from `other` at `speed`.
-Collision Impact(GameObject* other, float speed)
-{
-    Collision c;
-    c.gameObject = other;
-    c.relativeVelocity = Vector3(0, 0, speed);
-    return c;
-}
-
 // A level holding one enemy, registered as the level scene would.
 struct OneEnemyLevel {
     Level* level = nullptr;

@@ -13,14 +13,6 @@
 namespace gh::game::test {
 namespace {
 
-Collision Impact(GameObject* other, float speed)
-{
-    Collision c;
-    c.gameObject = other;
-    c.relativeVelocity = Vector3(0, 0, speed);
-    return c;
-}
-
 struct HeliLevel {
     Level* level = nullptr;
     HelicopterEnemy* heli = nullptr;

@@ -15,13 +15,7 @@
 namespace gh::game::test {
 namespace {
 
-Collision Impact(GameObject* other, float speed)
-{
-    Collision c;
-    c.gameObject = other;
-    c.relativeVelocity = Vector3(0, speed, 0);
-    return c;
-}
+Collision ImpactUp(GameObject* other, float speed) { return Impact(other, speed, Vector3(0, 1, 0)); }
 
 int Blasts(PlayWorld& w) { return int(w.world().FindObjectsOfType<Explosion>().size()); }
 
@@ -50,9 +44,9 @@ TEST(Explosive, GoesOffAboveItsTriggerSpeedAndOnlyOnce)
         PlayWorld w;
         Explosive* e = Barrel(w, {0, 0.6f, 5});
         ASSERT_NE(e, nullptr);
-        e->OnCollisionEnter(Impact(nullptr, speed));
+        e->OnCollisionEnter(ImpactUp(nullptr, speed));
         // A second contact of the same step, before the barrel goes at the frame's end.
-        e->OnCollisionEnter(Impact(nullptr, speed));
+        e->OnCollisionEnter(ImpactUp(nullptr, speed));
         EXPECT_EQ(Blasts(w), blasts);
         EXPECT_EQ(e->exploded, blasts == 1);
     }
@@ -182,10 +176,10 @@ TEST(DemolishBuildingPart, WalkingEnemiesBumpHarmlesslyThrownOnesKnockPartsLoose
     Enemy* walker = w.PlaceEnemy({2, 0, 6});
     w.Frames(2);
     DemolishBuildingPart* part = b.parts[0][0];
-    part->OnCollisionEnter(Impact(&walker->gameObject(), 3));
+    part->OnCollisionEnter(ImpactUp(&walker->gameObject(), 3));
     EXPECT_FALSE(part->isActivated);
     walker->grabbedTime = w.world().time.time; // it has been in the hand
-    part->OnCollisionEnter(Impact(&walker->gameObject(), 3));
+    part->OnCollisionEnter(ImpactUp(&walker->gameObject(), 3));
     EXPECT_TRUE(part->isActivated);
     EXPECT_FALSE(part->rb->isKinematic);
     EXPECT_NE(part->gameObject().GetComponent<Grabbable>(), nullptr);

@@ -4,6 +4,7 @@
 #include "game/core/CoreTestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformEvents.h"
@@ -104,5 +105,14 @@ public:
         return gun->target && Distance(gun->target->transform().position(), gun->FloatPoint->transform().position()) < 0.75f;
     }
 };
+
+// A collision as the physics step reports it: `other` hitting at `speed` along `direction`.
+inline Collision Impact(GameObject* other, float speed, Vector3 direction = Vector3(0, 0, 1))
+{
+    Collision c;
+    c.gameObject = other;
+    c.relativeVelocity = direction * speed;
+    return c;
+}
 
 } // namespace gh::game::test
