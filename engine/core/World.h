@@ -175,6 +175,9 @@ public:
     // The component whose OnDestroy is running, if any (named in reports of what it did).
     const Component* componentInOnDestroy() const { return inOnDestroy_; }
     size_t componentCount() const;
+    // Bumped whenever an object's activity or parent changes: cached activity is checked against it.
+    uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    void HierarchyChanged() { ++hierarchyEpoch_; }
     std::vector<Scene*> LiveScenes() const;
 
 private:
@@ -212,7 +215,11 @@ private:
     bool BuildScene(const std::string& name, std::string& error);
     bool LoadSceneLogged(const std::string& name, std::string& error);
     void ProcessSceneLoads();
-    void CompactComponents();
+    // The awoken components, in registration order: the per-frame steps walk these, not the whole
+    // registry (which also holds every never-woken template of the library).
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void PrepareLive();
 
     WorldOptions options_;
     std::string contentDir_;
@@ -221,10 +228,14 @@ private:
     Scene* persistent_ = nullptr;
     std::unique_ptr<Scene> library_;
     GameObject* libraryRoot_ = nullptr;
-    std::vector<Component*> components_;
+    int64_t nextRegistrySerial_ = 0;
+    size_t registeredComponents_ = 0;
     std::vector<Component*> pendingAwake_;
     int awakeDeferDepth_ = 0;
-    size_t deadComponents_ = 0;
+    std::vector<Component*> live_;
+    size_t deadLive_ = 0;
+    int64_t lastLiveSerial_ = -1;
+    bool liveUnsorted_ = false;
     std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<InvokeEntry> invokes_;
@@ -241,6 +252,7 @@ private:
     bool inFrame_ = false;
     const Component* inOnDestroy_ = nullptr;
     int sceneChangeDepth_ = 0; // inside BuildScene or the world's own teardown
+    uint64_t hierarchyEpoch_ = 1;
 };
 
 } // namespace gh
