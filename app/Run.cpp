@@ -19,6 +19,7 @@
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/ui/LanguageHelper.h"
 #include "game/tools/CaptureTools.h"
 #include "game/ui/UiKit.h"
 #include "engine/render/text/TextRenderer.h"
@@ -123,6 +124,7 @@ int Run(const Options& options)
     launch.scene = options.scene;
     launch.level = options.level;
     launch.lang = options.lang;
+    launch.deviceLanguage = game::LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
     launch.ads = options.ads;
     launch.screenshot = options.screenshot;
     launch.width = options.width;
@@ -187,7 +189,7 @@ int Run(const Options& options)
             shotsTool->plainLevels = true;
             shotsTool->onFinished = quit;
             // The code of the language shown, in the picture's corner.
-            holder->layer = game::kUiLayer;
+            holder->layer = game::UiLayer(world);
             holder->transform().SetPosition({-4.6f, -9.4f, 0});
             auto* code = holder->AddComponent<TextRenderer>();
             code->fontSize = 0.45f;

@@ -1,7 +1,10 @@
 // gravhand: the game's entry point. Reads the command line, sets up the world and runs the loop.
 #include "app/CommandLine.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/GameTypes.h"
+#include "samples/SampleScenes.h"
 #include "game/tools/BuildDate.h"
 #include <cstdio>
 
@@ -27,5 +30,8 @@ int main(int argc, char** argv)
         std::printf("gravhand %s, built %s UTC\n", gh::game::BuildDate::Version().ToString().c_str(), gh::game::BuildDate::ToString("G").c_str());
         return 0;
     }
+    gh::RegisterEngineTypes();
+    gh::RegisterGameTypes();
+    gh::RegisterSampleScenes();
     return gh::app::Run(options);
 }

@@ -1,5 +1,6 @@
 // Costs of the object model: copying a template, a frame of many components, an empty frame, and a save
 // of the preferences store.
+#include "bench/Registration.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Templates.h"
@@ -105,4 +106,13 @@ BENCHMARK(PreferencesSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace gh::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    gh::bench::RegisterEverything();
+    gh::bench::RegisterSpinnerType();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 // (offscreen EGL, llvmpipe): the game scene drawn frame after frame with no pacing and no glFinish, as
 // an unpaced splash screen would. Prints the resident size at checkpoints; it should level off rather
 // than grow with the frame count. Run: bench_frame_memory [frames, default 2000].
+#include "bench/Registration.h"
 #include "BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -22,6 +23,7 @@ double ResidentMegabytes() { return double(gh::bench::StatusKb("VmRSS:")) / 1024
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
     auto window = gh::bench::OpenBenchWindow("bench_frame_memory");
     if (!window) return 1;

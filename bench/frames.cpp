@@ -13,6 +13,7 @@
 // --no-kept-ui draws every UI item every frame, to compare.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
 // as they land.
+#include "bench/Registration.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -387,6 +388,7 @@ int RunChild(const char* self, const std::vector<std::string>& forwarded, const 
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     Args args;
     std::vector<std::string> forwarded;
     for (int i = 1; i < argc; ++i) {

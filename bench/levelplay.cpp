@@ -6,6 +6,7 @@
 // Bullet's own simulation, our physics layer around it (transforms in and out, joints, contacts and
 // their callbacks) and everything else (game code and engine bookkeeping), and `overhead: X` = whole
 // step / Bullet's simulation alone. The playing bot's time is the bench's and is left out.
+#include "bench/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
@@ -219,6 +220,7 @@ void RunScenario(const char* label, GameObject* (*build)(World&))
 
 int main()
 {
+    gh::bench::RegisterEverything();
     Log::SetEcho(false);
     RunScenario("20 enemies", BuildLevel);
     RunScenario("helicopter, two enemy doors, barrels, crates, water", BuildBusyLevel);

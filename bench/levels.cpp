@@ -4,6 +4,7 @@
 // seconds played over all of them per second of this thread's CPU time (one core; loading and the bot's
 // own time left out), and per wall second beside the machine's load average (a shared machine's wall
 // clock counts the time other programs hold the core).
+#include "bench/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -116,6 +117,7 @@ int GroupSize(const char* group)
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     Log::SetEcho(false);
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

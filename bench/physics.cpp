@@ -1,6 +1,7 @@
 // Physics benchmark: 200 boxes and 20 ragdolls (the shipped enemy body: 11 bodies, 10 joints each) falling on a ground,
 // 1,000 steps of 0.02 s, through our layer (objects, components, callbacks) and through raw Bullet
 // built the same way; then how many awake boxes fit in a 60 fps frame, and the cost of queries.
+#include "bench/Registration.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -246,6 +247,7 @@ void Queries()
 
 int main()
 {
+    gh::bench::RegisterEverything();
     std::printf("scene: %d boxes + %d ragdolls (%d bodies, %d joints), %d steps of %.2f s\n", kBoxes, kRagdolls,
                 kBoxes + kRagdolls * 11, kRagdolls * 10, kSteps, double(kDt));
     int awakeOurs = 0, awakeRaw = 0;

@@ -1,5 +1,6 @@
 // Figures for the presentation services: mixing cost per audio block, tween and animator cost per
 // frame, and the time to synthesise the clip library.
+#include "bench/Registration.h"
 #include "engine/anim/Animator.h"
 #include "game/art/Rigs.h"
 #include "engine/anim/Tweens.h"
@@ -17,6 +18,7 @@ static double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono:
 
 int main()
 {
+    gh::bench::RegisterEverything();
     {
         auto t0 = Clock::now();
         size_t bytes = 0;

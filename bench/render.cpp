@@ -3,6 +3,7 @@
 // Prints CPU submit time (snapshot and GL calls) and the total frame time with glFinish before the
 // clock is read. llvmpipe's thread count comes from LP_NUM_THREADS: run with LP_NUM_THREADS=2 for a
 // phone-class budget.
+#include "bench/Registration.h"
 #include "BenchSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -68,6 +69,7 @@ void Print(const char* name, const Figures& f)
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
     auto window = gh::bench::OpenBenchWindow("bench_render");
     if (!window) return 1;

@@ -4,6 +4,7 @@
 // level leaves behind (objects, templates, listeners, log and analytics state), not play itself.
 //
 //   bench_soak [LEVELS]
+#include "bench/Registration.h"
 #include "BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -28,6 +29,7 @@ using gh::bench::StatusKb;
 
 int main(int argc, char** argv)
 {
+    gh::bench::RegisterEverything();
     const int levels = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int warmup = std::min(200, levels / 10);
     Log::SetEcho(false);

@@ -1,4 +1,6 @@
 #include "fuzz/FuzzTargets.h"
+#include "engine/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/EventOutbox.h"
@@ -198,6 +200,9 @@ const std::vector<Target>& Targets()
 
 const Target* FindTarget(std::string_view name)
 {
+    // Both entry points come here first: the types and loaders the targets read content with.
+    RegisterEngineTypes();
+    RegisterGameTypes();
     for (const Target& t : Targets())
         if (name == t.name) return &t;
     return nullptr;

@@ -17,6 +17,7 @@ struct Target {
 };
 
 const std::vector<Target>& Targets();
+// Registers the engine's and the game's types and loaders first (both entry points start here).
 const Target* FindTarget(std::string_view name);
 
 } // namespace gh::fuzz

@@ -19,7 +19,7 @@ namespace gh {
 GameObject* BuildGround(World& world, const Vector3& size)
 {
     GameObject* go = world.CreateObject("Ground");
-    if (int l = Layers::NameToLayer("Ground"); l >= 0) go->layer = l;
+    if (int l = world.layers().NameToLayer("Ground"); l >= 0) go->layer = l;
     go->transform().SetPosition({0, -size.y * 0.5f, 0});
     go->AddComponent<BoxCollider>()->size = size;
     return go;
@@ -120,30 +120,28 @@ void AddViewer(World& w, const Vector3& at, const Vector3& target)
     light->shadows = LightShadows::Hard;
     SpawnMesh(w, "Floor", Primitives::Plane(Vector2(60, 60)), Vector3(0, 0.001f, 0), Rgb(200, 214, 190));
 }
-
-struct RegisterScenes {
-    RegisterScenes()
-    {
-        World::RegisterScene("PhysicsCrates", [](World& w, Scene&) {
-            BuildGround(w);
-            AddViewer(w, {4, 3, -5}, {0, 1, 3});
-            BuildCrateStack(w, {0, 0, 4}, 5, 5);
-            GameObject* ball = w.CreateObject("Thrown");
-            ball->transform().SetPosition({0, 1.2f, -2});
-            AddConfigured<SphereCollider>(*ball, [](SphereCollider& s) { s.radius = 0.25f; });
-            Rigidbody* rb = AddConfigured<Rigidbody>(*ball, [](Rigidbody& r) {
-                r.mass = 5;
-                r.collisionDetectionMode = CollisionDetectionMode::Continuous;
-            });
-            rb->SetVelocity({0, 1.5f, 18});
-        });
-        World::RegisterScene("PhysicsRagdolls", [](World& w, Scene&) {
-            BuildGround(w);
-            AddViewer(w, {3, 2.5f, -4}, {0, 0.8f, 0});
-            for (int i = 0; i < 5; ++i) BuildRagdoll(w, {float(i) * 0.4f - 0.8f, 1.0f + float(i) * 1.2f, 0});
-        });
-    }
-} registerScenes;
 } // namespace
+
+void RegisterPhysicsScenes()
+{
+    World::RegisterScene("PhysicsCrates", [](World& w, Scene&) {
+        BuildGround(w);
+        AddViewer(w, {4, 3, -5}, {0, 1, 3});
+        BuildCrateStack(w, {0, 0, 4}, 5, 5);
+        GameObject* ball = w.CreateObject("Thrown");
+        ball->transform().SetPosition({0, 1.2f, -2});
+        AddConfigured<SphereCollider>(*ball, [](SphereCollider& s) { s.radius = 0.25f; });
+        Rigidbody* rb = AddConfigured<Rigidbody>(*ball, [](Rigidbody& r) {
+            r.mass = 5;
+            r.collisionDetectionMode = CollisionDetectionMode::Continuous;
+        });
+        rb->SetVelocity({0, 1.5f, 18});
+    });
+    World::RegisterScene("PhysicsRagdolls", [](World& w, Scene&) {
+        BuildGround(w);
+        AddViewer(w, {3, 2.5f, -4}, {0, 0.8f, 0});
+        for (int i = 0; i < 5; ++i) BuildRagdoll(w, {float(i) * 0.4f - 0.8f, 1.0f + float(i) * 1.2f, 0});
+    });
+}
 
 } // namespace gh

@@ -150,9 +150,11 @@ void BuildPoseDemo(World& world)
                  {"Running", true, "impact_heavy", HapticPreset::HeavyImpact}};
 }
 
-struct RegisterPoseDemo {
-    RegisterPoseDemo() { World::RegisterScene("posedemo", [](World& w, Scene&) { BuildPoseDemo(w); }); }
-} g_registerPoseDemo;
-
 } // namespace
+
+void RegisterPoseDemoScene()
+{
+    RegisterPoseCyclerType();
+    World::RegisterScene("posedemo", [](World& w, Scene&) { BuildPoseDemo(w); });
+}
 } // namespace gh

@@ -220,14 +220,10 @@ GameObject* BuildArtGallery(World& world)
     return camObj;
 }
 
-namespace {
-struct RegisterShowcase {
-    RegisterShowcase()
-    {
-        World::RegisterScene("RenderShowcase", [](World& w, Scene&) { BuildShowcase(w); });
-        World::RegisterScene("ArtGallery", [](World& w, Scene&) { BuildArtGallery(w); });
-    }
-} g_registerShowcase;
-} // namespace
+void RegisterShowcaseScenes()
+{
+    World::RegisterScene("RenderShowcase", [](World& w, Scene&) { BuildShowcase(w); });
+    World::RegisterScene("ArtGallery", [](World& w, Scene&) { BuildArtGallery(w); });
+}
 
 } // namespace gh

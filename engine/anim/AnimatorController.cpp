@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include <algorithm>
 
@@ -81,17 +82,6 @@ GH_REFLECT(AnimatorController)
 }
 
 namespace {
-AnimationColorGetter& ColorGetter()
-{
-    static AnimationColorGetter g;
-    return g;
-}
-AnimationColorSetter& ColorSetter()
-{
-    static AnimationColorSetter s;
-    return s;
-}
-
 int Width(CompiledCurve::Kind k)
 {
     switch (k) {
@@ -106,10 +96,11 @@ int Width(CompiledCurve::Kind k)
 }
 } // namespace
 
-void SetAnimationColorHooks(AnimationColorGetter getter, AnimationColorSetter setter)
+void SetAnimationColorHooks(World& world, AnimationColorGetter getter, AnimationColorSetter setter)
 {
-    ColorGetter() = std::move(getter);
-    ColorSetter() = std::move(setter);
+    AnimationColorHooks& hooks = world.Sub<AnimationColorHooks>();
+    hooks.getter = std::move(getter);
+    hooks.setter = std::move(setter);
 }
 namespace {
 // Without a hook: "color" is the renderer's tint, "material.color" and "material.emission" its own
@@ -127,14 +118,14 @@ Color* RendererColor(GameObject& target, std::string_view property)
 
 bool GetAnimatedColor(GameObject& target, std::string_view property, Color& out)
 {
-    if (ColorGetter()) return ColorGetter()(target, property, out);
+    if (auto* hooks = target.world().GetSubsystem<AnimationColorHooks>(); hooks && hooks->getter) return hooks->getter(target, property, out);
     Color* c = RendererColor(target, property);
     if (c) out = *c;
     return c != nullptr;
 }
 bool SetAnimatedColor(GameObject& target, std::string_view property, const Color& value)
 {
-    if (ColorSetter()) return ColorSetter()(target, property, value);
+    if (auto* hooks = target.world().GetSubsystem<AnimationColorHooks>(); hooks && hooks->setter) return hooks->setter(target, property, value);
     Color* c = RendererColor(target, property);
     if (c) *c = value;
     return c != nullptr;

@@ -15,6 +15,7 @@
 // can be driven without this layer knowing them), and "Type.field" for a reflected float field.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Subsystem.h"
 #include "engine/reflect/Asset.h"
 #include "engine/reflect/Codecs.h"
 #include <functional>
@@ -152,10 +153,16 @@ private:
 
 // Colours that belong to the renderer are read and written through these hooks (they return false when
 // the object has nothing of that name). With no hook set, "color" is the object's renderer tint and
-// "material.color" / "material.emission" its own material's colours.
+// "material.color" / "material.emission" its own material's colours. The hooks are the world's own.
 using AnimationColorGetter = std::function<bool(GameObject&, std::string_view property, Color&)>;
 using AnimationColorSetter = std::function<bool(GameObject&, std::string_view property, const Color&)>;
-void SetAnimationColorHooks(AnimationColorGetter getter, AnimationColorSetter setter);
+class AnimationColorHooks : public Subsystem {
+public:
+    explicit AnimationColorHooks(World&) {}
+    AnimationColorGetter getter;
+    AnimationColorSetter setter;
+};
+void SetAnimationColorHooks(World& world, AnimationColorGetter getter, AnimationColorSetter setter);
 bool GetAnimatedColor(GameObject& target, std::string_view property, Color& out);
 bool SetAnimatedColor(GameObject& target, std::string_view property, const Color& value);
 

@@ -4,8 +4,6 @@
 namespace gh {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float OutBounce(float t)
 {
     const float n = 7.5625f, d = 2.75f;

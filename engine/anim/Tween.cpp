@@ -266,7 +266,7 @@ Tween Punch(Transform& t, Channel ch, const Vector3& punch, float duration, int 
     float elastic = Clamp01(elasticity);
     return OffsetTween(t, ch, duration, [punch, swings, elastic](float e) {
         if (e >= 1 || e <= 0) return Vector3(0.0f);
-        float s = std::sin(e * swings * 3.14159265f);
+        float s = std::sin(e * swings * kPi);
         if (s < 0) s *= elastic;
         return punch * (s * (1 - e));
     });

@@ -91,9 +91,9 @@ bool AudioClip::LoadFile(const std::string& path, AudioClipData& out, std::strin
     return LoadMemory(bytes.data(), bytes.size(), path, out, error);
 }
 
-namespace {
 // "@audio/NAME": a synthesised clip, else content/audio/NAME.wav or .ogg.
-const bool kProviderRegistered = [] {
+void RegisterAudioClipProvider()
+{
     AssetLibrary::RegisterProvider("audio/", [](World& world, const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
         std::string clipName = name.substr(6);
         if (auto data = AudioLibrary::Synthesized(clipName)) return std::make_unique<AudioClip>(data);
@@ -108,8 +108,6 @@ const bool kProviderRegistered = [] {
         error = "no sound named \"" + clipName + "\" (neither synthesised nor content/" + name + ".wav or .ogg)";
         return nullptr;
     });
-    return true;
-}();
-} // namespace
+}
 
 } // namespace gh

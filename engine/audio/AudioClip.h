@@ -11,6 +11,9 @@ namespace gh {
 
 class World;
 
+// Lets the asset library make "@audio/..." clips.
+void RegisterAudioClipProvider();
+
 struct AudioClipData {
     int channels = 1;
     int sampleRate = 48000;

@@ -1,6 +1,7 @@
 // Small sound-synthesis kit for the clip library: oscillators, noise, a state-variable filter,
 // envelopes and buffer helpers. Everything runs at 48 kHz, mono.
 #pragma once
+#include "engine/core/Math.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
     Out Process(float x, float cutoffHz, float q = 0.707f)
     {
         float fc = std::clamp(cutoffHz, 10.0f, float(kRate) * 0.45f);
-        float g = std::tan(3.14159265f * fc / float(kRate));
+        float g = std::tan(kPi * fc / float(kRate));
         float k = 1.0f / std::max(0.05f, q);
         float a1 = 1.0f / (1.0f + g * (g + k));
         float a2 = g * a1;

@@ -1,41 +1,42 @@
 #include "engine/core/Layers.h"
 
 namespace gh {
-
-std::array<std::string, Layers::kCount>& Layers::Names()
+namespace {
+Layers::ContentLoader& Loader()
 {
-    static std::array<std::string, kCount> names = [] {
-        std::array<std::string, kCount> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    return names;
+    static Layers::ContentLoader loader = nullptr;
+    return loader;
+}
+} // namespace
+
+Layers::Layers()
+{
+    names_[0] = "Default";
+    names_[1] = "TransparentFX";
+    names_[2] = "Ignore Raycast";
+    names_[4] = "Water";
+    names_[5] = "UI";
 }
 
-int Layers::NameToLayer(std::string_view name)
+int Layers::NameToLayer(std::string_view name) const
 {
-    auto& n = Names();
     for (int i = 0; i < kCount; ++i)
-        if (!n[size_t(i)].empty() && n[size_t(i)] == name) return i;
+        if (!names_[size_t(i)].empty() && names_[size_t(i)] == name) return i;
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer)
+const std::string& Layers::LayerToName(int layer) const
 {
     static const std::string empty;
-    return layer >= 0 && layer < kCount ? Names()[size_t(layer)] : empty;
+    return layer >= 0 && layer < kCount ? names_[size_t(layer)] : empty;
 }
 
 void Layers::SetName(int layer, std::string name)
 {
-    if (layer >= 0 && layer < kCount) Names()[size_t(layer)] = std::move(name);
+    if (layer >= 0 && layer < kCount) names_[size_t(layer)] = std::move(name);
 }
 
-uint32_t Layers::GetMask(std::initializer_list<std::string_view> names)
+uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) const
 {
     uint32_t mask = 0;
     for (auto n : names)
@@ -43,17 +44,11 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names)
     return mask;
 }
 
-Layers::ContentLoader& Layers::Loader()
-{
-    static ContentLoader loader = nullptr;
-    return loader;
-}
-
 void Layers::SetContentLoader(ContentLoader loader) { Loader() = loader; }
 
 void Layers::LoadFromContent(const std::string& contentDir)
 {
-    if (Loader()) Loader()(contentDir);
+    if (Loader()) Loader()(*this, contentDir);
 }
 
 } // namespace gh

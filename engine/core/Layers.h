@@ -1,8 +1,9 @@
-// The 32 object layers by name ("Default", "Player", "UI" ...). Names come from content/physics.json;
-// the physics layer reads that file and fills this table.
+// The 32 object layers by name ("Default", "Player", "UI" ...), one table per world (`world.layers()`).
+// Names come from the world's content/physics.json; the physics layer installs the reader.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,22 +12,24 @@ namespace gh {
 class Layers {
 public:
     static constexpr int kCount = 32;
+    // The built-in names, until the content's are loaded.
+    Layers();
     // -1 when no layer has this name.
-    static int NameToLayer(std::string_view name);
-    static const std::string& LayerToName(int layer);
-    static void SetName(int layer, std::string name);
+    int NameToLayer(std::string_view name) const;
+    const std::string& LayerToName(int layer) const;
+    void SetName(int layer, std::string name);
     // Mask with the bits of the named layers set; unknown names are ignored.
-    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+    uint32_t GetMask(std::initializer_list<std::string_view> names) const;
 
-    // The physics layer installs a loader that fills the names from <contentDir>/physics.json; every
-    // world calls LoadFromContent when it is created, so templates can name layers from the start.
-    using ContentLoader = void (*)(const std::string& contentDir);
+    // The reader of a content folder's names, installed once at start-up (by the physics layer, which
+    // owns physics.json); every world loads its own table with it when it is created, so templates can
+    // name layers from the start.
+    using ContentLoader = void (*)(Layers& layers, const std::string& contentDir);
     static void SetContentLoader(ContentLoader loader);
-    static void LoadFromContent(const std::string& contentDir);
+    void LoadFromContent(const std::string& contentDir);
 
 private:
-    static std::array<std::string, kCount>& Names();
-    static ContentLoader& Loader();
+    std::array<std::string, kCount> names_;
 };
 
 } // namespace gh

@@ -30,6 +30,7 @@ inline constexpr Vector3 back{0, 0, -1};
 
 inline const Quaternion kIdentityRotation{1, 0, 0, 0};
 
+inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 

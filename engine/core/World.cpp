@@ -41,7 +41,7 @@ std::string FindContentDir(const std::string& requested)
 World::World(WorldOptions options) : random(options.seed), options_(std::move(options))
 {
     contentDir_ = FindContentDir(options_.contentDir);
-    Layers::LoadFromContent(contentDir_);
+    layers_.LoadFromContent(contentDir_);
     auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
     persistent_ = persistent.get();
     scenes_.push_back(std::move(persistent));
@@ -558,7 +558,7 @@ void World::SetSceneProbeHook(SceneProbeHook hook) { Registry().probe = std::mov
 bool World::CanLoadScene(const std::string& name, std::string& error)
 {
     auto& reg = Registry();
-    if (reg.builders.count(name)) return true;
+    if (ownScenes_.count(name) || reg.builders.count(name)) return true;
     if (reg.probe) return reg.probe(*this, name, error);
     if (reg.hook) return true;
     error = "no scene named \"" + name + "\"";
@@ -601,6 +601,11 @@ bool World::BuildScene(const std::string& name, std::string& error)
     ++sceneLoadCount_;
     AwakeBatch batch(*this);
     auto& reg = Registry();
+    if (auto it = ownScenes_.find(name); it != ownScenes_.end()) {
+        SceneBuilder build = it->second; // the builder may add scenes
+        build(*this, *active_);
+        return true;
+    }
     if (auto it = reg.builders.find(name); it != reg.builders.end()) {
         it->second(*this, *active_);
         return true;

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -51,6 +52,9 @@ public:
     Random random;
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return contentDir_; }
+    // This world's layer names, read from its content folder when it is made.
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
 
     // Objects. A new object joins its parent's scene, or the active scene.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -85,10 +89,12 @@ public:
         return out;
     }
 
-    // Scenes. Builders are registered by name (code-built scenes); a name without a builder is
-    // looked up by the scene loader hook (scenes as data files).
+    // Scenes. Builders of code-built scenes are registered by name once at start-up (the demo and
+    // preview scenes), or added to one world only (a test's or a tool's scene); a name without a
+    // builder is looked up by the scene loader hook (scenes as data files).
     static void RegisterScene(const std::string& name, SceneBuilder builder);
     static bool HasRegisteredScene(const std::string& name);
+    void AddScene(const std::string& name, SceneBuilder builder) { ownScenes_[name] = std::move(builder); }
     using SceneLoaderHook = std::function<bool(World&, Scene&, const std::string& name, std::string& error)>;
     static void SetSceneLoaderHook(SceneLoaderHook hook);
     // Checks, before anything is unloaded, that a scene the loader hook would build can be read; a
@@ -223,6 +229,8 @@ private:
 
     WorldOptions options_;
     std::string contentDir_;
+    Layers layers_;
+    std::map<std::string, SceneBuilder> ownScenes_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;

@@ -21,17 +21,15 @@ int LayerByName(const PhysicsSettings& s, const std::string& name)
     return -1;
 }
 
-void LoadLayerNames(const std::string& contentDir)
+void LoadLayerNames(Layers& layers, const std::string& contentDir)
 {
     const PhysicsSettings& s = PhysicsSettings::ForContent(contentDir);
-    for (int i = 0; i < Layers::kCount; ++i) Layers::SetName(i, s.layerNames[size_t(i)]);
+    for (int i = 0; i < Layers::kCount; ++i) layers.SetName(i, s.layerNames[size_t(i)]);
 }
 
-struct RegisterLoader {
-    RegisterLoader() { Layers::SetContentLoader(&LoadLayerNames); }
-} registerLoader;
-
 } // namespace
+
+void InstallLayerNames() { Layers::SetContentLoader(&LoadLayerNames); }
 
 bool PhysicsSettings::Load(const std::string& path, PhysicsSettings& out, std::string& error)
 {

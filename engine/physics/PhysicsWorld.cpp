@@ -141,7 +141,8 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 
 PhysicsSettings::PhysicsSettings()
 {
-    for (int i = 0; i < Layers::kCount; ++i) layerNames[size_t(i)] = Layers::LayerToName(i);
+    const Layers builtIn;
+    for (int i = 0; i < Layers::kCount; ++i) layerNames[size_t(i)] = builtIn.LayerToName(i);
     collisionMasks.fill(kAllLayers);
 }
 
@@ -623,7 +624,6 @@ void PhysicsWorld::UpdateJoints()
         }
         if (!aReady || !bReady || a == b) continue;
         // The joint frame in world space: origin at the anchor, `axis` on the joint's main column.
-        const Transform& ta = a->transform();
         Vector3 origin = j->transform().TransformPoint(j->anchor);
         Vector3 main = Normalized(j->transform().TransformDirection(j->axis));
         if (SqrMagnitude(main) == 0) main = Vec3::right;
@@ -645,7 +645,6 @@ void PhysicsWorld::UpdateJoints()
         if (!j->autoConfigureConnectedAnchor)
             worldB.setOrigin(ToBt(b ? b->transform().TransformPoint(j->connectedAnchor) : j->connectedAnchor));
         btTransform frameB = b ? b->body_->getWorldTransform().inverse() * worldB : worldB;
-        (void)ta;
         j->constraint_ = j->Build(*a->body_, rbB, frameA, frameB);
         if (!j->constraint_) continue;
         j->constraint_->setUserConstraintPtr(j);

@@ -40,6 +40,9 @@ struct PhysicsSettings {
     static const PhysicsSettings& ForContent(const std::string& contentDir);
 };
 
+// Makes every new world read its layer names from its content folder's physics.json.
+void InstallLayerNames();
+
 struct PhysicsStats {
     int bodies = 0;         // rigid bodies in the simulation
     int awakeBodies = 0;

@@ -20,6 +20,7 @@ public:
     std::string scene;        // first scene asked for; empty: the game's start-up scene
     int level = -1;           // start at this level index; -1: the saved one
     std::string lang;         // language override ("DE"); empty: the saved or system choice
+    std::string deviceLanguage; // the device's system language as the game's two-letter code; empty: "EN"
     std::string ads;          // advert provider behaviour asked for ("normal", "fail", "nofill", "slow"); empty: the setting
     std::string screenshot;   // write a picture of the last frame here
     int width = 720, height = 1280;

@@ -108,10 +108,9 @@ void InvokeWiredCall(const EventListBase::WiredCall& call)
     (*fn)(*receiver, call.arg);
 }
 
-struct WiredInstaller {
-    WiredInstaller() { EventListBase::invokeWired = &InvokeWiredCall; }
-} gWiredInstaller;
 } // namespace
+
+void InstallWiredCalls() { EventListBase::invokeWired = &InvokeWiredCall; }
 
 void ReadWiredCalls(EventListBase& list, const Json& j, LoadContext& ctx)
 {

@@ -57,6 +57,8 @@ void CopyWiredCalls(EventListBase& dst, const EventListBase& src, const CopyCont
 void ReadRecord(const TypeInfo& info, void* record, const Json& j, LoadContext& ctx);
 Json WriteRecord(const TypeInfo& info, const void* record, SaveContext& ctx);
 void CopyRecord(const TypeInfo& info, void* dst, const void* src, CopyContext& ctx);
+// Lets event lists call the operations wired to them in data (by name, through the type registry).
+void InstallWiredCalls();
 } // namespace detail
 
 // ---- scalars ----------------------------------------------------------------------------------

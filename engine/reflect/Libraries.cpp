@@ -96,7 +96,15 @@ std::vector<std::pair<std::string, AssetLibrary::Provider>>& Providers()
 }
 } // namespace
 
-void AssetLibrary::RegisterProvider(std::string prefix, Provider provider) { Providers().emplace_back(std::move(prefix), std::move(provider)); }
+void AssetLibrary::RegisterProvider(std::string prefix, Provider provider)
+{
+    for (auto& [p, existing] : Providers())
+        if (p == prefix) {
+            existing = std::move(provider);
+            return;
+        }
+    Providers().emplace_back(std::move(prefix), std::move(provider));
+}
 
 Asset* AssetLibrary::Get(const std::string& name)
 {

@@ -84,6 +84,7 @@ public:
     // of `provider` ("audio/coin" -> a synthesised clip). A null result with an empty error falls back to
     // content/<name>.json; with an error, the asset fails to load with that message.
     using Provider = std::function<std::unique_ptr<Asset>(World&, const std::string& name, std::string& error)>;
+    // A provider of code, registered once at start-up; registering a prefix again replaces its provider.
     static void RegisterProvider(std::string prefix, Provider provider);
     const std::string& lastError() const { return cache_.lastError; }
 

@@ -98,7 +98,7 @@ void ReadHeaderKeys(GameObject& go, const Json& j, LoadContext& ctx)
         PathScope s(ctx, "layer");
         const Json& l = j["layer"];
         if (l.is_string()) {
-            int layer = Layers::NameToLayer(l.get<std::string>());
+            int layer = go.world().layers().NameToLayer(l.get<std::string>());
             if (layer < 0) ctx.Error("unknown layer \"" + l.get<std::string>() + "\"");
             else go.layer = layer;
         } else {
@@ -281,7 +281,10 @@ Json WriteObjectTree(const GameObject& root)
         Json j;
         j["name"] = go.name;
         if (go.tag != "Untagged") j["tag"] = go.tag;
-        if (go.layer != 0) j["layer"] = Layers::LayerToName(go.layer).empty() ? Json(go.layer) : Json(Layers::LayerToName(go.layer));
+        if (go.layer != 0) {
+            const std::string& layerName = go.world().layers().LayerToName(go.layer);
+            j["layer"] = layerName.empty() ? Json(go.layer) : Json(layerName);
+        }
         if (!go.activeSelf()) j["active"] = false;
         const Transform& t = go.transform();
         if (t.localPosition() != Vector3(0.0f)) j["position"] = Codec<Vector3>::Write(t.localPosition(), sctx);

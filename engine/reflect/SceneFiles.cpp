@@ -1,4 +1,5 @@
 // Scenes loaded by name from content/scenes/<name>.json: {"format": 1, "objects": [<object>, ...]}.
+#include "engine/reflect/SceneFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ObjectTree.h"
@@ -25,28 +26,27 @@ bool ReadSceneFile(World& world, const std::string& name, Json& doc, std::string
     return false;
 }
 
-struct SceneFileHookInstaller {
-    SceneFileHookInstaller()
-    {
-        World::SetSceneProbeHook([](World& world, const std::string& name, std::string& error) {
-            Json doc;
-            return ReadSceneFile(world, name, doc, error);
-        });
-        World::SetSceneLoaderHook([](World& world, Scene& scene, const std::string& name, std::string& error) {
-            Json doc;
-            if (!ReadSceneFile(world, name, doc, error)) return false;
-            LoadContext ctx(&world, world.contentDir() + "/scenes/" + name + ".json");
-            PathScope s(ctx, "objects");
-            for (size_t i = 0; i < doc["objects"].size(); ++i) {
-                PathScope si(ctx, i);
-                ReadObjectTree(world, doc["objects"][i], ctx, nullptr, &scene);
-            }
-            // Report, and keep what did load: a scene with a broken object still runs.
-            if (!ctx.ok()) Log::Error("scene \"" + name + "\" has problems:\n" + ctx.Summary());
-            return true;
-        });
-    }
-} gSceneFileHookInstaller;
-
 } // namespace
+
+void InstallSceneFiles()
+{
+    World::SetSceneProbeHook([](World& world, const std::string& name, std::string& error) {
+        Json doc;
+        return ReadSceneFile(world, name, doc, error);
+    });
+    World::SetSceneLoaderHook([](World& world, Scene& scene, const std::string& name, std::string& error) {
+        Json doc;
+        if (!ReadSceneFile(world, name, doc, error)) return false;
+        LoadContext ctx(&world, world.contentDir() + "/scenes/" + name + ".json");
+        PathScope s(ctx, "objects");
+        for (size_t i = 0; i < doc["objects"].size(); ++i) {
+            PathScope si(ctx, i);
+            ReadObjectTree(world, doc["objects"][i], ctx, nullptr, &scene);
+        }
+        // Report, and keep what did load: a scene with a broken object still runs.
+        if (!ctx.ok()) Log::Error("scene \"" + name + "\" has problems:\n" + ctx.Summary());
+        return true;
+    });
+}
+
 } // namespace gh

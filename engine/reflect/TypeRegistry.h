@@ -9,6 +9,7 @@
 //   GH_REFLECT_DERIVED(SlidingDoor, Door) { ... }   // inherits Door's fields
 //
 // From the table the engine reads and writes JSON and copies components when a template is copied.
+// The table is added when the folder's list of types is registered at start-up (see GH_REFLECT_IMPL).
 #pragma once
 #include "engine/core/Object.h"
 #include <nlohmann/json.hpp>
@@ -92,38 +93,44 @@ private:
 };
 
 namespace detail {
+// Adds C's table once: registering a type again (a second program start-up step, a test) changes nothing.
 template <class C>
-struct TypeRegistrar {
-    TypeRegistrar(const char* name, const char* baseName, void (*reflect)(TypeBuilder<C>&))
-    {
-        auto info = std::make_unique<TypeInfo>();
-        info->name = name;
-        info->type = std::type_index(typeid(C));
-        info->baseName = baseName ? baseName : "";
-        if constexpr (std::is_base_of_v<Component, C>) {
-            info->kind = TypeKind::Component;
-            if constexpr (!std::is_abstract_v<C>) info->createComponent = [] { return std::unique_ptr<Component>(new C()); };
-        } else if constexpr (std::is_base_of_v<Object, C>) {
-            info->kind = TypeKind::Asset;
-            if constexpr (!std::is_abstract_v<C>) info->createAsset = [] { return std::unique_ptr<Object>(new C()); };
-        } else {
-            info->kind = TypeKind::Record;
-        }
-        TypeInfo& ref = TypeRegistry::Add(std::move(info));
-        TypeBuilder<C> builder(ref);
-        reflect(builder);
+void RegisterType(const char* name, const char* baseName, void (*reflect)(TypeBuilder<C>&))
+{
+    if (TypeRegistry::Find(std::type_index(typeid(C)))) return;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = std::type_index(typeid(C));
+    info->baseName = baseName ? baseName : "";
+    if constexpr (std::is_base_of_v<Component, C>) {
+        info->kind = TypeKind::Component;
+        if constexpr (!std::is_abstract_v<C>) info->createComponent = [] { return std::unique_ptr<Component>(new C()); };
+    } else if constexpr (std::is_base_of_v<Object, C>) {
+        info->kind = TypeKind::Asset;
+        if constexpr (!std::is_abstract_v<C>) info->createAsset = [] { return std::unique_ptr<Object>(new C()); };
+    } else {
+        info->kind = TypeKind::Record;
     }
-};
+    TypeInfo& ref = TypeRegistry::Add(std::move(info));
+    TypeBuilder<C> builder(ref);
+    reflect(builder);
+}
 } // namespace detail
 
 } // namespace gh
 
-#define GH_REFLECT_IMPL(Type, BaseName)                                                                  \
-    static void ghReflect_##Type(::gh::TypeBuilder<Type>& t);                                            \
-    static ::gh::detail::TypeRegistrar<Type> ghRegistrar_##Type(#Type, BaseName, &ghReflect_##Type);    \
-    static void ghReflect_##Type([[maybe_unused]] ::gh::TypeBuilder<Type>& t)
+// GH_REFLECT(Door) defines `RegisterDoorType()`, which adds the table. Nothing runs by itself: each
+// folder lists its types (declared with GH_DECLARE_TYPE) in one function that the program calls at
+// start-up (RegisterEngineTypes, RegisterGameTypes).
+#define GH_REFLECT_IMPL(C, BaseName)                                                          \
+    static void ghReflect_##C(::gh::TypeBuilder<C>& t);                                       \
+    void Register##C##Type();                                                                 \
+    void Register##C##Type() { ::gh::detail::RegisterType<C>(#C, BaseName, &ghReflect_##C); } \
+    static void ghReflect_##C([[maybe_unused]] ::gh::TypeBuilder<C>& t)
 
-#define GH_REFLECT(Type) GH_REFLECT_IMPL(Type, nullptr)
-#define GH_REFLECT_DERIVED(Type, Base) GH_REFLECT_IMPL(Type, #Base)
+#define GH_REFLECT(C) GH_REFLECT_IMPL(C, nullptr)
+#define GH_REFLECT_DERIVED(C, Base) GH_REFLECT_IMPL(C, #Base)
+// In a folder's list of types, in the namespace the type is reflected in: declares RegisterCType().
+#define GH_DECLARE_TYPE(C) void Register##C##Type();
 
 #include "engine/reflect/Codecs.h"

@@ -3,7 +3,6 @@
 
 namespace gh {
 namespace {
-constexpr float kPi = 3.14159265358979f;
 Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) { return Normalized(glm::cross(b - a, c - a)); }
 } // namespace
 

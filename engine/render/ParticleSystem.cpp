@@ -119,7 +119,7 @@ void ParticleSystem::Spawn()
     Vector3 dir = Vec3::forward, pos(0.0f);
     switch (shape) {
     case ParticleShape::Cone: {
-        float a = 2 * 3.14159265f * Rand01();
+        float a = 2 * kPi * Rand01();
         float cosMax = std::cos(std::clamp(shapeAngle, 0.0f, 90.0f) * kDeg2Rad);
         float c = 1.0f - Rand01() * (1.0f - cosMax), s = std::sqrt(std::max(0.0f, 1 - c * c));
         dir = Vector3(s * std::cos(a), s * std::sin(a), c);
@@ -128,7 +128,7 @@ void ParticleSystem::Spawn()
         break;
     }
     case ParticleShape::Sphere: {
-        float z = Rand01() * 2 - 1, a = 2 * 3.14159265f * Rand01(), s = std::sqrt(std::max(0.0f, 1 - z * z));
+        float z = Rand01() * 2 - 1, a = 2 * kPi * Rand01(), s = std::sqrt(std::max(0.0f, 1 - z * z));
         dir = Vector3(s * std::cos(a), s * std::sin(a), z);
         pos = dir * (shapeRadius * std::cbrt(Rand01()));
         break;

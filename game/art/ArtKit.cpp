@@ -8,8 +8,6 @@
 namespace gh::ArtKit {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 Color Shade(const Color& c, float k) { return Color(glm::clamp(Vector3(c) * k, Vector3(0.0f), Vector3(1.0f)), c.a); }
 
 Matrix4 Trs(const Vector3& p, const Vector3& eulerDeg = Vector3(0), const Vector3& s = Vector3(1))

@@ -31,9 +31,4 @@ void RegisterGameArt()
     RegisterGameSounds();
 }
 
-namespace {
-// Until the program registers everything explicitly at start-up.
-const bool kArtRegistered = (RegisterGameArt(), true);
-} // namespace
-
 } // namespace gh

@@ -21,7 +21,7 @@ Samples Whoosh(float length, float fromHz, float toHz, float attack, uint32_t se
     Osc zap;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = TimeOf(i), u = t / length;
-        float env = std::pow(std::sin(3.14159265f * std::min(1.0f, t < attack ? 0.5f * t / attack : 0.5f + 0.5f * (t - attack) / (length - attack))), 1.6f);
+        float env = std::pow(std::sin(kPi * std::min(1.0f, t < attack ? 0.5f * t / attack : 0.5f + 0.5f * (t - attack) / (length - attack))), 1.6f);
         float fc = fromHz * std::pow(toHz / fromHz, u);
         float air = band.Band(n.White(), fc, 1.4f) * 1.6f + low.Low(n.White(), fc * 0.35f) * 0.5f;
         float z = zapFrom > 0 ? zap.Fm(zapFrom + (zapTo - zapFrom) * u, 0.15f * std::sin(t * 90.0f)) * Perc(t, 0.01f, length * 0.7f) * 0.22f : 0.0f;
@@ -260,7 +260,7 @@ Samples FailSting()
             float vib = k == 3 ? 0.02f * std::sin(t * kTwoPi * 6.0f) * std::min(1.0f, t * 4) : 0.0f;
             float f = hz * (1 + vib) * (k == 3 ? (1 - 0.04f * t) : 1.0f);
             float raw = saw.Saw(f) * 0.6f + sq.Square(f * 0.5f) * 0.25f;
-            float fc = 500.0f + 1500.0f * std::sin(3.14159265f * std::min(1.0f, t / len));
+            float fc = 500.0f + 1500.0f * std::sin(kPi * std::min(1.0f, t / len));
             note[i] = wah.Low(raw, fc, 2.5f) * Adsr(t, 0.015f, 0.8f, 0.1f, 0.08f, len);
         }
         MixInto(s, note, Frames(0.3f * float(k)), 0.8f);

@@ -27,8 +27,6 @@ GH_REFLECT(TownSpinner)
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 namespace C {
 const Color dirt = Rgb(176, 132, 88);
 const Color dirtDark = Rgb(146, 104, 66);

@@ -212,7 +212,7 @@ void BaseUpgradeManager::Update()
 void BaseUpgradeManager::DispatchTouches()
 {
     // The screen's buttons lie over the town: a touch that presses one goes no further.
-    if (UICamera && DispatchUiTouchOnLayer(world(), UICamera.get(), kUiLayer)) return;
+    if (UICamera && DispatchUiTouchOnLayer(world(), UICamera.get(), UiLayer(world()))) return;
     if (mainCamera) DispatchUiTouchOnLayer(world(), mainCamera.get(), 0);
 }
 

@@ -58,13 +58,7 @@ void BasketChallengeScene::Start()
 {
     world().Sub<Input>().simulateMouseWithTouches = true;
     Log::Info("MAINSCENE LOAD!");
-    // The start tap must not land on a screen button; the game core asks the 2D colliders.
-    CorePlatform& platform = world().Sub<CorePlatform>();
-    if (!platform.anyCollider2DContains) {
-        World* w = &world();
-        platform.anyCollider2DContains = [w](Vector2 p) { return Physics2D::OverlapPoint(*w, p) != nullptr; };
-    }
-    int uiLayer = Layers::NameToLayer("UI");
+    int uiLayer = world().layers().NameToLayer("UI");
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
 
     Show(gameCenterButton.get(), false);

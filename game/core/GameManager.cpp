@@ -3,6 +3,7 @@
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -158,7 +159,7 @@ void GameManager::Awake()
     if (!localeJson.empty()) {
         std::string text, error;
         if (ReadTextFile(world().contentDir() + "/" + localeJson, text, error))
-            localeManager->init(text, localeJson, LocaleManager::LaunchLanguage(world()));
+            localeManager->init(text, localeJson, LocaleManager::LaunchLanguage(world()), LocaleManager::DeviceLanguage(world()));
         else
             Log::Error("GameManager: the text table cannot be read: " + error);
     }
@@ -316,11 +317,10 @@ void GameManager::ShortSlowMo() { world().time.timeScale = 0.2f; }
 bool GameManager::isMousePositionOver2DCollider()
 {
     Camera* uiCamera = Camera::ui(world());
-    CorePlatform& p = platform();
-    if (!uiCamera || !p.anyCollider2DContains) return false;
+    if (!uiCamera) return false;
     Vector2 pointer = world().Sub<Input>().mousePosition();
     Vector3 point = uiCamera->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 10.0f));
-    return p.anyCollider2DContains(Vector2(point.x, point.y));
+    return Physics2D::OverlapPoint(world(), Vector2(point.x, point.y)) != nullptr;
 }
 
 void GameManager::startGameOver()

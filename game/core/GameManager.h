@@ -44,7 +44,7 @@ public:
     // The single instance; reads as none before the first core exists and after it is gone.
     static inline Ref<GameManager> Instance;
 
-    // ---- fields, in the order of the design ------------------------------------------------
+    // ---- fields -------------------------------------------------------------------------------
     std::vector<Ref<Level>> Levels;
     Ref<Level> overrideLevel;
     bool water = false;
@@ -204,8 +204,8 @@ private:
     GameServices& services();
     CorePlatform& platform();
     float now() const;
-    void LoadProgress();        // loading at creation, steps 1 to 7
-    void RestoreSkinsAndItems(); // steps 8 to 11
+    void LoadProgress();        // the saved level, coins, group and settings, at creation
+    void RestoreSkinsAndItems(); // then the owned skins and items, and the skin in hand
     void CheckLevelOrder(const std::string& groupName) const;
     float ShowLeavingTransition();
     void AttachAdvertCallbacks();

@@ -32,7 +32,7 @@ void StartupText::Start()
         return;
     }
     LocaleManager locale;
-    locale.init(text, localeJson, LocaleManager::LaunchLanguage(world()));
+    locale.init(text, localeJson, LocaleManager::LaunchLanguage(world()), LocaleManager::DeviceLanguage(world()));
     label->text = locale.getText(id, upperCase);
 }
 

@@ -56,7 +56,7 @@ void Enemy::Start()
     animator = gameObject().GetComponentInChildren<Animator>();
     body = gameObject().GetComponent<Rigidbody>();
     if (body) body->constraints = RigidbodyConstraints::FreezeRotation;
-    gameObject().layer = Layers::NameToLayer("Enemy");
+    gameObject().layer = world().layers().NameToLayer("Enemy");
     if (AnimatorOn()) {
         animator->SetFloat("RunSpeed", runSpeed);
         animator->SetFloat("Offset", world().random.value());
@@ -146,6 +146,7 @@ void Enemy::Update()
         // Held or thrown, the body tumbles freely: no facing the player, no walking in mid-air.
         const bool airborne = isGrabbed || isFalling;
         if (airborne) {
+            // Nothing to steer: the throw or the fall carries the body.
         } else if (isAttacking) {
             Player* player = gm ? dynamic_cast<Player*>(gm->player.get()) : nullptr;
             if (player) player->Hit(4);
@@ -188,7 +189,7 @@ void Enemy::FixedUpdate()
         body->Sleep();
     }
     if (flySpeed != 0) {
-        float a = std::sin(2 * time().time * 3.14159265f / 1.2f);
+        float a = std::sin(2 * time().time * kPi / 1.2f);
         body->AddForce(-(flySpeed + 0.3f * a) * world().Sub<PhysicsWorld>().gravity(), ForceMode::Acceleration);
     }
 }
@@ -381,7 +382,7 @@ void Enemy::freezeRagdoll()
 
 void Enemy::changeLayerAfterDeath()
 {
-    gameObject().layer = Layers::NameToLayer("DeadEnemy");
+    gameObject().layer = world().layers().NameToLayer("DeadEnemy");
 }
 
 void Enemy::LooseShield()

@@ -8,7 +8,6 @@
 #include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/services/OverlayKit.h"
 #include "game/services/ServiceTexts.h"
 #include "game/ui/LocaleManager.h"
 #include <algorithm>
@@ -18,7 +17,9 @@
 namespace gh::game {
 namespace {
 
-using namespace overlay;
+const auto Child = MakeOverlayPart;
+const auto Rect = MakeOverlayPanel;
+const auto Text = MakeOverlayText;
 
 // Far from every level and screen, so only the overlay camera ever sees the card.
 const Vector3 kCardOrigin(5000, 0, 0);
@@ -40,23 +41,19 @@ std::string Fill(std::string text, int seconds) { return FillPlaceholder(std::mo
 
 } // namespace
 
-GH_REFLECT(AdvertCard)
+GH_REFLECT_DERIVED(AdvertCard, OverlayCard)
 {
     t.Field("countdownSeconds", &AdvertCard::countdownSeconds);
     t.Field("autoClose", &AdvertCard::autoClose);
     t.Field("promotion", &AdvertCard::promotion);
 }
 
-GH_REFLECT(AdvertBanner) {}
+GH_REFLECT_DERIVED(AdvertBanner, OverlayCard) {}
 
 AdvertCard* AdvertCard::Show(World& world, AdvertKind kind, float countdownSeconds, bool autoClose, int promotion,
                              std::function<std::string(const std::string&)> text)
 {
-    GameObject* root = world.CreateObject("AdvertCard");
-    world.DontDestroyOnLoad(*root);
-    root->layer = Layer();
-    root->transform().SetPosition(kCardOrigin);
-    auto* card = root->AddComponent<AdvertCard>();
+    auto* card = Open<AdvertCard>(world, "AdvertCard", kCardOrigin, 100);
     card->kind = kind;
     card->countdownSeconds = countdownSeconds;
     card->autoClose = autoClose;
@@ -72,7 +69,6 @@ void AdvertCard::Build()
 {
     World& w = world();
     Transform& root = transform();
-    camera_ = overlay::Camera(w, gameObject(), 100);
     auto tr = [this](const char* id) { return text ? text(id) : std::string(id); };
     const Promotion& promo = kPromotions[size_t(std::abs(promotion)) % std::size(kPromotions)];
 
@@ -119,19 +115,14 @@ void AdvertCard::Build()
     ring_->depthTest = false;
     countdownText_ = Text(Child(w, "CountdownText", root, Vector3(0, -6.1f, 0)), "", 0.5f, Color(1, 1, 1, 0.9f), {8, 0.8f}, 1004);
 
-    GameObject* close = Child(w, "CloseButton", root, Vector3(0, -8.4f, 0));
-    Rect(close, 5, 1.4f, 0.7f, Color(0.1f, 0.1f, 0.14f, 0.92f), 1005);
+    GameObject* close = MakeOverlayButton(w, "CloseButton", root, Vector3(0, -8.4f, 0), {5, 1.4f}, 0.7f,
+                                          Color(0.1f, 0.1f, 0.14f, 0.92f), 1005);
     closeLabel_ = Text(Child(w, "CloseText", close->transform(), Vector3(0, 0, 0)), tr("ad_close"), 0.6f, Color(1), {4.4f, 1.1f}, 1006);
     closeButton_ = close;
     close->SetActive(false);
 
     if (kind == AdvertKind::Rewarded) {
-        GameObject* skip = Child(w, "SkipButton", root, Vector3(4.0f, 7.1f, 0));
-        auto* disc = skip->AddComponent<ShapeDisc>();
-        disc->radius = 0.45f;
-        disc->color = Color(0, 0, 0, 0.45f);
-        disc->sortingOrder = 1005;
-        disc->depthTest = false;
+        GameObject* skip = MakeRoundOverlayButton(w, "SkipButton", root, Vector3(4.0f, 7.1f, 0), 0.45f, Color(0, 0, 0, 0.45f), 1005);
         Text(Child(w, "SkipText", skip->transform(), Vector3(0, 0, 0)), "×", 0.7f, Color(1), {0, 0}, 1006);
         skipButton_ = skip;
         rewardText_ = Text(Child(w, "RewardText", root, Vector3(0, -6.1f, 0)), tr("ad_reward_earned"), 0.75f, Rgb(255, 226, 90), {8, 1}, 1006);
@@ -139,19 +130,6 @@ void AdvertCard::Build()
     }
     remaining_ = countdownSeconds;
     Refresh();
-}
-
-void AdvertCard::Start()
-{
-    world().Sub<Input>().PushOverlay();
-    overlayPushed_ = true;
-}
-
-void AdvertCard::OnDestroy()
-{
-    if (overlayPushed_)
-        if (auto* input = world().GetSubsystem<Input>()) input->PopOverlay();
-    overlayPushed_ = false;
 }
 
 void AdvertCard::Refresh()
@@ -174,12 +152,6 @@ void AdvertCard::Refresh()
 }
 
 const GameObject* AdvertCard::closeButton() const { return closeButton_.get(); }
-const GameObject* AdvertCard::cameraObject() const { return camera_.get(); }
-
-bool AdvertCard::Hit(const GameObject* button, float halfWidth, float halfHeight) const
-{
-    return overlay::PointerOver(world(), camera_.get(), button, halfWidth, halfHeight);
-}
 
 void AdvertCard::Update()
 {
@@ -191,13 +163,9 @@ void AdvertCard::Update()
         if (onRewardEarned) onRewardEarned();
     }
     Refresh();
-    auto* input = world().GetSubsystem<Input>();
-    bool tapped = input && input->OverlayPointerDown();
-    if (tapped && closable() && Hit(closeButton_.get(), 2.5f, 0.7f)) {
-        Close();
-        return;
-    }
-    if (tapped && skipButton_ && Hit(skipButton_.get(), 0.6f, 0.6f) && !rewardEarned_) {
+    // A hidden button takes no tap: the close button shows once the card may close, the skip button
+    // until the reward is earned.
+    if (GameObject* tapped = TappedButton(); tapped && (tapped == closeButton_.get() || tapped == skipButton_.get())) {
         Close();
         return;
     }
@@ -215,15 +183,10 @@ void AdvertCard::Close()
 
 AdvertBanner* AdvertBanner::Show(World& world, std::function<std::string(const std::string&)> text)
 {
-    GameObject* root = world.CreateObject("AdvertBanner");
-    world.DontDestroyOnLoad(*root);
-    root->layer = Layer();
-    root->transform().SetPosition(kBannerOrigin);
-    auto* banner = root->AddComponent<AdvertBanner>();
-    overlay::Camera(world, *root, 90);
-    Transform& t = root->transform();
+    auto* banner = Open<AdvertBanner>(world, "AdvertBanner", kBannerOrigin, 90);
+    Transform& t = banner->transform();
     // Pinned to the bottom edge: the view is 20 units tall around the camera.
-    GameObject* strip = Child(world, "Strip", t, Vector3(0, -kViewHalfHeight + 0.55f, 0));
+    GameObject* strip = Child(world, "Strip", t, Vector3(0, -kOverlayHalfHeight + 0.55f, 0));
     ShapeRectangle* r = Rect(strip, 60, 1.1f, 0, Color(1), 900);
     r->gradient = true;
     r->gradientStart = Vector2(-6, 0);
@@ -243,7 +206,7 @@ void AdvertBanner::Update()
 {
     const Screen& screen = world().Sub<Screen>();
     if (screen.width <= 0 || screen.height <= 0) return;
-    const float halfWidth = kViewHalfHeight * float(screen.width) / float(screen.height);
+    const float halfWidth = kOverlayHalfHeight * float(screen.width) / float(screen.height);
     const float margin = 0.3f, gap = 0.25f;
     if (TextRenderer* l = label_.get()) {
         l->transform().SetLocalPosition({-halfWidth + margin + l->boxSize.x * 0.5f, 0, 0});
@@ -261,21 +224,15 @@ void AdvertBanner::Update()
 } // namespace gh::game
 
 namespace gh::game {
-namespace {
 // `gravhand --scene AdvertPreview`: the card over an empty sky, for looking at it.
-struct AdvertPreviewScene {
-    AdvertPreviewScene()
-    {
-        World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
-            GameObject* cam = world.CreateObject("Main Camera");
-            cam->tag = "MainCamera";
-            cam->AddComponent<gh::Camera>();
-            AdvertCard* card = AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1,
-                                                [&world](const std::string& id) { return ServiceText(world, id); });
-            (void)card;
-            AdvertBanner::Show(world, [&world](const std::string& id) { return ServiceText(world, id); });
-        });
-    }
-} gAdvertPreviewScene;
-} // namespace
+void RegisterAdvertPreviewScene()
+{
+    World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<gh::Camera>();
+        AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1, [&world](const std::string& id) { return ServiceText(world, id); });
+        AdvertBanner::Show(world, [&world](const std::string& id) { return ServiceText(world, id); });
+    });
+}
 } // namespace gh::game

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/UiKit.h"
 #include <functional>
 #include <string>
 
@@ -20,7 +21,7 @@ namespace gh::game {
 
 enum class AdvertKind { Interstitial, Rewarded };
 
-class AdvertCard : public Component {
+class AdvertCard : public OverlayCard {
 public:
     AdvertKind kind = AdvertKind::Interstitial;
     float countdownSeconds = 3;   // real seconds until it may be closed (rewarded: until the reward)
@@ -34,38 +35,34 @@ public:
     static AdvertCard* Show(World& world, AdvertKind kind, float countdownSeconds, bool autoClose, int promotion,
                             std::function<std::string(const std::string&)> text);
 
-    void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     float remainingSeconds() const { return remaining_; }
     bool rewardEarned() const { return rewardEarned_; }
     bool closable() const;
     // The player's close (or skip, on a rewarded card before its reward): the same path a tap takes.
     void Close();
-    // For tools that tap the card like a player: its close button and the camera that draws it.
+    // For tools that tap the card like a player: its close button (the camera is cameraObject()).
     const GameObject* closeButton() const;
-    const GameObject* cameraObject() const;
 
 private:
     void Build();
     void Refresh();
-    bool Hit(const GameObject* button, float halfWidth, float halfHeight) const;
 
     float remaining_ = 0;
     bool rewardEarned_ = false;
     bool closed_ = false;
-    bool overlayPushed_ = false;
     Ref<GameObject> closeButton_, skipButton_;
     Ref<TextRenderer> countdownText_, closeLabel_, rewardText_;
     Ref<ShapeDisc> ring_;
-    Ref<GameObject> camera_;
 };
 
 // A strip at the bottom of the screen where a banner advert would be.
-class AdvertBanner : public Component {
+class AdvertBanner : public OverlayCard {
 public:
     static AdvertBanner* Show(World& world, std::function<std::string(const std::string&)> text);
+    // The game goes on under a banner.
+    bool TakesPointer() const override { return false; }
     // Keeps the label at the strip's left end and the promotion in the room beside it on any screen
     // shape (the overlay camera sees a fixed height, so the width changes with the aspect).
     void Update() override;
@@ -73,5 +70,8 @@ public:
 private:
     Ref<TextRenderer> label_, promo_;
 };
+
+// `gravhand --scene AdvertPreview`: a rewarded advert and the banner alone, for looking at them.
+void RegisterAdvertPreviewScene();
 
 } // namespace gh::game

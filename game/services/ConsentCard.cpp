@@ -5,15 +5,19 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/services/OverlayKit.h"
 #include "game/services/ServiceTexts.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 
 namespace gh::game {
 
-using namespace overlay;
+namespace {
+const auto Child = MakeOverlayPart;
+const auto Rect = MakeOverlayPanel;
+const auto Text = MakeOverlayText;
+} // namespace
 
-GH_REFLECT(ConsentCard) {}
+GH_REFLECT_DERIVED(ConsentCard, OverlayCard) {}
 
 int ConsentCard::StoredAnswer(World& world)
 {
@@ -25,11 +29,7 @@ ConsentCard* ConsentCard::ShowIfUnanswered(World& world, std::function<void(bool
                                            std::function<std::string(const std::string&)> text)
 {
     if (StoredAnswer(world) >= 0) return nullptr;
-    GameObject* root = world.CreateObject("ConsentCard");
-    world.DontDestroyOnLoad(*root);
-    root->layer = Layer();
-    root->transform().SetPosition(Vector3(5400, 0, 0));
-    auto* card = root->AddComponent<ConsentCard>();
+    auto* card = Open<ConsentCard>(world, "ConsentCard", Vector3(5400, 0, 0), 110);
     card->answered_ = std::move(answered);
     card->Build(text);
     return card;
@@ -40,7 +40,6 @@ void ConsentCard::Build(const std::function<std::string(const std::string&)>& te
     World& w = world();
     Transform& root = transform();
     auto tr = [&](const char* id) { return text ? text(id) : std::string(id); };
-    camera_ = overlay::Camera(w, gameObject(), 110);
     Rect(Child(w, "Backdrop", root, Vector3(0)), 60, 24, 0, Color(0.02f, 0.03f, 0.06f, 0.72f), 1100);
     ShapeRectangle* panel = Rect(Child(w, "Panel", root, Vector3(0, 0, 0)), 9.4f, 9.6f, 0.7f, Color(1), 1101);
     panel->gradient = true;
@@ -51,43 +50,31 @@ void ConsentCard::Build(const std::function<std::string(const std::string&)>& te
     Text(Child(w, "Title", root, Vector3(0, 3.3f, 0)), tr("consent_title"), 0.95f, Rgb(34, 48, 86), {8.4f, 1.4f}, 1102);
     TextRenderer* body = Text(Child(w, "Body", root, Vector3(0, 0.7f, 0)), tr("consent_text"), 0.5f, Rgb(60, 72, 104), {8.2f, 3.4f}, 1102);
     body->bold = false;
-    GameObject* accept = Child(w, "AcceptButton", root, Vector3(0, -2.2f, 0));
-    ShapeRectangle* a = Rect(accept, 6.4f, 1.5f, 0.75f, Color(1), 1103);
+    GameObject* accept = MakeOverlayButton(w, "AcceptButton", root, Vector3(0, -2.2f, 0), {6.4f, 1.5f}, 0.75f, Color(1), 1103);
+    auto* a = accept->GetComponent<ShapeRectangle>();
     a->gradient = true;
     a->gradientStart = Vector2(0, 0.75f);
     a->gradientEnd = Vector2(0, -0.75f);
     a->gradientStartColor = Rgb(96, 214, 120);
     a->gradientEndColor = Rgb(38, 160, 92);
     Text(Child(w, "AcceptText", accept->transform(), Vector3(0)), tr("consent_accept"), 0.65f, Color(1), {5.8f, 1.2f}, 1104);
+    // The decline is a plain text, but its touch area is a button's.
     GameObject* decline = Child(w, "DeclineButton", root, Vector3(0, -3.8f, 0));
     TextRenderer* d = Text(decline, tr("consent_decline"), 0.5f, Rgb(110, 122, 150), {5.8f, 0.9f}, 1104);
     d->bold = false;
+    decline->AddComponent<BoxCollider2D>()->size = Vector2(5.8f, 1.0f);
     accept_ = accept;
     decline_ = decline;
 }
 
-void ConsentCard::Start()
-{
-    world().Sub<Input>().PushOverlay();
-    overlayPushed_ = true;
-}
-
-void ConsentCard::OnDestroy()
-{
-    if (overlayPushed_)
-        if (auto* input = world().GetSubsystem<Input>()) input->PopOverlay();
-    overlayPushed_ = false;
-}
-
 const GameObject* ConsentCard::acceptButton() const { return accept_.get(); }
-const GameObject* ConsentCard::cameraObject() const { return camera_.get(); }
 
 void ConsentCard::Update()
 {
-    auto* input = world().GetSubsystem<Input>();
-    if (done_ || !input || !input->OverlayPointerDown()) return;
-    if (PointerOver(world(), camera_.get(), accept_.get(), 3.2f, 0.75f)) Answer(true);
-    else if (PointerOver(world(), camera_.get(), decline_.get(), 2.9f, 0.5f)) Answer(false);
+    if (done_) return;
+    GameObject* tapped = TappedButton();
+    if (tapped && tapped == accept_.get()) Answer(true);
+    else if (tapped && tapped == decline_.get()) Answer(false);
 }
 
 void ConsentCard::Answer(bool accepted)
@@ -105,19 +92,15 @@ void ConsentCard::Answer(bool accepted)
 } // namespace gh::game
 
 namespace gh::game {
-namespace {
 // `gravhand --scene ConsentPreview`: the card over an empty sky, for looking at it.
-struct ConsentPreviewScene {
-    ConsentPreviewScene()
-    {
-        World::RegisterScene("ConsentPreview", [](World& world, Scene&) {
-            GameObject* cam = world.CreateObject("Main Camera");
-            cam->tag = "MainCamera";
-            cam->AddComponent<gh::Camera>();
-            world.Sub<PlayerPrefs>().DeleteKey(ConsentCard::kPrefsKey);
-            ConsentCard::ShowIfUnanswered(world, {}, [&world](const std::string& id) { return ServiceText(world, id); });
-        });
-    }
-} gConsentPreviewScene;
-} // namespace
+void RegisterConsentPreviewScene()
+{
+    World::RegisterScene("ConsentPreview", [](World& world, Scene&) {
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<gh::Camera>();
+        world.Sub<PlayerPrefs>().DeleteKey(ConsentCard::kPrefsKey);
+        ConsentCard::ShowIfUnanswered(world, {}, [&world](const std::string& id) { return ServiceText(world, id); });
+    });
+}
 } // namespace gh::game

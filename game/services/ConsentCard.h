@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/UiKit.h"
 #include <functional>
 #include <string>
 
@@ -12,7 +13,7 @@ class GameObject;
 
 namespace gh::game {
 
-class ConsentCard : public Component {
+class ConsentCard : public OverlayCard {
 public:
     static constexpr const char* kPrefsKey = "adConsent";
 
@@ -22,21 +23,20 @@ public:
     // The stored answer: 1 accepted, 0 declined, -1 not asked yet.
     static int StoredAnswer(World& world);
 
-    void Start() override;
     void Update() override;
-    void OnDestroy() override;
     // The player's answer, as a tap on one of the two buttons gives it.
     void Answer(bool accepted);
-    // For tools that tap the card like a player: its accept button and the camera that draws it.
+    // For tools that tap the card like a player: its accept button (the camera is cameraObject()).
     const GameObject* acceptButton() const;
-    const GameObject* cameraObject() const;
 
 private:
     void Build(const std::function<std::string(const std::string&)>& text);
     std::function<void(bool)> answered_;
-    Ref<GameObject> camera_, accept_, decline_;
-    bool overlayPushed_ = false;
+    Ref<GameObject> accept_, decline_;
     bool done_ = false;
 };
+
+// `gravhand --scene ConsentPreview`: the card alone, for looking at it.
+void RegisterConsentPreviewScene();
 
 } // namespace gh::game

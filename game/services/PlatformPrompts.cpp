@@ -136,3 +136,7 @@ void LocalLeaderboard::Save()
 }
 
 } // namespace gh::game
+
+namespace gh {
+void RegisterPlatformPromptTypes() { game::RegisterStoreReviewRecordType(); }
+} // namespace gh

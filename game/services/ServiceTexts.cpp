@@ -14,7 +14,7 @@ public:
         std::string text, error;
         if (!ReadTextFile(path, text, error)) Log::Error("[Localization] " + error);
         // An unreadable table still leaves a working manager: texts show their ids.
-        locale.init(text, path, LocaleManager::LaunchLanguage(world));
+        locale.init(text, path, LocaleManager::LaunchLanguage(world), LocaleManager::DeviceLanguage(world));
     }
     LocaleManager locale;
 };

@@ -57,7 +57,7 @@ B* Choice(World& w, Transform* parent, const std::string& name, Vector3 at, Vect
 MultiButtonsMenu* List(World& w, Transform* parent, const std::string& name, bool allowUnselect)
 {
     GameObject* o = w.CreateObject(name, parent);
-    o->layer = kUiLayer;
+    o->layer = UiLayer(w);
     auto* menu = o->AddComponent<MultiButtonsMenu>();
     menu->allowUnselect = allowUnselect;
     return menu;
@@ -79,7 +79,7 @@ void BuildDebugMenuScreen(DebugMenu& menu)
     World& w = menu.world();
     GameManager* gm = GameManager::Instance.get();
     Transform* root = &menu.transform();
-    menu.gameObject().layer = kUiLayer;
+    menu.gameObject().layer = UiLayer(w);
     menu.UICamera = MakeUiCamera(w, true, Rgb(26, 32, 50));
     auto call = [&menu](SimpleButton* b, void (DebugMenu::*op)()) {
         DebugMenu* m = &menu;

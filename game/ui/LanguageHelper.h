@@ -18,7 +18,8 @@ enum class SystemLanguage {
 
 class LanguageHelper {
 public:
-    // The code of the device's current system language.
+    // The code of the device's current system language, read from the environment. The program asks
+    // once at launch and hands it to the game in its launch options.
     static std::string Get2LetterISOCodeFromSystemLanguage();
 
     static std::string CodeFor(SystemLanguage language);

@@ -36,11 +36,12 @@ std::string PointerPart(const std::string& key)
 
 } // namespace
 
-void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage)
+void LocaleManager::init(const std::string& jsonString, const std::string& sourceName, const std::string& launchLanguage,
+                         const std::string& deviceLanguage)
 {
     if (inited) return;
     OVERRIDE_LOCALE = launchLanguage;
-    langCode = LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
+    langCode = deviceLanguage.empty() ? "EN" : deviceLanguage;
 
     library.reset();
     loadIssues_.clear();
@@ -165,6 +166,12 @@ std::string LocaleManager::LaunchLanguage(const World& world)
 {
     const LaunchOptions* launch = world.GetSubsystem<LaunchOptions>();
     return launch ? LanguageHelper::NormaliseCode(launch->lang) : std::string();
+}
+
+std::string LocaleManager::DeviceLanguage(const World& world)
+{
+    const LaunchOptions* launch = world.GetSubsystem<LaunchOptions>();
+    return launch ? LanguageHelper::NormaliseCode(launch->deviceLanguage) : std::string();
 }
 
 std::string FillPlaceholder(std::string text, std::string_view name, std::string_view value)

@@ -32,9 +32,10 @@ public:
     // `loadIssues`. A document that does not parse, or whose top level is not an object, leaves no
     // table: lookups then show the ids themselves, so missing texts are visible rather than blank.
     // `launchLanguage` is the language asked for at launch (`--lang XX`, see LaunchLanguage); it
-    // becomes the override, as the developer menu's choice would.
+    // becomes the override, as the developer menu's choice would. `deviceLanguage` is the device's
+    // system language (see DeviceLanguage); empty means "EN".
     void init(const std::string& jsonString, const std::string& sourceName = "text table",
-              const std::string& launchLanguage = "");
+              const std::string& launchLanguage = "", const std::string& deviceLanguage = "");
     void setLanguage(const std::string& code) { langCode = code; }
 
     std::string getText(const std::string& id, bool toUpper);
@@ -46,6 +47,9 @@ public:
 
     // The `--lang` code of this run from the world's launch options, normalised; "" for none.
     static std::string LaunchLanguage(const World& world);
+    // The device's system language that the program put in the world's launch options; "" for none
+    // (a test's world), which init reads as "EN".
+    static std::string DeviceLanguage(const World& world);
 
 private:
     std::string Upper(const std::string& text, bool toUpper) const;

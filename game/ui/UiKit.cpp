@@ -1,8 +1,12 @@
 #include "game/ui/UiKit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
@@ -10,6 +14,12 @@
 #include "game/ui/SimpleButton.h"
 
 namespace gh::game {
+
+int UiLayer(const World& world)
+{
+    int l = world.layers().NameToLayer("UI");
+    return l >= 0 ? l : 5;
+}
 
 Camera* MakeUiCamera(World& world, bool clearBackground, Color background)
 {
@@ -23,7 +33,7 @@ Camera* MakeUiCamera(World& world, bool clearBackground, Color background)
     cam->farClipPlane = 100;
     cam->clearFlags = clearBackground ? CameraClearFlags::SolidColor : CameraClearFlags::Depth;
     cam->backgroundColor = background;
-    cam->cullingMask = 1u << kUiLayer;
+    cam->cullingMask = 1u << UiLayer(world);
     cam->depth = 10;
     o->AddComponent<UiCameraFit>();
     return cam;
@@ -33,7 +43,7 @@ TextRenderer* MakeLabel(World& world, Transform* parent, const std::string& name
                         const Vector2& box, const std::string& text, const LabelStyle& style)
 {
     GameObject* o = world.CreateObject(name, parent);
-    o->layer = kUiLayer;
+    o->layer = UiLayer(world);
     o->transform().SetLocalPosition(position);
     auto* t = o->AddComponent<TextRenderer>();
     t->text = text;
@@ -59,7 +69,7 @@ GameObject* MakeButtonFace(World& world, Transform* parent, const std::string& n
                            const Color& color)
 {
     GameObject* o = world.CreateObject(name, parent);
-    o->layer = kUiLayer;
+    o->layer = UiLayer(world);
     o->transform().SetLocalPosition(position);
     auto* look = o->AddComponent<ButtonLook>();
     look->size = size;
@@ -91,7 +101,7 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
 GameObject* MakeSelectionRing(World& world, Transform& button, const Vector2& size)
 {
     GameObject* o = world.CreateObject("Selected", &button);
-    o->layer = kUiLayer;
+    o->layer = UiLayer(world);
     o->transform().SetLocalPosition({0, -0.03f, 0});
     auto* r = o->AddComponent<ShapeRectangle>();
     r->width = size.x + 0.2f;
@@ -103,5 +113,120 @@ GameObject* MakeSelectionRing(World& world, Transform& button, const Vector2& si
     r->sortingOrder = 1;
     return o;
 }
+
+int OverlayLayer(const World& world)
+{
+    int l = world.layers().NameToLayer("Overlay");
+    return l >= 0 ? l : Layers::kCount - 1;
+}
+
+GameObject* MakeOverlayPart(World& world, const char* name, Transform& parent, const Vector3& local)
+{
+    GameObject* g = world.CreateObject(name, &parent);
+    g->layer = OverlayLayer(world);
+    g->transform().SetLocalPosition(local);
+    return g;
+}
+
+ShapeRectangle* MakeOverlayPanel(GameObject* part, float width, float height, float radius, Color color, int order)
+{
+    auto* r = part->AddComponent<ShapeRectangle>();
+    r->width = width;
+    r->height = height;
+    r->cornerRadius = radius;
+    r->color = color;
+    r->sortingOrder = order;
+    r->depthTest = false;
+    return r;
+}
+
+TextRenderer* MakeOverlayText(GameObject* part, const std::string& text, float size, Color color, Vector2 box, int order)
+{
+    auto* t = part->AddComponent<TextRenderer>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->boxSize = box;
+    t->autoSize = box.x > 0;
+    t->autoSizeMax = size;
+    t->autoSizeMin = size * 0.4f;
+    t->sortingOrder = order;
+    t->bold = true;
+    return t;
+}
+
+GameObject* MakeOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, Vector2 size,
+                              float radius, Color color, int order)
+{
+    GameObject* b = MakeOverlayPart(world, name, parent, local);
+    MakeOverlayPanel(b, size.x, size.y, radius, color, order);
+    b->AddComponent<BoxCollider2D>()->size = size;
+    return b;
+}
+
+GameObject* MakeRoundOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, float radius,
+                                   Color color, int order)
+{
+    GameObject* b = MakeOverlayPart(world, name, parent, local);
+    auto* disc = b->AddComponent<ShapeDisc>();
+    disc->radius = radius;
+    disc->color = color;
+    disc->sortingOrder = order;
+    disc->depthTest = false;
+    // A finger is wider than the drawn disc: the touch area reaches a little past it.
+    b->AddComponent<CircleCollider2D>()->radius = radius * 1.3f;
+    return b;
+}
+
+GameObject* OverlayCard::OpenRoot(World& world, const char* name, const Vector3& origin)
+{
+    GameObject* root = world.CreateObject(name);
+    world.DontDestroyOnLoad(*root);
+    root->layer = OverlayLayer(world);
+    root->transform().SetPosition(origin);
+    return root;
+}
+
+GameObject* OverlayCard::MakeOverlayCamera(World& world, GameObject& root, float depth)
+{
+    GameObject* cam = MakeOverlayPart(world, "OverlayCamera", root.transform(), Vector3(0, 0, -10));
+    auto* c = cam->AddComponent<Camera>();
+    c->orthographic = true;
+    c->orthographicSize = kOverlayHalfHeight;
+    c->clearFlags = CameraClearFlags::Depth;
+    c->cullingMask = 1u << OverlayLayer(world);
+    c->depth = depth;
+    return cam;
+}
+
+void OverlayCard::Start()
+{
+    if (!TakesPointer()) return;
+    world().Sub<Input>().PushOverlay();
+    overlayPushed_ = true;
+}
+
+void OverlayCard::OnDestroy()
+{
+    if (overlayPushed_)
+        if (auto* input = world().GetSubsystem<Input>()) input->PopOverlay();
+    overlayPushed_ = false;
+}
+
+GameObject* OverlayCard::TappedButton() const
+{
+    auto* input = world().GetSubsystem<Input>();
+    auto* cam = camera_ ? camera_->GetComponent<Camera>() : nullptr;
+    if (!input || !cam || !input->OverlayPointerDown()) return nullptr;
+    Vector2 p = input->OverlayPointerPosition();
+    Vector3 at = cam->ScreenToWorldPoint(Vector3(p.x, p.y, 10));
+    for (Collider2D* c : Physics2D::OverlapPointAll(world(), Vector2(at.x, at.y))) {
+        GameObject& button = c->gameObject();
+        if (button.activeInHierarchy() && button.transform().IsChildOf(transform())) return &button;
+    }
+    return nullptr;
+}
+
+GH_REFLECT(OverlayCard) {}
 
 } // namespace gh::game

@@ -27,7 +27,7 @@ void UiTestScreen::InitLocale()
 {
     std::string table, error;
     if (ReadTextFile(TextTablePath(world().contentDir()), table, error))
-        locale_.init(table, "text/locale.json", LocaleManager::LaunchLanguage(world()));
+        locale_.init(table, "text/locale.json", LocaleManager::LaunchLanguage(world()), LocaleManager::DeviceLanguage(world()));
     else
         Log::Error("UiTest: " + error);
 }
@@ -84,7 +84,7 @@ namespace {
 GameObject* Anchored(World& w, const std::string& name, float top, float bottom, float left, float right)
 {
     GameObject* o = w.CreateObject(name);
-    o->layer = kUiLayer;
+    o->layer = UiLayer(w);
     auto* a = o->AddComponent<ScreenAnchor>();
     a->top = top;
     a->bottom = bottom;
@@ -112,7 +112,7 @@ void BuildUiTestScreen(World& w)
 
     // The level scene's sky: a large polygon with the theme's two colours.
     GameObject* bg = w.CreateObject("Background");
-    bg->layer = kUiLayer;
+    bg->layer = UiLayer(w);
     bg->transform().SetPosition({0, 0, 20});
     auto* poly = bg->AddComponent<ShapeRegularPolygon>();
     poly->sides = 48;
@@ -141,7 +141,7 @@ void BuildUiTestScreen(World& w)
     pill->gloss = 0.08f;
     part(coins);
     GameObject* coin = w.CreateObject("CoinIcon", &coins->transform());
-    coin->layer = kUiLayer;
+    coin->layer = UiLayer(w);
     coin->transform().SetLocalPosition({-1.12f, 0, 0});
     auto* disc = coin->AddComponent<ShapeDisc>();
     disc->radius = 0.3f;
@@ -174,7 +174,7 @@ void BuildUiTestScreen(World& w)
     part(&keep(MakeLabel(w, nullptr, "KillText", {0, 3.7f, 0}, {9.0f, 1.0f}, T("doublekill"), streak))->gameObject());
 
     GameObject* tabs = w.CreateObject("Tabs");
-    tabs->layer = kUiLayer;
+    tabs->layer = UiLayer(w);
     tabs->transform().SetLocalPosition({0, 2.35f, 0});
     auto* menu = tabs->AddComponent<MultiButtonsMenu>();
     const char* tabIds[] = {"common", "rare", "legendary", "epic"};
@@ -217,7 +217,7 @@ void BuildUiTestScreen(World& w)
 
     // A quiet text button.
     GameObject* noThanks = w.CreateObject("NoThanks");
-    noThanks->layer = kUiLayer;
+    noThanks->layer = UiLayer(w);
     noThanks->transform().SetLocalPosition({0, -5.7f, 0});
     noThanks->AddComponent<BoxCollider2D>()->size = {5, 0.8f};
     auto* noThanksButton = noThanks->AddComponent<SimpleButton>();
@@ -248,13 +248,6 @@ void BuildUiTestScreen(World& w)
     part(&keep(MakeLabel(w, &hintAnchor->transform(), "HoldHint", {0, 0, 0}, {10.4f, 0.7f}, T("hold_to_grab"), hint))->gameObject());
 }
 
-namespace {
-struct RegisterUiTest {
-    RegisterUiTest()
-    {
-        World::RegisterScene("UiTest", [](World& w, Scene&) { BuildUiTestScreen(w); });
-    }
-} g_registerUiTest;
-} // namespace
+void RegisterUiTestScene() { World::RegisterScene("UiTest", [](World& w, Scene&) { BuildUiTestScreen(w); }); }
 
 } // namespace gh::game

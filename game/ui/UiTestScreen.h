@@ -39,5 +39,7 @@ private:
 
 // Builds the screen into the active scene (the registered scene "UiTest").
 void BuildUiTestScreen(World& world);
+// `gravhand --scene UiTest`.
+void RegisterUiTestScene();
 
 } // namespace gh::game

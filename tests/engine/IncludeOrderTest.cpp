@@ -76,6 +76,11 @@ TEST(IncludeOrder, EngineFoldersIncludeOnlyThemselvesAndTheFoldersBelow)
     ASSERT_GT(includes.size(), 200u) << "the engine's sources were not found under " << GRAVHAND_SOURCE_DIR;
     for (const Include& i : includes) {
         std::string from = Segment(i.file, 1);
+        // A file directly in engine/ (the start-up registration) sits above every folder.
+        if (i.file.find('/', std::string("engine/").size()) == std::string::npos) {
+            EXPECT_EQ(i.target.rfind("engine/", 0), 0u) << i.file << ":" << i.line << " includes \"" << i.target << "\"";
+            continue;
+        }
         ASSERT_GE(Rank(from), 0) << i.file << ": engine/" << from << " has no place in the engine's order; add it to kEngineOrder";
         if (i.target.rfind("engine/", 0) != 0) {
             ADD_FAILURE() << i.file << ":" << i.line << " includes \"" << i.target << "\": the engine includes only engine headers";

@@ -83,17 +83,11 @@ void MainScene::Start()
     world().time.targetFrameRate = 60;
     Log::Info("MAINSCENE LOAD!");
 
-    // The game core asks whether a tap lands on a screen button before it starts play.
-    CorePlatform& platform = world().Sub<CorePlatform>();
-    if (!platform.anyCollider2DContains) {
-        World* w = &world();
-        platform.anyCollider2DContains = [w](Vector2 p) { return Physics2D::OverlapPoint(*w, p) != nullptr; };
-    }
     // The screen layer is the UI camera's alone, and the screens' 3D hands have a camera of their own
     // drawn over the screens: the 3D view must draw neither.
     if (Camera* main = Camera::main(world()); main && main != UICamera.get())
         for (const char* name : {"UI", "UIModel"})
-            if (int layer = Layers::NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
+            if (int layer = world().layers().NameToLayer(name); layer >= 0) main->cullingMask &= ~(1u << layer);
     // The in-world advert units are seen through this scene's camera.
     world().Sub<GameServices>().inWorldAds().SetCamera(Camera::main(world()));
 

@@ -47,7 +47,7 @@ void WinCoinsEffect::showCoins()
 {
     if (!coinPrefab) return;
     Vector3 target = TargetPoint();
-    int uiLayer = Layers::NameToLayer("UI");
+    int uiLayer = world().layers().NameToLayer("UI");
     Random& rnd = world().random;
     float h = scale / 2;
     for (int i = 0; i < kCoinCount; ++i) {

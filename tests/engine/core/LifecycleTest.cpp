@@ -226,15 +226,22 @@ TEST(Lifecycle, AsyncLoadWaitsWhileActivationIsHeld)
 TEST(Lifecycle, ScenesBuiltInCodeLoadByName)
 {
     test::JournalScope journal;
-    World::RegisterScene("CodeBuilt", [](World& w, Scene&) {
+    World world;
+    world.AddScene("CodeBuilt", [](World& w, Scene&) {
         auto* p = w.CreateObject("Built")->AddComponent<Probe>();
         p->label = "C";
     });
-    World world;
     ASSERT_TRUE(world.LoadSceneNow("CodeBuilt"));
     EXPECT_EQ(world.activeScene().name(), "CodeBuilt");
     ASSERT_NE(world.Find("Built"), nullptr);
     EXPECT_EQ(world.Find("Built")->scene(), &world.activeScene());
+    // Added to that world only: another world has no such scene and keeps its own.
+    World other;
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(other.CanLoadScene("CodeBuilt", error));
+    EXPECT_FALSE(other.LoadSceneNow("CodeBuilt"));
+    EXPECT_EQ(other.Find("Built"), nullptr);
 }
 
 TEST(Lifecycle, LoadSceneNowInsideAFrameIsReportedAndLoadsAtTheEndOfTheFrame)

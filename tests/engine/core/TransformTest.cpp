@@ -130,7 +130,7 @@ TEST(Transform, AChildMovedUnderAKeptObjectLeavesTheSceneWithIt)
     loose->transform().SetParent(&keep->transform());
     EXPECT_EQ(loose->scene(), &w.persistentScene());
     EXPECT_EQ(loose->transform().Find("Inner")->gameObject().scene(), &w.persistentScene());
-    World::RegisterScene("Empty", [](World&, Scene&) {});
+    w.AddScene("Empty", [](World&, Scene&) {});
     ASSERT_TRUE(w.LoadSceneNow("Empty"));
     EXPECT_NE(w.Find("Keep/Loose/Inner"), nullptr);
 }

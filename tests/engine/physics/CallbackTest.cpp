@@ -100,9 +100,9 @@ TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo)
 
 TEST_F(PhysicsTest, LayerMatrixBlocksContactsAndMasksQueries)
 {
-    int enemy = Layers::NameToLayer("Enemy");
-    int player = Layers::NameToLayer("Player");
-    int dead = Layers::NameToLayer("DeadEnemy");
+    int enemy = world.layers().NameToLayer("Enemy");
+    int player = world.layers().NameToLayer("Player");
+    int dead = world.layers().NameToLayer("DeadEnemy");
     ASSERT_GE(enemy, 0);
     ASSERT_GE(player, 0);
     ASSERT_GE(dead, 0);
@@ -199,7 +199,7 @@ TEST_F(PhysicsTest, CallbackThatDestroysTheOtherObjectIsSafe)
 
 TEST_F(PhysicsTest, CallbackThatUnloadsTheSceneIsSafe)
 {
-    World::RegisterScene("PhysicsEmpty", [](World&, Scene&) {});
+    world.AddScene("PhysicsEmpty", [](World&, Scene&) {});
     Ground();
     GameObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, 1);
     auto* rec = ball->AddComponent<Recorder>();

@@ -43,7 +43,7 @@ TEST_F(PhysicsTest, TemplatesSetEveryPhysicsFieldAndCopiesKeepTheirJointsInside)
     EXPECT_TRUE(rb->isKinematic);
     EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
     EXPECT_FLOAT_EQ(a->GetComponent<BoxCollider>()->material()->staticFriction, 0.666f);
-    EXPECT_EQ(a->layer, Layers::NameToLayer("Props"));
+    EXPECT_EQ(a->layer, a->world().layers().NameToLayer("Props"));
     GameObject* shade = a->transform().Find("Shade")->gameObject().GetComponent<Rigidbody>() ? &a->transform().Find("Shade")->gameObject() : nullptr;
     ASSERT_NE(shade, nullptr);
     EXPECT_EQ(shade->GetComponent<Rigidbody>()->collisionDetectionMode, CollisionDetectionMode::Continuous);

@@ -160,7 +160,7 @@ TEST(Animation, AuthoredClipPlaysPausesAndRewindsWithColourThroughTheHook)
 {
     World world;
     std::vector<Color> painted;
-    SetAnimationColorHooks([](GameObject&, std::string_view, Color& c) { c = Color(1, 1, 1, 1); return true; },
+    SetAnimationColorHooks(world, [](GameObject&, std::string_view, Color& c) { c = Color(1, 1, 1, 1); return true; },
                            [&](GameObject&, std::string_view p, const Color& c) { if (p == "color") painted.push_back(c); return true; });
     LoadContext ctx(&world, "lid.json");
     Json doc = Json::parse(R"({"name": "Chest", "children": [{"name": "Lid"}], "components": [
@@ -189,7 +189,11 @@ TEST(Animation, AuthoredClipPlaysPausesAndRewindsWithColourThroughTheHook)
     EXPECT_NEAR(AngleBetween(lid.localRotation(), kIdentityRotation), 90.0f, 0.5f);
     anim->Rewind();
     EXPECT_LT(AngleBetween(lid.localRotation(), kIdentityRotation), 0.5f);
-    SetAnimationColorHooks(nullptr, nullptr);
+    // The hooks are this world's: another world paints through the renderer as before.
+    World other;
+    GameObject* plain = other.CreateObject("Plain");
+    Color seen;
+    EXPECT_FALSE(GetAnimatedColor(*plain, "color", seen));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The state machine and the per-frame rules of the game core: the start tap, the win, the game over
 // one second after the player is found dead, slow-motion recovery, the frame-rate rule.
+#include "engine/physics/Collider2D.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
@@ -83,15 +84,13 @@ TEST_F(GameCoreTest, TapOnAScreenButtonDoesNotStartButFakeClickingDoes)
     GameObject* cam = w.world->CreateObject("UICamera");
     cam->tag = "UICamera";
     cam->AddComponent<Camera>()->orthographic = true;
-    Vector2 seen{-1, -1};
-    w.world->Sub<CorePlatform>().anyCollider2DContains = [&](Vector2 p) {
-        seen = p;
-        return true;
-    };
+    // A button's collider where the UI camera sees the screen centre.
+    GameObject* button = w.world->CreateObject("Button");
+    button->transform().SetPosition({0, 0, 0});
+    button->AddComponent<BoxCollider2D>()->size = Vector2(1, 1);
     w.TapNextFrame();
     w.Frames(2);
     EXPECT_EQ(gm->currentState(), State::Start);
-    EXPECT_NEAR(seen.x, 0.0f, 1e-3f) << "the screen centre is the camera's axis";
 
     bool fake = true;
     gm->fakeClicking = [&] { return fake; };
@@ -99,9 +98,20 @@ TEST_F(GameCoreTest, TapOnAScreenButtonDoesNotStartButFakeClickingDoes)
     EXPECT_EQ(gm->currentState(), State::Playing);
 }
 
+TEST_F(GameCoreTest, ATapBesideEveryButtonStarts)
+{
+    GameObject* cam = w.world->CreateObject("UICamera");
+    cam->tag = "UICamera";
+    cam->AddComponent<Camera>()->orthographic = true;
+    GameObject* button = w.world->CreateObject("Button");
+    button->transform().SetPosition({3, 3, 0});
+    button->AddComponent<BoxCollider2D>()->size = Vector2(1, 1);
+    StartPlaying();
+}
+
 TEST_F(GameCoreTest, WithoutAUiCameraAnyTapStarts)
 {
-    w.world->Sub<CorePlatform>().anyCollider2DContains = [](Vector2) { return true; };
+    w.world->CreateObject("Button")->AddComponent<BoxCollider2D>()->size = Vector2(100, 100);
     StartPlaying();
 }
 

@@ -228,7 +228,7 @@ TEST(Enemy, RagdollComesToRestAndFreezes)
     EXPECT_TRUE(e->isRagdoll);
     EXPECT_EQ(e->gameObject().tag, "Untagged");
     w.Seconds(1.0f);
-    EXPECT_EQ(e->gameObject().layer, Layers::NameToLayer("DeadEnemy"));
+    EXPECT_EQ(e->gameObject().layer, e->world().layers().NameToLayer("DeadEnemy"));
     ASSERT_TRUE(w.RunUntil([&] { return e->isFreezed; }, 15));
     EXPECT_TRUE(e->gameObject().GetComponentsInChildren<CharacterJoint>().empty());
     EXPECT_TRUE(e->gameObject().GetComponentsInChildren<Rigidbody>().size() <= 1) << "only the root body is left";

@@ -107,7 +107,7 @@ TEST(Explosion, PushesBodiesOfEveryLayerOnceAndOnlyInItsRadius)
     std::vector<Rigidbody*> bodies;
     for (auto [layer, distance] : cases) {
         GameObject* crate = w.Place("templates/kit/crate", {distance, 3, 5});
-        crate->layer = Layers::NameToLayer(layer);
+        crate->layer = crate->world().layers().NameToLayer(layer);
         auto* rb = crate->GetComponent<Rigidbody>();
         rb->useGravity = false;
         bodies.push_back(rb);

@@ -4,20 +4,12 @@
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/LocaleManager.h"
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include "support/ScopedEnvironment.h"
 
 namespace gh::game {
 namespace {
 
-// The device language comes from the environment; each test says which one it runs with, and the
-// fixture puts the machine's own back when the test ends.
-test::ScopedEnvironment* environment = nullptr;
-void SetDeviceLocale(const char* lang)
-{
-    for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment->Unset(key);
-    environment->Set("LANG", lang);
-}
+// The device language as the program would hand it over for a device set to this locale.
+std::string Device(const char* locale) { return LanguageHelper::CodeFor(LanguageHelper::FromLocaleName(locale)); }
 
 const char* kTable = R"({
   "level":   {"EN": "Level", "DE": "Level", "RU": "Уровень", "TR": "Seviye"},
@@ -29,17 +21,13 @@ const char* kTable = R"({
 })";
 
 struct LocaleFixture : ::testing::Test {
-    test::ScopedEnvironment env;
     LocaleManager m;
     LogCapture log;
-    LocaleFixture() { environment = &env; }
-    ~LocaleFixture() override { environment = nullptr; }
 };
 
 TEST_F(LocaleFixture, FallbackChain)
 {
-    SetDeviceLocale("en_US.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("en_US.UTF-8"));
     ASSERT_TRUE(m.loadIssues().empty());
     struct Row { const char* lang; const char* defaultLang; const char* id; const char* text; bool warns; };
     const Row rows[] = {
@@ -61,16 +49,14 @@ TEST_F(LocaleFixture, FallbackChain)
 
 TEST_F(LocaleFixture, MissingLanguageWarnsOncePerId)
 {
-    SetDeviceLocale("it_IT.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("it_IT.UTF-8"));
     for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(m.getText("frOnly", true), "");
     EXPECT_EQ(log.Count("[Localization] id not found: frOnly"), 1);
 }
 
 TEST_F(LocaleFixture, UnknownIdIsEmptyAndSilent)
 {
-    SetDeviceLocale("de_DE.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("de_DE.UTF-8"));
     log.Clear();
     EXPECT_EQ(m.getText("nope", false), "");
     EXPECT_EQ(m.getText("nope", true), "");
@@ -79,16 +65,14 @@ TEST_F(LocaleFixture, UnknownIdIsEmptyAndSilent)
 
 TEST_F(LocaleFixture, HebrewDeviceUsesIwAndFallsBackToDefault)
 {
-    SetDeviceLocale("he_IL.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("he_IL.UTF-8"));
     EXPECT_EQ(m.langCode, "IW");
     EXPECT_EQ(m.getText("hello", false), "Hello");
 }
 
 TEST_F(LocaleFixture, OverrideWinsAndIsLoggedOnEveryLookup)
 {
-    SetDeviceLocale("ru_RU.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("ru_RU.UTF-8"));
     m.OVERRIDE_LOCALE = "DE";
     EXPECT_EQ(m.getText("hello", false), "Hallo");
     EXPECT_EQ(m.getText("street", true), "STRASSE");
@@ -99,19 +83,28 @@ TEST_F(LocaleFixture, OverrideWinsAndIsLoggedOnEveryLookup)
 
 TEST_F(LocaleFixture, LaunchLanguageBecomesTheOverride)
 {
-    SetDeviceLocale("ru_RU.UTF-8");
     World world;
     world.Sub<LaunchOptions>().lang = "de";
-    m.init(kTable, "t.json", LocaleManager::LaunchLanguage(world));
+    world.Sub<LaunchOptions>().deviceLanguage = Device("ru_RU.UTF-8");
+    m.init(kTable, "t.json", LocaleManager::LaunchLanguage(world), LocaleManager::DeviceLanguage(world));
     EXPECT_EQ(m.OVERRIDE_LOCALE, "DE");
     EXPECT_EQ(m.langCode, "RU");
     EXPECT_EQ(m.getText("hello", false), "Hallo");
 }
 
+TEST_F(LocaleFixture, NoDeviceLanguageIsEnglishWhateverTheEnvironment)
+{
+    // A world built by a test has no device language: the machine's locale must not leak in.
+    World world;
+    EXPECT_EQ(LocaleManager::DeviceLanguage(world), "");
+    m.init(kTable, "t.json", LocaleManager::LaunchLanguage(world), LocaleManager::DeviceLanguage(world));
+    EXPECT_EQ(m.langCode, "EN");
+    EXPECT_EQ(m.getText("level", false), "Level");
+}
+
 TEST_F(LocaleFixture, UpperCaseFollowsTheLanguage)
 {
-    SetDeviceLocale("tr_TR.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("tr_TR.UTF-8"));
     EXPECT_EQ(m.getText("win", true), "KAZANDIN");
     EXPECT_EQ(m.fixText("{win} istanbul", true), "KAZANDIN İSTANBUL");
     m.setLanguage("DE");
@@ -120,8 +113,7 @@ TEST_F(LocaleFixture, UpperCaseFollowsTheLanguage)
 
 TEST_F(LocaleFixture, FixTextFillsOnePlaceholder)
 {
-    SetDeviceLocale("en_GB.UTF-8");
-    m.init(kTable);
+    m.init(kTable, "text table", "", Device("en_GB.UTF-8"));
     struct Row { const char* in; bool upper; const char* out; };
     const Row rows[] = {
         {"{level} 5", true, "LEVEL 5"},
@@ -144,10 +136,8 @@ TEST_F(LocaleFixture, FixTextFillsOnePlaceholder)
 
 TEST_F(LocaleFixture, InitRunsOnce)
 {
-    SetDeviceLocale("de_DE.UTF-8");
-    m.init(kTable);
-    SetDeviceLocale("fr_FR.UTF-8");
-    m.init(R"({"level": {"EN": "Other"}})");
+    m.init(kTable, "text table", "", Device("de_DE.UTF-8"));
+    m.init(R"({"level": {"EN": "Other"}})", "text table", "", "FR");
     EXPECT_EQ(m.langCode, "DE");
     EXPECT_EQ(m.getText("level", false), "Level");
     EXPECT_EQ(m.getText("hello", false), "Hallo");
@@ -155,8 +145,7 @@ TEST_F(LocaleFixture, InitRunsOnce)
 
 TEST_F(LocaleFixture, BrokenTableIsReportedAndIdsShow)
 {
-    SetDeviceLocale("en_US.UTF-8");
-    m.init("{\n  \"level\": {\"EN\": \"Level\"},\n  \"play\" {\"EN\": \"Play\"}\n}", "content/text/locale.json");
+    m.init("{\n  \"level\": {\"EN\": \"Level\"},\n  \"play\" {\"EN\": \"Play\"}\n}", "content/text/locale.json", "", "EN");
     ASSERT_EQ(m.loadIssues().size(), 1u);
     EXPECT_NE(m.loadIssues()[0].find("content/text/locale.json:3:10: syntax error"), std::string::npos) << m.loadIssues()[0];
     EXPECT_TRUE(log.Contains("[Localization] content/text/locale.json:3:10: syntax error"));
@@ -169,7 +158,6 @@ TEST_F(LocaleFixture, BrokenTableIsReportedAndIdsShow)
 
 TEST_F(LocaleFixture, WrongTopLevelLeavesNoTable)
 {
-    SetDeviceLocale("en_US.UTF-8");
     m.init(R"(["level"])");
     EXPECT_EQ(m.library, nullptr);
     ASSERT_EQ(m.loadIssues().size(), 1u);
@@ -179,8 +167,7 @@ TEST_F(LocaleFixture, WrongTopLevelLeavesNoTable)
 
 TEST_F(LocaleFixture, BadMembersAreNamedAndSkipped)
 {
-    SetDeviceLocale("de_DE.UTF-8");
-    m.init(R"({"level": {"EN": "Level", "DE": 5}, "a/b": "text", "ok": {"de": "klein", "DE": "gut"}})", "t.json");
+    m.init(R"({"level": {"EN": "Level", "DE": 5}, "a/b": "text", "ok": {"de": "klein", "DE": "gut"}})", "t.json", "", "DE");
     std::vector<std::string> expected = {
         "t.json /a~1b: expected an object of language codes to texts, found string \"text\"",
         "t.json /level/DE: expected a string, found number 5",

@@ -4,19 +4,11 @@
 #include "game/ui/Localize.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include "support/ScopedEnvironment.h"
 
 namespace gh::game {
 namespace {
 
 struct LocalizeFixture : ::testing::Test {
-    gh::test::ScopedEnvironment env; // put back when the test ends: later tests see the machine's own
-    LocalizeFixture()
-    {
-        for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.Unset(key);
-        env.Set("LANG", "de_DE.UTF-8");
-    }
     TextRenderer* Label(World& w, const std::string& source, bool upper)
     {
         GameObject* o = w.CreateObject("Label");
@@ -32,6 +24,8 @@ struct LocalizeFixture : ::testing::Test {
 TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
 {
     test::CoreWorld core;
+    // A German device, as the program reports it at launch.
+    core.world->Sub<LaunchOptions>().deviceLanguage = "DE";
     GameManager* gm = core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
     ASSERT_NE(gm->localeManager, nullptr);
     EXPECT_EQ(gm->localeManager->langCode, "DE");
@@ -55,6 +49,7 @@ TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
 TEST_F(LocalizeFixture, AScreenShownMidFrameIsDrawnWithItsTexts)
 {
     test::CoreWorld core;
+    core.world->Sub<LaunchOptions>().deviceLanguage = "DE";
     core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
     GameObject* screen = core.world->CreateObject("WinScreen");
     screen->SetActive(false);

@@ -8,7 +8,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/services/AdvertCard.h"
-#include "game/services/OverlayKit.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
 #include "game/ui/LocaleManager.h"
 #include "tests/game/core/CoreTestWorld.h"
@@ -122,7 +122,7 @@ TEST(LevelScreensLayout, TheBannersTextsStayOnEveryScreenShape)
         GameObject* cam = world.Find("AdvertBanner/OverlayCamera");
         ASSERT_NE(cam, nullptr);
         LayoutCheckOptions o;
-        o.layer = overlay::Layer();
+        o.layer = OverlayLayer(world);
         for (const std::string& p : LayoutProblems(world, *cam->GetComponent<Camera>(), o)) ADD_FAILURE() << where << ": " << p;
     });
 }

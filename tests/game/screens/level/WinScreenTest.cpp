@@ -193,7 +193,7 @@ TEST(WinScreen, TheCoinBurstFliesTwentyCoinsToTheCounter)
     EXPECT_EQ(burst->coinTarget.get(), s.Find("MainUI/UICoins"));
     const Screen& screen = s.w.world->Sub<Screen>();
     Vector3 target = Camera::ui(*s.w.world)->ScreenToWorldPoint(Vector3(float(screen.width) - 30, float(screen.height) - 25, 10));
-    int uiLayer = Layers::NameToLayer("UI");
+    int uiLayer = s.w.world->layers().NameToLayer("UI");
     for (Transform* c : burst->transform().children()) EXPECT_EQ(c->gameObject().layer, uiLayer);
     // Longest flight: 0.25 s wait and 0.5 + scale / 2 s of flight.
     s.w.Seconds(0.3f + 0.5f + burst->scale / 2);
