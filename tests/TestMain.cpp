@@ -1,8 +1,10 @@
 // Test entry point: registers what the program would at start-up, keeps log output quiet unless a
-// test fails.
+// test fails, and fails a test that breaks one of the engine's rules (a programmer error) unless it
+// captures the report on purpose.
 #include <gtest/gtest.h>
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgrammerError.h"
 #include "game/GameTypes.h"
 #include "samples/SampleScenes.h"
 
@@ -23,5 +25,8 @@ int main(int argc, char** argv)
     gh::RegisterTestTypes();
 #endif
     gh::Log::SetEcho(getenv("GRAVHAND_LOG_ECHO") != nullptr);
+    gh::ProgrammerErrors::SetHandler([](const gh::ProgrammerError& e) {
+        ADD_FAILURE() << "programmer error: " << e.message << " (at " << e.where << ")";
+    });
     return RUN_ALL_TESTS();
 }

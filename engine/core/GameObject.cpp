@@ -1,6 +1,10 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/ProgrammerError.h"
 #include "engine/core/World.h"
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace gh {
 
@@ -29,11 +33,32 @@ void GameObject::SetActive(bool active)
     OnHierarchyChanged();
 }
 
+namespace {
+std::string TypeName(const Component& c)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    return out;
+}
+} // namespace
+
 Component* GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (destroyPending()) {
+        // It would wake on an object that is going (its OnDestroy may be running right now): it stays
+        // inert, gets no step at all, and goes with the object. The caller still gets a valid pointer.
+        c->MarkDestroyPending();
+        std::string message = "AddComponent<" + TypeName(*c) + "> on \"" + name + "\", which is being destroyed";
+        if (const Component* from = world_->componentInOnDestroy())
+            message += ", from " + TypeName(*from) + "::OnDestroy on \"" + from->gameObject().name + "\"";
+        ProgrammerErrors::Report(message + ": the component stays inert and goes with the object");
+        return c;
+    }
     world_->RegisterComponent(*c);
     return c;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/CaptureClock.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgrammerError.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,7 @@ World::World(WorldOptions options) : random(options.seed), options_(std::move(op
 World::~World()
 {
     // Components leave their subsystems before the subsystems go.
+    ++sceneChangeDepth_;
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) UnloadScene(**it);
     UnloadScene(*library_);
     for (auto& r : routines_)
@@ -440,7 +442,12 @@ void World::DestroyComponentNow(Component& c)
         c.enabledCalled_ = false;
         c.OnDisable();
     }
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_) {
+        const Component* outer = inOnDestroy_;
+        inOnDestroy_ = &c;
+        c.OnDestroy();
+        inOnDestroy_ = outer;
+    }
     StopRoutines(c);
     if (c.registrySerial_ >= 0) --registeredComponents_;
     c.registrySerial_ = -1;
@@ -450,14 +457,23 @@ void World::DestroyComponentNow(Component& c)
 
 void World::DestroyNow(GameObject& object)
 {
-    // Children first, so a parent's OnDestroy still sees a consistent object.
-    auto children = object.transform().children();
-    for (Transform* ch : children) DestroyNow(ch->gameObject());
     object.MarkDestroyPending();
-    for (auto& c : object.components_) {
+    // Children first, so a parent's OnDestroy still sees a consistent object.
+    auto destroyChildren = [&] {
+        while (!object.transform().children().empty()) {
+            auto children = object.transform().children();
+            for (Transform* ch : children) DestroyNow(ch->gameObject());
+        }
+    };
+    destroyChildren();
+    // By index: a component added from an OnDestroy joins the list (inert, see AddComponent).
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
         c->MarkDestroyPending();
         DestroyComponentNow(*c);
     }
+    // An OnDestroy may have parented objects to this one: they go with it rather than keep a freed parent.
+    destroyChildren();
     object.ReleaseHandle();
     object.transform().DetachFromParent();
     if (Scene* s = object.scene()) {
@@ -556,6 +572,13 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string name)
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = std::move(name);
     op->progress = 0.0f;
+    // A scene that cannot be read fails now, before anyone waits on it or lets it activate.
+    if (std::string error; !CanLoadScene(op->sceneName, error)) {
+        Log::Error("cannot load scene \"" + op->sceneName + "\": " + error);
+        op->error = std::move(error);
+        op->isDone = true;
+        return op;
+    }
     asyncLoads_.push_back(op);
     return op;
 }
@@ -563,6 +586,11 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string name)
 bool World::BuildScene(const std::string& name, std::string& error)
 {
     if (!CanLoadScene(name, error)) return false;
+    ++sceneChangeDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{sceneChangeDepth_};
     // Everything but the persistent scene goes.
     for (auto& s : scenes_)
         if (s.get() != persistent_) UnloadScene(*s);
@@ -587,14 +615,25 @@ bool World::BuildScene(const std::string& name, std::string& error)
     return false;
 }
 
-bool World::LoadSceneNow(const std::string& name)
+bool World::LoadSceneLogged(const std::string& name, std::string& error)
 {
-    std::string error;
-    if (!BuildScene(name, error)) {
-        Log::Error("cannot load scene \"" + name + "\": " + error);
+    if (BuildScene(name, error)) return true;
+    Log::Error("cannot load scene \"" + name + "\": " + error);
+    return false;
+}
+
+bool World::LoadSceneNow(const std::string& name, std::source_location where)
+{
+    if (inFrame_ || sceneChangeDepth_ > 0) {
+        ProgrammerErrors::Report("LoadSceneNow(\"" + name + "\") called " +
+                                     (inFrame_ ? "inside a frame" : "while scenes are being changed") +
+                                     ": it would free objects that are being walked; the scene loads at the end of the frame instead",
+                                 where);
+        LoadScene(name);
         return false;
     }
-    return true;
+    std::string error;
+    return LoadSceneLogged(name, error);
 }
 
 void World::ProcessSceneLoads()
@@ -616,10 +655,12 @@ void World::ProcessSceneLoads()
     }
     if (next.empty()) return;
     pendingScene_.clear();
-    LoadSceneNow(next);
+    std::string error;
+    bool ok = LoadSceneLogged(next, error);
     if (op) {
-        op->progress = 1.0f;
         op->isDone = true;
+        if (ok) op->progress = 1.0f;
+        else op->error = error;
         std::erase_if(asyncLoads_, [&](auto& a) { return a == op; });
     }
 }

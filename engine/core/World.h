@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include <functional>
 #include <map>
+#include <source_location>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -27,11 +28,15 @@ struct WorldOptions {
 
 // Progress of a scene loaded in the background; it becomes the active scene only once
 // `allowSceneActivation` is true.
+// A load that fails is done too, with `error` saying why (and the scene that was there stays, unless
+// the failure came only after it had been unloaded).
 struct AsyncOperation {
     std::string sceneName;
     float progress = 0;
     bool isDone = false;
     bool allowSceneActivation = true;
+    std::string error;
+    bool failed() const { return !error.empty(); }
 };
 
 class World {
@@ -105,8 +110,10 @@ public:
     // Replaces the loaded scenes with `name` at the end of this frame. Unknown names are logged.
     void LoadScene(std::string name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string name);
-    // Loads now (start-up and tests); false with a logged error when the scene cannot be built.
-    bool LoadSceneNow(const std::string& name);
+    // Loads now (start-up and tests); false with a logged error when the scene cannot be built. Refused
+    // inside a frame or a scene change (it would free the objects being walked): that call is reported as
+    // a programmer error and the scene loads at the end of the frame instead.
+    bool LoadSceneNow(const std::string& name, std::source_location where = std::source_location::current());
     // A scene that holds objects no Update ever reaches (the template library).
     Scene& libraryScene() { return *library_; }
     GameObject& libraryRoot() { return *libraryRoot_; }
@@ -171,6 +178,8 @@ public:
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& owner);
     size_t activeRoutineCount() const;
+    // The component whose OnDestroy is running, if any (named in reports of what it did).
+    const Component* componentInOnDestroy() const { return inOnDestroy_; }
     size_t componentCount() const;
     // Bumped whenever an object's activity or parent changes: cached activity is checked against it.
     uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
@@ -210,6 +219,7 @@ private:
     void DestroyComponentNow(Component& c);
     void UnloadScene(Scene& scene);
     bool BuildScene(const std::string& name, std::string& error);
+    bool LoadSceneLogged(const std::string& name, std::string& error);
     void ProcessSceneLoads();
     // The awoken components, in registration order: the per-frame steps walk these, not the whole
     // registry (which also holds every never-woken template of the library).
@@ -248,6 +258,8 @@ private:
     int64_t sceneLoadCount_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    const Component* inOnDestroy_ = nullptr;
+    int sceneChangeDepth_ = 0; // inside BuildScene or the world's own teardown
     uint64_t hierarchyEpoch_ = 1;
 };
 

@@ -36,6 +36,20 @@ struct ContactPair {
     bool SameKey(const ContactPair& o) const { return key0 == o.key0 && key1 == o.key1; }
 };
 
+// Bullet's world with the one thing it keeps to itself that contacts need: which manifolds of the last
+// step are the predictive ones that continuous detection makes for a fast body about to hit something.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    bool IsPredictive(const btPersistentManifold* m) const
+    {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+            if (m_predictiveManifolds[i] == m) return true;
+        return false;
+    }
+    bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -49,7 +63,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    DynamicsWorld dynamics;
     Filter filter;
 
     std::vector<ContactPair> pairs, previous;

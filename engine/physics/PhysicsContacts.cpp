@@ -27,13 +27,21 @@ void PhysicsWorld::CollectContacts()
     im.pairs.clear();
     im.contacts.clear();
     int count = im.dispatcher.getNumManifolds();
+    const bool anyPredictive = im.dynamics.HasPredictive();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
         if (n == 0) continue;
+        // A fast body with continuous detection is stopped at the surface by a predictive point placed
+        // ahead of it, before the two ever touch: the step in which that point pushed back is the hit,
+        // and reporting the touch a step later would give the speed it was slowed to, not the one it hit at.
+        const bool predictive = anyPredictive && im.dynamics.IsPredictive(m);
+        auto touches = [&](const btManifoldPoint& p) {
+            return predictive ? p.getAppliedImpulse() > 0 : p.getDistance() < kContactOffset;
+        };
         int first = -1;
         for (int k = 0; k < n; ++k)
-            if (m->getContactPoint(k).getDistance() < kContactOffset) {
+            if (touches(m->getContactPoint(k))) {
                 first = k;
                 break;
             }
@@ -54,13 +62,15 @@ void PhysicsWorld::CollectContacts()
         Vector3 normalA(0.0f); // towards a
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
-            if (p.getDistance() >= kContactOffset) continue;
+            if (!touches(p)) continue;
             // Bullet's normal points from body1 towards body0.
             Vector3 nb = FromBt(p.m_normalWorldOnB);
             ContactPoint cp;
-            cp.point = (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
+            // A predictive point's side A is the body's centre before the step; its side B is the hit.
+            cp.point = predictive ? FromBt(p.getPositionWorldOnB())
+                                  : (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
             cp.normal = swap ? -nb : nb;
-            cp.separation = p.getDistance();
+            cp.separation = predictive ? 0.0f : p.getDistance();
             cp.thisCollider = pair.a;
             cp.otherCollider = pair.b;
             if (k == first) normalA = cp.normal;

@@ -46,12 +46,14 @@ std::vector<KeyEntry> BuildTable()
         letters[i] = std::string(1, char('a' + i));
         t.push_back({KeyCode(int(KeyCode::A) + i), letters[i]});
     }
+    // Made by appending to a new string: GCC 12 at -O3 warns falsely (stringop-overflow) when a string is
+    // assigned or prefixed with a literal here.
     for (int i = 0; i < 15; ++i) {
-        functions[i] = "f" + std::to_string(i + 1);
+        functions[i] = std::string("f").append(std::to_string(i + 1));
         t.push_back({KeyCode(int(KeyCode::F1) + i), functions[i]});
     }
     for (int i = 0; i < kMouseButtonCount; ++i) {
-        mice[i] = "mouse " + std::to_string(i);
+        mice[i] = std::string("mouse ").append(std::to_string(i));
         t.push_back({MouseButtonKey(i), mice[i]});
     }
     std::sort(t.begin(), t.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.code < b.code; });

@@ -21,8 +21,11 @@ void Preloader::Start() { StartCoroutine(Run()); }
 Routine Preloader::Run()
 {
     co_await Wait(1.0f);
-    world().Sub<BuildOrder>().LoadSceneAsync(1);
-    co_await NextFrame();
+    std::shared_ptr<AsyncOperation> load = world().Sub<BuildOrder>().LoadSceneAsync(1);
+    if (!load) co_return; // the build order said why
+    // On success this routine ends with the splash; a failure would otherwise leave it up in silence.
+    while (!load->isDone) co_await NextFrame();
+    if (load->failed()) Log::Error("SPLASH: cannot open the loading scene \"" + load->sceneName + "\": " + load->error);
 }
 
 void Loader::Start()
@@ -43,6 +46,7 @@ Routine Loader::Loading()
         if (time().time > startTime + minTimeSeconds && readyToStart) load_->allowSceneActivation = true;
         co_await NextFrame();
     }
+    if (load_->failed()) Log::Error("LOADER: cannot open \"" + load_->sceneName + "\": " + load_->error);
 }
 
 void Loader::Update()

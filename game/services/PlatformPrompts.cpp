@@ -116,7 +116,13 @@ void LocalLeaderboard::Show(const std::string& board)
     std::string line = "[LEADERBOARD] " + board + ":";
     auto scores = Scores(board);
     if (scores.empty()) line += " no scores yet";
-    for (size_t i = 0; i < scores.size(); ++i) line += " " + std::to_string(i + 1) + ". " + std::to_string(scores[i]);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (stringop-overflow) on " " + string.
+    for (size_t i = 0; i < scores.size(); ++i) {
+        line += ' ';
+        line += std::to_string(i + 1);
+        line += ". ";
+        line += std::to_string(scores[i]);
+    }
     Log::Info(line);
 }
 

@@ -135,7 +135,8 @@ void BuildDebugMenuScreen(DebugMenu& menu)
         if (!group) continue;
         for (size_t i = 0; i < group->levels.size(); ++i) {
             int col = int(i % 10), row = int(i / 10);
-            auto* b = Choice<LevelDebugButton>(w, &levels->transform(), (g == 0 ? "A" : "B") + std::to_string(i + 1),
+            // Appended, not "A" + string: GCC 12 at -O3 warns falsely (stringop-overflow) on that form.
+            auto* b = Choice<LevelDebugButton>(w, &levels->transform(), std::string(g == 0 ? "A" : "B").append(std::to_string(i + 1)),
                                                {-4.86f + 1.08f * float(col), 5.95f - 0.7f * float(row), 0}, levelSize, std::to_string(i + 1),
                                                ButtonColor(g == 0 ? "play" : "coins"), 0.28f);
             b->level = group->levels[i];

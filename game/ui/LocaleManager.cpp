@@ -179,7 +179,10 @@ std::string LocaleManager::DeviceLanguage(const World& world)
 
 std::string FillPlaceholder(std::string text, std::string_view name, std::string_view value)
 {
-    std::string placeholder = "{" + std::string(name) + "}";
+    // Appended, not "{" + string: GCC 12 at -O3 warns falsely (stringop-overflow) on that form.
+    std::string placeholder = "{";
+    placeholder += name;
+    placeholder += '}';
     for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
     return text;

@@ -1,5 +1,7 @@
 // Deferred destruction and references that read as null once their target is gone.
 #include "support/Probe.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProgrammerError.h"
 #include <gtest/gtest.h>
 
 namespace gh {
@@ -183,6 +185,69 @@ TEST(Destroy, TheWorldGoingAwayDestroysEverythingOnce)
         w.Frame(1.0f / 60.0f);
     }
     for (const char* l : {"P", "C", "S"}) EXPECT_EQ(test::CountOf(std::string(l) + ".OnDestroy"), 1) << l;
+}
+
+// An OnDestroy that adds a component to its own object used to grow the component list the destroy loop
+// was walking; one that parents a new object to it left that object with a freed parent.
+TEST(Destroy, AnObjectBeingDestroyedTakesNoNewComponentsAndTakesNewChildrenWithIt)
+{
+    enum class Ending { EndOfFrame, SceneLoad, WorldGone };
+    World::RegisterScene("DestroyTestEmpty", [](World&, Scene&) {});
+    for (Ending ending : {Ending::EndOfFrame, Ending::SceneLoad, Ending::WorldGone}) {
+        SCOPED_TRACE(int(ending));
+        test::JournalScope journal;
+        ProgrammerErrorCapture errors;
+        auto w = std::make_unique<World>();
+        Probe* p = Spawn(*w, "P");
+        p->onDestroy = [](Probe& self) {
+            self.gameObject().AddComponent<Probe>();
+            self.gameObject().AddComponent<test::TickCounter>();
+            self.world().CreateObject("Late", &self.transform())->AddComponent<Probe>()->label = "Late";
+        };
+        w->Frame(1.0f / 60.0f);
+        const int awakes = test::CountOf("probe.Awake"); // the spawned one, labelled after its Awake
+        if (ending == Ending::EndOfFrame) {
+            w->Destroy(p->gameObject());
+            w->Frame(1.0f / 60.0f);
+        } else if (ending == Ending::SceneLoad) {
+            ASSERT_TRUE(w->LoadSceneNow("DestroyTestEmpty"));
+        }
+        if (ending != Ending::WorldGone) {
+            EXPECT_EQ(w->componentCount(), 0u);
+            EXPECT_EQ(w->activeScene().objectCount(), 0u);
+            EXPECT_EQ(w->Find("Late"), nullptr);
+        }
+        w.reset();
+        EXPECT_EQ(test::CountOf("probe.Awake"), awakes + 1) << "only the child woke: a component added to an object being destroyed gets no step";
+        EXPECT_EQ(test::CountOf("Late.OnDestroy"), 1) << "a child made by the OnDestroy goes with its parent";
+        ASSERT_EQ(errors.errors().size(), 2u);
+        EXPECT_EQ(errors.errors()[0].message,
+                  "AddComponent<gh::test::Probe> on \"P\", which is being destroyed, from gh::test::Probe::OnDestroy on \"P\": "
+                  "the component stays inert and goes with the object");
+        EXPECT_TRUE(errors.Contains("AddComponent<gh::test::TickCounter>"));
+    }
+}
+
+TEST(Destroy, AddingToAnObjectAfterDestroyIsReportedAndTheComponentNeverWakes)
+{
+    test::JournalScope journal;
+    ProgrammerErrorCapture errors;
+    LogCapture log;
+    World w;
+    Probe* p = Spawn(w, "P");
+    const int awakes = test::CountOf("probe.Awake");
+    w.Destroy(p->gameObject());
+    Probe* late = p->gameObject().AddComponent<Probe>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->destroyPending());
+    EXPECT_EQ(p->gameObject().GetComponent<test::Probe>(), nullptr);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_EQ(test::CountOf("probe.Awake"), awakes);
+    EXPECT_EQ(w.componentCount(), 0u);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_NE(errors.errors()[0].where.find("engine/core/GameObject.cpp:"), std::string::npos) << errors.errors()[0].where;
+    EXPECT_TRUE(log.Contains("programmer error: AddComponent<gh::test::Probe> on \"P\", which is being destroyed: "));
+    EXPECT_EQ(log.lines().back().level, LogLevel::Error);
 }
 
 } // namespace

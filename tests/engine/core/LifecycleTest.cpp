@@ -1,6 +1,7 @@
 // The order of lifecycle steps across a loaded scene, activation changes and destruction.
 #include "support/Probe.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgrammerError.h"
 #include "support/ContentFolder.h"
 #include <gtest/gtest.h>
 
@@ -241,6 +242,63 @@ TEST(Lifecycle, ScenesBuiltInCodeLoadByName)
     EXPECT_FALSE(other.CanLoadScene("CodeBuilt", error));
     EXPECT_FALSE(other.LoadSceneNow("CodeBuilt"));
     EXPECT_EQ(other.Find("Built"), nullptr);
+}
+
+TEST(Lifecycle, LoadSceneNowInsideAFrameIsReportedAndLoadsAtTheEndOfTheFrame)
+{
+    SceneWorld s;
+    ASSERT_TRUE(s.world->LoadSceneNow("Level"));
+    ProgrammerErrorCapture errors;
+    int64_t before = ProgrammerErrors::Count();
+    bool loadedNow = true;
+    int line = 0;
+    s.ProbeOf("A")->onUpdate = [&](Probe& self) {
+        line = __LINE__ + 1;
+        loadedNow = self.world().LoadSceneNow("Other");
+        // The objects of the frame are still there for the rest of it.
+        EXPECT_NE(self.world().Find("B"), nullptr);
+    };
+    s.world->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(loadedNow);
+    EXPECT_EQ(s.world->activeScene().name(), "Other");
+    EXPECT_EQ(s.world->sceneLoadCount(), 2);
+    EXPECT_EQ(ProgrammerErrors::Count(), before + 1);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_TRUE(errors.Contains("LoadSceneNow(\"Other\") called inside a frame"));
+    EXPECT_NE(errors.errors()[0].where.find("tests/engine/core/LifecycleTest.cpp:" + std::to_string(line)), std::string::npos)
+        << "the report names the caller: " << errors.errors()[0].where;
+}
+
+TEST(Lifecycle, AnAsyncLoadThatCannotBeReadIsDoneWithAnErrorAndTheSceneStays)
+{
+    struct Case {
+        const char* scene;
+        const char* error;
+    };
+    for (Case c : {Case{"Missing", "no scene named \"Missing\""}, Case{"Broken", "scenes/Broken.json:1:28: syntax error"}}) {
+        SCOPED_TRACE(c.scene);
+        SceneWorld s;
+        s.content.Write("scenes/Broken.json", "{\"objects\": [ {\"name\": \"X\" ");
+        ASSERT_TRUE(s.world->LoadSceneNow("Level"));
+        LogCapture log;
+        auto op = s.world->LoadSceneAsync(c.scene);
+        op->allowSceneActivation = false;
+        s.world->RunFrames(3);
+        EXPECT_TRUE(op->isDone);
+        EXPECT_TRUE(op->failed());
+        EXPECT_NE(op->error.find(c.error), std::string::npos) << op->error;
+        EXPECT_LT(op->progress, 0.9f) << "a failed load never looks ready";
+        EXPECT_TRUE(log.Contains(std::string("cannot load scene \"") + c.scene + "\""));
+        EXPECT_EQ(s.world->activeScene().name(), "Level");
+        EXPECT_NE(s.world->Find("A"), nullptr);
+        EXPECT_EQ(s.world->sceneLoadCount(), 1);
+    }
+    // A load that works carries no error.
+    SceneWorld s;
+    auto op = s.world->LoadSceneAsync("Other");
+    s.world->Frame(1.0f / 60.0f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(op->failed());
 }
 
 } // namespace

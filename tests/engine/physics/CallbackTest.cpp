@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgrammerError.h"
 
 namespace gh::test {
 namespace {
@@ -206,9 +207,71 @@ TEST_F(PhysicsTest, CallbackThatUnloadsTheSceneIsSafe)
     rec->onEnter = [w](const Collision&) { w->LoadSceneNow("PhysicsEmpty"); };
     GameObject* other = Ball("Other", {0.3f, 2, 0}, 0.5f, 1);
     other->AddComponent<Recorder>();
+    // Loading now from a callback is refused as a programmer error; the scene changes at the frame's end.
+    ProgrammerErrorCapture errors;
     for (int i = 0; i < 100; ++i) Step();
     EXPECT_EQ(world.Find("Ball"), nullptr);
     EXPECT_EQ(physics.stats().bodies, 0);
+    EXPECT_TRUE(errors.Contains("LoadSceneNow(\"PhysicsEmpty\") called inside a frame"));
+}
+
+// A fast body and a thin wall: continuous detection must both stop it and report the hit in the step it
+// happens, with the speed it came at (game code judges impacts by that speed).
+TEST(PhysicsCallbacks, AFastBodyHittingAThinWallReportsTheEnterWithTheSpeedItHitAt)
+{
+    struct Case {
+        const char* what;
+        CollisionDetectionMode mode;
+        float speed;
+        bool wallMoves;
+        bool reported; // false: it tunnels through, unreported
+    };
+    const Case cases[] = {
+        {"discrete, slow", CollisionDetectionMode::Discrete, 2, false, true},
+        {"discrete, fast", CollisionDetectionMode::Discrete, 200, false, false},
+        {"continuous", CollisionDetectionMode::Continuous, 200, false, true},
+        {"continuous dynamic", CollisionDetectionMode::ContinuousDynamic, 200, false, true},
+        {"continuous speculative", CollisionDetectionMode::ContinuousSpeculative, 200, false, true},
+        {"continuous dynamic, into a loose board", CollisionDetectionMode::ContinuousDynamic, 60, true, true},
+    };
+    for (const Case& c : cases) {
+        // Start points spread along a step, so the wall falls at every phase of one.
+        for (int phase = 0; phase < 5; ++phase) {
+            SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+            World w;
+            w.Sub<PhysicsWorld>().SetGravity({0, 0, 0});
+            GameObject* wall = w.CreateObject("Wall");
+            wall->transform().SetPosition({0, 0, 5});
+            wall->AddComponent<BoxCollider>()->size = {4, 4, 0.1f};
+            if (c.wallMoves) wall->AddComponent<Rigidbody>()->mass = 5;
+            auto* wallRec = wall->AddComponent<Recorder>();
+            GameObject* ball = w.CreateObject("Ball");
+            ball->transform().SetPosition({0, 0, float(phase) * 0.2f * c.speed / 200});
+            ball->AddComponent<SphereCollider>()->radius = 0.05f;
+            auto rb = std::make_unique<Rigidbody>();
+            rb->collisionDetectionMode = c.mode;
+            auto* body = static_cast<Rigidbody*>(ball->AddComponent(std::move(rb)));
+            auto* rec = ball->AddComponent<Recorder>();
+            body->SetVelocity({0, 0, c.speed});
+            for (int step = 0; step < 150 && rec->collisionEnter == 0; ++step) w.RunFrames(1, 0.02f);
+            if (!c.reported) {
+                EXPECT_EQ(rec->collisionEnter, 0);
+                EXPECT_GT(ball->transform().position().z, 6.0f) << "the wall is thin enough to be tunnelled through";
+                continue;
+            }
+            ASSERT_EQ(rec->collisionEnter, 1);
+            EXPECT_EQ(wallRec->collisionEnter, 1);
+            EXPECT_EQ(rec->lastOther, "Wall");
+            EXPECT_NEAR(rec->enterSpeed, c.speed, c.speed * 0.02f) << "the speed before the hit, not the one it was slowed to";
+            EXPECT_LT(rec->enterNormal.z, -0.99f) << "the normal points back at the ball";
+            EXPECT_LT(ball->transform().position().z, wall->transform().position().z) << "stopped in front of the wall, not through it";
+            if (!c.wallMoves) {
+                w.RunFrames(10, 0.02f);
+                EXPECT_EQ(rec->collisionEnter, 1) << "one hit, one enter";
+                EXPECT_LT(ball->transform().position().z, 5.0f);
+            }
+        }
+    }
 }
 
 } // namespace

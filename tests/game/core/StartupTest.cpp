@@ -337,6 +337,30 @@ TEST(Startup, FromTheSplashTheRealServicesReachMain)
     }
 }
 
+TEST(Startup, AStartUpSceneThatCannotBeReadIsReportedAndItsScreenStays)
+{
+    struct Case {
+        const char* from;
+        const char* broken;
+        const char* line;
+    };
+    for (Case c : {Case{"Preloader", "Loader", "SPLASH: cannot open the loading scene \"Loader\": "},
+                   Case{"Loader", "Main", "LOADER: cannot open \"Main\": "}}) {
+        SCOPED_TRACE(c.broken);
+        test::TempFolder dir;
+        std::filesystem::copy(World(WorldOptions{}).contentDir(), dir.path(), std::filesystem::copy_options::recursive);
+        std::ofstream(dir / (std::string("scenes/") + c.broken + ".json")) << "{\"objects\": [";
+        StartupWorld w(kGoodKey, true, dir.path());
+        LogCapture log;
+        ASSERT_TRUE(w.world->LoadSceneNow(c.from));
+        w.analytics->Deliver();
+        w.world->RunFor(6.0f);
+        EXPECT_TRUE(log.Contains(std::string(c.line) + dir.path() + "/scenes/" + c.broken + ".json:1:"));
+        EXPECT_EQ(log.Count(c.line), 1);
+        EXPECT_EQ(w.scene(), c.from);
+    }
+}
+
 // The splash hands over to the loading screen: the emblem and the game's name stay where they were,
 // the same size, and only the loading bar and its text appear.
 TEST(Startup, TheEmblemAndTitleStayPutFromTheSplashToTheLoadingScreen)

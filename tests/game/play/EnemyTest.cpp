@@ -1,5 +1,6 @@
 // Enemies: one death report whatever kills them, impact damage rules, shields, the grab grace, shots.
 #include "PlayWorld.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/play/Bullet.h"
@@ -234,6 +235,55 @@ TEST(Enemy, RagdollComesToRestAndFreezes)
     Transform* hips = e->transform().FindDeep("Pelvis");
     ASSERT_NE(hips, nullptr);
     EXPECT_GT(hips->position().y, -0.5f) << "it rests on the roof";
+}
+
+// The kill of a thrown enemy is counted in the step it lands, and the win may follow at once: by then it
+// must be a ragdoll already, not a figure that flies on in its running pose and goes limp later.
+TEST(Enemy, AThrownEnemyIsLimpInTheStepItIsCountedDead)
+{
+    PlayWorld w;
+    OneEnemyLevel l(w, {0, 0, 7});
+    w.Seconds(1.0f);
+    Enemy* e = l.enemy.get();
+    struct Seen {
+        bool counted = false, animatorOff = false, rootKinematic = false;
+        int killed = 0, bones = 0, looseBones = 0;
+        Quaternion legToPelvis;
+    } seen;
+    Transform* pelvis = e->transform().FindDeep("Pelvis");
+    Transform* leg = e->transform().FindDeep("LowerLegL");
+    ASSERT_TRUE(pelvis && leg);
+    // Listens after the level, so it sees what the level's count saw.
+    e->OnDie.AddListener([&] {
+        seen.counted = true;
+        seen.killed = l.level->killedEnemies;
+        seen.animatorOff = !e->animator || !e->animator->enabled();
+        seen.rootKinematic = e->body && e->body->isKinematic;
+        for (Rigidbody* rb : e->gameObject().GetComponentsInChildren<Rigidbody>()) {
+            if (rb == e->body.get()) continue;
+            ++seen.bones;
+            if (!rb->isKinematic && rb->detectCollisions) ++seen.looseBones;
+        }
+        seen.legToPelvis = glm::inverse(pelvis->rotation()) * leg->rotation();
+    });
+    w.Press(w.ScreenOf(e->transform().position() + Vector3(0, 1.1f, 0)));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Arrived(); }, 3));
+    w.Seconds(0.6f); // past the grab's grace, so the landing kills
+    w.Release();
+    ASSERT_TRUE(w.RunUntil([&] { return seen.counted; }, 4));
+    EXPECT_EQ(seen.killed, 1);
+    EXPECT_TRUE(seen.animatorOff);
+    EXPECT_TRUE(seen.rootKinematic);
+    EXPECT_GE(seen.bones, 10);
+    EXPECT_EQ(seen.looseBones, seen.bones) << "every bone is a free body in the step of the count";
+    // And it moves like one: the limbs give way within a few steps.
+    float most = 0;
+    for (int i = 0; i < 15; ++i) {
+        w.FixedSteps(1);
+        Quaternion now = glm::inverse(pelvis->rotation()) * leg->rotation();
+        most = std::max(most, glm::degrees(glm::angle(glm::inverse(seen.legToPelvis) * now)));
+    }
+    EXPECT_GT(most, 5.0f) << "the leg swings against the hips";
 }
 
 } // namespace
