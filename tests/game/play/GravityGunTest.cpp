@@ -1,5 +1,6 @@
 // The gun through the real pointer, physics and game core: press, pull, hold, charge, throw and drop.
 #include "PlayWorld.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/platform/Haptics.h"
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"
@@ -61,6 +62,40 @@ TEST(GravityGun, ReleaseBeforeArrivalDropsWithGravityAndNoImpulse)
     Vector3 now = crate->transform().position();
     EXPECT_NEAR(now.z, released.z, 0.6f) << "a dropped object falls, it is not thrown";
     EXPECT_LT(now.y, released.y);
+}
+
+// A tap on a button of the play HUD (the bomb) belongs to the button: the gun neither casts its beam nor
+// grabs what is behind it, and the same press off the button grabs as before.
+TEST(GravityGun, APressOnAScreenButtonCastsNoBeam)
+{
+    PlayWorld w;
+    GameObject* crate = PlaceCrate(w, {0, 0.4f, 9});
+    Vector2 at = w.ScreenOf(crate->transform().position());
+    GameObject* uiCam = w.world().CreateObject("UICamera");
+    uiCam->tag = "UICamera";
+    uiCam->transform().SetPosition({1000, 0, -10}); // far from the level
+    auto* camera = uiCam->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 10;
+    Vector3 onScreen = camera->ScreenToWorldPoint({at.x, at.y, 10});
+    GameObject* button = w.world().CreateObject("Button");
+    button->transform().SetPosition({onScreen.x, onScreen.y, 0});
+    button->AddComponent<BoxCollider2D>()->size = {2, 2};
+    w.Frames(1);
+
+    w.Press(at);
+    w.FixedSteps(3);
+    EXPECT_FALSE(w.gun->isAttracting);
+    EXPECT_FALSE(w.gun->target);
+    w.Release();
+    w.FixedSteps(2);
+
+    w.world().Destroy(*button);
+    w.Frames(1);
+    w.Press(at);
+    w.FixedSteps(1);
+    EXPECT_EQ(w.gun->target.get(), crate) << "off the button the same press grabs";
+    w.Release();
 }
 
 TEST(GravityGun, ArrivedObjectIsThrownAlongTheHand)
