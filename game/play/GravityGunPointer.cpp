@@ -155,6 +155,36 @@ void GravityGunPointer::Charge()
     gm->Haptic(HapticPreset::LightImpact);
 }
 
+void GravityGunPointer::MeasureHeld()
+{
+    GameObject* t = target.get();
+    if (!t) return;
+    const float pivotY = t->transform().position().y;
+    for (Renderer* r : t->GetComponentsInChildren<Renderer>()) {
+        if (!r->enabled()) continue;
+        Bounds b = r->bounds();
+        if (b.size().x > 0 || b.size().y > 0) heldTop_ = std::max(heldTop_, b.max().y - pivotY);
+    }
+}
+
+Vector3 GravityGunPointer::HoldPoint() const
+{
+    if (!FloatPoint) return target ? target->transform().position() : transform().position();
+    Vector3 p = FloatPoint->transform().position();
+    if (!cam || heldTop_ <= 0) return p;
+    Vector3 top = p + Vector3(0, heldTop_, 0);
+    Vector3 v = cam->WorldToViewportPoint(top);
+    if (v.z <= 0 || v.y <= kHeldTopViewport) return p;
+    Vector3 limit = cam->ViewportToWorldPoint(Vector3(v.x, kHeldTopViewport, v.z));
+    p.y -= top.y - limit.y;
+    return p;
+}
+
+bool GravityGunPointer::HeldArrived() const
+{
+    return target && FloatPoint && Distance(target->transform().position(), HoldPoint()) < GunThrow::kArrivedDistance;
+}
+
 void GravityGunPointer::PointAt(const Vector3& worldPoint)
 {
     if (!LookAt) return;
@@ -206,8 +236,9 @@ void GravityGunPointer::Attract()
         PointAt(P);
         Vector3 end = P;
         if (target && FloatPoint) {
+            MeasureHeld();
             Transform& tt = target->transform();
-            tt.SetPosition(MoveTowards(tt.position(), FloatPoint->transform().position(), GunThrow::kPullPerStep));
+            tt.SetPosition(MoveTowards(tt.position(), HoldPoint(), GunThrow::kPullPerStep));
             end = tt.position();
         }
         SetBeam(aimStart, end);
@@ -241,8 +272,9 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
     target = t;
     targetBody = t->GetComponent<Rigidbody>();
     targetBody->SetVelocity(Vec3::zero);
-    if (FloatPoint)
-        t->transform().SetPosition(MoveTowards(t->transform().position(), FloatPoint->transform().position(), GunThrow::kPullPerStep));
+    heldTop_ = 0;
+    MeasureHeld();
+    if (FloatPoint) t->transform().SetPosition(MoveTowards(t->transform().position(), HoldPoint(), GunThrow::kPullPerStep));
     targetBody->useGravity = false;
 
     SetPose("Point", true);
@@ -263,7 +295,7 @@ void GravityGunPointer::Throw()
         if (auto* g = target->GetComponent<Grabbable>()) g->OnRelease();
     if (targetBody) {
         targetBody->useGravity = true;
-        if (FloatPoint && Distance(target->transform().position(), FloatPoint->transform().position()) < GunThrow::kArrivedDistance) {
+        if (HeldArrived()) {
             Vector3 d = -FloatPoint->transform().forward();
             if (fullyCharged) {
                 auto* kill = targetBody->gameObject().AddComponent<KillInstantly>();

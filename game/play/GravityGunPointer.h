@@ -58,6 +58,14 @@ public:
     void SetCanShoot(bool on) override { canShoot = on; }
     void showUpgradeAbilityFX();
 
+    // Where the held object is carried: the float point, lowered for a tall object (an enemy with its
+    // arms up) so that its top stays under the HUD and inside the picture.
+    Vector3 HoldPoint() const;
+    // The held object has reached its hold point (only then is it thrown).
+    bool HeldArrived() const;
+    // The highest share of the screen's height a held object's top may reach.
+    static constexpr float kHeldTopViewport = 0.84f;
+
 private:
     void Charge();
     void Grab(GameObject& hit, Vector2 pointer, bool pressStep);
@@ -66,6 +74,9 @@ private:
     void ShowBeam(bool on);
     void ShowEndTarget(bool on);
     void SetPose(const char* name, bool on);
+    void MeasureHeld();
+
+    float heldTop_ = 0; // the held object's highest point above its pivot seen while holding it
 };
 
 } // namespace gh::game

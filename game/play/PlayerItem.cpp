@@ -1,7 +1,11 @@
 #include "game/play/PlayerItem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/reflect/Templates.h"
+#include "game/core/GameManager.h"
+#include "game/play/Grabbable.h"
 #include "game/services/GameServices.h"
 
 namespace gh::game {
@@ -22,5 +26,33 @@ void PlayerItem::Upgrade()
 }
 
 void PlayerItem::Save() { world().Sub<PlayerPrefs>().SetInt(id, level); }
+
+PlayerItem* PlayerItem::CoreRecord() const
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return nullptr;
+    for (const Ref<PlayerItem>& r : gm->playerItems)
+        if (r && r.get() != this && r->id == id) return r.get();
+    return nullptr;
+}
+
+void PlayerItem::JoinCore()
+{
+    PlayerItem* record = CoreRecord();
+    if (!record) return;
+    level = record->level;
+    GameManager::Instance->OnPlayerItemChange.AddListener(this, [this] { ReplaceByRecord(); });
+}
+
+void PlayerItem::ReplaceByRecord()
+{
+    PlayerItem* record = CoreRecord();
+    if (!record || record->level == level) return;
+    // One in the hand stays as it is; the next level holds the upgraded one.
+    if (auto* g = gameObject().GetComponent<Grabbable>(); g && g->isGrabbed) return;
+    Transform& t = transform();
+    if (GameObject* copy = Instantiate(record->gameObject(), t.position(), t.rotation(), t.parent())) copy->name = gameObject().name;
+    world().Destroy(gameObject());
+}
 
 } // namespace gh::game

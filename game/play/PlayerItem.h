@@ -15,8 +15,18 @@ public:
     virtual int32_t getPrice() const { return startPrice + 50 * level; }
     virtual void Upgrade();
 
+    // A copy placed in a level takes the level of the game core's record of the same id (the level
+    // templates were copied before the store was read), and gives way to a fresh copy of the record
+    // when the record is upgraded (the item panel's change event).
+    void JoinCore();
+    // The game core's record of this item, if this is not it.
+    PlayerItem* CoreRecord() const;
+
 protected:
     virtual void Save();
+
+private:
+    void ReplaceByRecord();
 };
 
 } // namespace gh::game

@@ -43,6 +43,7 @@ void LightFuseWhenHeld(const Grabbable* grabbable, GameObject* fuse)
 
 void PlayerItemBomb::Start()
 {
+    JoinCore();
     grabbable = gameObject().GetComponent<Grabbable>();
     explosive = gameObject().GetComponent<Explosive>();
     float s = ScaleFor(level);
@@ -67,6 +68,7 @@ void PlayerItemBomb::Update() { LightFuseWhenHeld(grabbable.get(), FuseParticles
 
 void PlayerItemBuzzSaw::Start()
 {
+    JoinCore();
     grabbable = gameObject().GetComponent<Grabbable>();
     rigidBody = gameObject().GetComponent<Rigidbody>();
     float s = float(level) * 0.1f + 1;

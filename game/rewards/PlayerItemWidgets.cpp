@@ -90,6 +90,12 @@ void PlayerItemsUI::UpdatePanel()
     GameManager* gm = GameManager::Instance.get();
     if (!item || !gm) return;
     int32_t price = item->getPrice();
+    // The icon and name of the item on offer: the panel's children named "Look_" and an item id.
+    Transform& t = transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& c = t.GetChild(i)->gameObject();
+        if (c.name.rfind("Look_", 0) == 0 && c.activeSelf() != (c.name == "Look_" + item->id)) c.SetActive(c.name == "Look_" + item->id);
+    }
     if (levelText) levelText->text = "LVL" + std::to_string(item->level);
     if (priceText) priceText->text = std::to_string(price);
     if (item->level == 0) {

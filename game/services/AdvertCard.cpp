@@ -2,6 +2,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/shapes/ShapeDisc.h"
@@ -229,11 +230,32 @@ AdvertBanner* AdvertBanner::Show(World& world, std::function<std::string(const s
     r->gradientEnd = Vector2(6, 0);
     r->gradientStartColor = Rgb(38, 92, 214);
     r->gradientEndColor = Rgb(150, 110, 255);
-    Text(Child(world, "Label", strip->transform(), Vector3(-4.3f, 0, 0)), text ? text("ad_label") : "ad_label", 0.32f,
-         Color(1, 1, 1, 0.75f), {2.2f, 0.6f}, 901);
-    Text(Child(world, "Promo", strip->transform(), Vector3(0.8f, 0, 0)), text ? text("basket_challenge") : "basket_challenge",
-         0.5f, Color(1), {7.5f, 0.9f}, 901);
+    banner->label_ = Text(Child(world, "Label", strip->transform(), Vector3(-4.3f, 0, 0)), text ? text("ad_label") : "ad_label", 0.32f,
+                          Color(1, 1, 1, 0.75f), {2.2f, 0.6f}, 901);
+    banner->label_->alignment = TextAlignment::Left;
+    banner->promo_ = Text(Child(world, "Promo", strip->transform(), Vector3(0.8f, 0, 0)),
+                          text ? text("basket_challenge") : "basket_challenge", 0.5f, Color(1), {7.5f, 0.9f}, 901);
+    banner->Update();
     return banner;
+}
+
+void AdvertBanner::Update()
+{
+    const Screen& screen = world().Sub<Screen>();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    const float halfWidth = kViewHalfHeight * float(screen.width) / float(screen.height);
+    const float margin = 0.3f, gap = 0.25f;
+    if (TextRenderer* l = label_.get()) {
+        l->transform().SetLocalPosition({-halfWidth + margin + l->boxSize.x * 0.5f, 0, 0});
+        if (TextRenderer* p = promo_.get()) {
+            // The promotion is centred on the strip unless the label would be in its way.
+            float left = -halfWidth + margin + l->boxSize.x + gap, right = halfWidth - margin;
+            float width = std::min(7.5f, std::max(1.0f, right - left));
+            float x = std::max(left + width * 0.5f, std::min(0.0f, right - width * 0.5f));
+            p->boxSize = {width, p->boxSize.y};
+            p->transform().SetLocalPosition({x, 0, 0});
+        }
+    }
 }
 
 } // namespace gh::game

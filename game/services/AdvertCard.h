@@ -66,6 +66,12 @@ private:
 class AdvertBanner : public Component {
 public:
     static AdvertBanner* Show(World& world, std::function<std::string(const std::string&)> text);
+    // Keeps the label at the strip's left end and the promotion in the room beside it on any screen
+    // shape (the overlay camera sees a fixed height, so the width changes with the aspect).
+    void Update() override;
+
+private:
+    Ref<TextRenderer> label_, promo_;
 };
 
 } // namespace gh::game

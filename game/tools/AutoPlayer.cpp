@@ -61,9 +61,7 @@ void AutoPlayer::EndFrame(World&)
     if (reportLevels) Report();
     if (shotsDir.empty()) return;
     GravityGunPointer* gun = world_.FindObjectOfType<GravityGunPointer>();
-    if (!grabShot_ && gun && gun->target && gun->FloatPoint
-        && Distance(gun->target->transform().position(), gun->FloatPoint->transform().position()) < GunThrow::kArrivedDistance
-        && gun->target->GetComponent<Enemy>()) {
+    if (!grabShot_ && gun && gun->HeldArrived() && gun->target->GetComponent<Enemy>()) {
         grabShot_ = true;
         Shot("grab");
     }

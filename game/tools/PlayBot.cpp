@@ -362,7 +362,7 @@ void PlayBot::Play()
     GameObject* held = gun->target.get();
     Rigidbody* body = gun->targetBody.get();
     auto arrived = [&] {
-        return held && gun->FloatPoint && Distance(held->transform().position(), gun->FloatPoint->transform().position()) < GunThrow::kArrivedDistance;
+        return held && gun->HeldArrived();
     };
     switch (phase_) {
     case Phase::Idle: {

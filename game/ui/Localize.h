@@ -11,7 +11,14 @@ public:
     std::string text;
     bool upperCase = true;
 
+    // A screen shown in the middle of a frame is drawn before its components' Start: its texts are
+    // fixed as soon as it becomes active, so no frame shows the raw ids.
+    void OnEnable() override;
     void Start() override;
+
+private:
+    void Apply();
+    bool applied_ = false;
 };
 
 } // namespace gh::game

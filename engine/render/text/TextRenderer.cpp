@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/PixelScale.h"
 #include "engine/render/text/TextSystem.h"
+#include <algorithm>
 #include <cmath>
 
 namespace gh {
@@ -117,15 +118,75 @@ void TextRenderer::BuildMesh(int pixelSize, int outlinePixels)
             mesh_.push_back(std::move(items[p]));
         }
     };
+    // The shadow and the outline are one coverage picture of the whole text, each glyph's band merged
+    // with its fill by the larger value. Drawn glyph by glyph, neighbouring letters' bands overlap and a
+    // translucent colour blends twice there: darker seams between the letters of every outlined title.
+    std::shared_ptr<Image> merged;
+    Vector2 mergedMin(0), mergedMax(0);
+    auto merge = [&]() -> bool {
+        if (merged) return true;
+        struct Piece {
+            const AtlasGlyph* ag;
+            int x, y; // top-left in the merged picture's pixels, y down
+            float alpha;
+        };
+        std::vector<Piece> pieces;
+        long minX = 0, maxX = 0, minY = 0, maxY = 0; // pixels, y up
+        bool any = false;
+        auto add = [&](const LaidGlyph& g, int outline) {
+            const AtlasGlyph& ag = atlas.Get(*fonts, g.face, g.glyph, pixelSize, outline);
+            if (ag.page < 0) return;
+            long left = std::lround(g.origin.x / inv + ag.left), top = std::lround(g.origin.y / inv + ag.top);
+            if (!any) {
+                minX = maxX = left;
+                minY = maxY = top;
+                any = true;
+            }
+            minX = std::min(minX, left), maxX = std::max(maxX, left + long(ag.w));
+            maxY = std::max(maxY, top), minY = std::min(minY, top - long(ag.h));
+            pieces.push_back({&ag, int(left), int(top), g.color.a});
+        };
+        for (const LaidGlyph& g : lay.glyphs) {
+            add(g, 0); // the fill keeps the band solid inside thick strokes
+            if (outlinePixels > 0) add(g, outlinePixels);
+        }
+        const long w = maxX - minX, h = maxY - minY;
+        // A very large block (a long outlined paragraph) keeps the per-glyph quads.
+        if (!any || w <= 0 || h <= 0 || w * h > 4L * 1024 * 1024) return false;
+        merged = std::make_shared<Image>();
+        merged->width = int(w);
+        merged->height = int(h);
+        merged->channels = 1;
+        merged->pixels.assign(size_t(w) * size_t(h), 0);
+        for (const Piece& pc : pieces) {
+            const Image& src = *atlas.pages()[size_t(pc.ag->page)];
+            const int ox = int(pc.x - minX), oy = int(maxY - pc.y);
+            for (int row = 0; row < pc.ag->h; ++row) {
+                const uint8_t* in = src.pixels.data() + size_t(pc.ag->y + row) * size_t(src.width) + size_t(pc.ag->x);
+                uint8_t* out = merged->pixels.data() + size_t(oy + row) * size_t(w) + size_t(ox);
+                for (int col = 0; col < pc.ag->w; ++col) {
+                    uint8_t v = pc.alpha >= 1.0f ? in[col] : uint8_t(std::lround(float(in[col]) * std::clamp(pc.alpha, 0.0f, 1.0f)));
+                    out[col] = std::max(out[col], v);
+                }
+            }
+        }
+        mergedMin = Vector2(float(minX), float(minY)) * inv;
+        mergedMax = Vector2(float(maxX), float(maxY)) * inv;
+        return true;
+    };
+    auto mergedPass = [&](Vector2 offset, const Color& tint) {
+        if (!merge()) {
+            pass(outlinePixels, offset, &tint);
+            return;
+        }
+        DrawItem item;
+        AddQuad(item, mergedMin + offset, mergedMax + offset, Vector2(0, 0), Vector2(1, 1), tint);
+        item.texture = merged;
+        mesh_.push_back(std::move(item));
+    };
     // Back to front: shadow, outline, fill.
-    if (shadowOffset != Vector2(0, 0) && shadowColor.a > 0) {
-        Color sc = shadowColor;
-        pass(outlinePixels, shadowOffset * em, &sc);
-    }
-    if (outlinePixels > 0 && outlineColor.a > 0) {
-        Color oc = outlineColor;
-        pass(outlinePixels, Vector2(0, 0), &oc);
-    }
+    if (shadowOffset != Vector2(0, 0) && shadowColor.a > 0) mergedPass(shadowOffset * em, shadowColor);
+    if (outlinePixels > 0 && outlineColor.a > 0) mergedPass(Vector2(0, 0), outlineColor);
     pass(0, Vector2(0, 0), nullptr);
 }
 

@@ -2,7 +2,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "game/core/GameManager.h"
+#include "game/screens/level/MainScene.h"
 
 namespace gh::game {
 
@@ -12,10 +14,16 @@ GH_REFLECT(GameCoreCall)
     t.Method("Call", &GameCoreCall::Call);
 }
 
-namespace {
-const std::function<void(Object&, const Json&)>* Operation(const std::string& name)
+GH_REFLECT(LevelSceneCall)
 {
-    const TypeInfo* info = TypeRegistry::Find(typeid(GameManager));
+    t.Field("call", &LevelSceneCall::call);
+    t.Method("Call", &LevelSceneCall::Call);
+}
+
+namespace {
+const std::function<void(Object&, const Json&)>* Operation(const std::string& name, const std::type_info& type = typeid(GameManager))
+{
+    const TypeInfo* info = TypeRegistry::Find(type);
     return info ? info->FindMethod(name) : nullptr;
 }
 } // namespace
@@ -32,6 +40,19 @@ void GameCoreCall::Call()
     const auto* op = Operation(call);
     if (!gm || !op) return;
     (*op)(*gm, Json());
+}
+
+void LevelSceneCall::Start()
+{
+    if (!Operation(call, typeid(MainScene))) Log::Error("\"" + gameObject().name + "\": the MainScene has no operation \"" + call + "\"");
+}
+
+void LevelSceneCall::Call()
+{
+    MainScene* scene = world().FindObjectOfType<MainScene>();
+    const auto* op = Operation(call, typeid(MainScene));
+    if (!scene || !op) return;
+    (*op)(*scene, Json());
 }
 
 } // namespace gh::game

@@ -15,4 +15,14 @@ public:
     void Call();
 };
 
+// The same for an operation of the level scene's controller (the play HUD's bomb button): the
+// controller belongs to the scene, the screens are a template placed under it.
+class LevelSceneCall : public Component {
+public:
+    std::string call;
+
+    void Start() override;
+    void Call();
+};
+
 } // namespace gh::game

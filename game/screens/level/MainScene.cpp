@@ -1,4 +1,5 @@
 #include "game/screens/level/MainScene.h"
+#include "game/play/PlayerItem.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Layers.h"
@@ -107,6 +108,9 @@ void MainScene::Start()
                 Vector3 p = copy->transform().position();
                 copy->transform().SetPosition(Vector3(0, p.y, p.z));
                 gm->level = copy;
+                // A level that holds one of the player's items makes it the one the item panel offers.
+                for (PlayerItem* item : copy->gameObject().GetComponentsInChildren<PlayerItem>(true))
+                    if (PlayerItem* record = item->CoreRecord()) gm->playerItem = record;
             }
         } else if (!gm->level) {
             Log::Error("MainScene: no level to play at level index " + std::to_string(gm->levelIndex));

@@ -9,6 +9,7 @@
 #include "game/core/StartupSdks.h"
 #include "game/services/GameServices.h"
 #include "game/services/PlatformSdks.h"
+#include "game/ui/LayoutCheck.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include <filesystem>
@@ -333,6 +334,36 @@ TEST(Startup, FromTheSplashTheRealServicesReachMain)
         }
         EXPECT_EQ(w.connects(), 1);
         ASSERT_NE(GameManager::Instance.get(), nullptr);
+    }
+}
+
+// The splash hands over to the loading screen: the emblem and the game's name stay where they were,
+// the same size, and only the loading bar and its text appear.
+TEST(Startup, TheEmblemAndTitleStayPutFromTheSplashToTheLoadingScreen)
+{
+    struct Seen {
+        Vector3 emblemAt{0}, emblemScale{0};
+        UiRect title;
+    };
+    auto look = [](const char* scene, Seen& out) {
+        World w;
+        ASSERT_TRUE(w.LoadSceneNow(scene)) << scene;
+        w.RunFrames(1);
+        GameObject* emblem = w.Find("Emblem");
+        GameObject* title = w.Find("Title");
+        ASSERT_TRUE(emblem && title) << scene;
+        out.emblemAt = emblem->transform().position();
+        out.emblemScale = emblem->transform().lossyScale();
+        ASSERT_TRUE(TextInkRect(*title, out.title)) << scene;
+    };
+    Seen splash, loading;
+    look("Preloader", splash);
+    look("Loader", loading);
+    EXPECT_NEAR(Distance(splash.emblemAt, loading.emblemAt), 0, 1e-3f);
+    EXPECT_NEAR(Distance(splash.emblemScale, loading.emblemScale), 0, 1e-3f);
+    for (auto [a, b] : {std::pair{splash.title.min, loading.title.min}, std::pair{splash.title.max, loading.title.max}}) {
+        EXPECT_NEAR(a.x, b.x, 0.02f);
+        EXPECT_NEAR(a.y, b.y, 0.02f);
     }
 }
 

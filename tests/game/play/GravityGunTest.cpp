@@ -3,6 +3,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"
+#include "engine/render/MeshRenderer.h"
 #include <gtest/gtest.h>
 
 namespace gh::game::test {
@@ -85,6 +86,43 @@ struct ChargeCase {
     float holdSeconds;
     bool charged;
 };
+
+// A held enemy (arms up, the tallest kind) hangs under the HUD's bar and stays inside the picture on
+// every screen shape, and is still thrown once it has arrived.
+TEST(GravityGun, AHeldEnemyStaysUnderTheHudOnEveryScreenShape)
+{
+    struct Shape {
+        const char* name;
+        int width, height;
+    };
+    for (Shape s : {Shape{"9:16", 720, 1280}, Shape{"9:19.5", 1080, 2340}, Shape{"3:4", 960, 1280}}) {
+        SCOPED_TRACE(s.name);
+        PlayWorld w;
+        w.world().Sub<Screen>().SetSize(s.width, s.height);
+        Enemy* e = w.PlaceEnemy({0, 0.2f, 7}, "enemy_brute");
+        ASSERT_NE(e, nullptr);
+        w.Frames(3);
+        w.Press(w.ScreenOf(e->transform().position() + Vector3(0, 1.0f, 0)));
+        ASSERT_TRUE(w.RunUntil([&] { return w.Arrived(); }, 4));
+        w.Seconds(1.0f); // the held pose has settled
+        ASSERT_TRUE(w.gun->target);
+        float top = -1e9f;
+        Vector3 at(0);
+        for (Renderer* r : e->gameObject().GetComponentsInChildren<Renderer>())
+            if (r->bounds().max().y > top) {
+                top = r->bounds().max().y;
+                at = r->bounds().center;
+            }
+        Vector3 v = w.cam->WorldToViewportPoint(Vector3(at.x, top, at.z));
+        EXPECT_LE(v.y, GravityGunPointer::kHeldTopViewport + 0.02f) << "the held enemy reaches into the HUD";
+        EXPECT_TRUE(w.Arrived());
+        Rigidbody* body = w.gun->targetBody.get();
+        ASSERT_NE(body, nullptr);
+        w.Release();
+        w.FixedSteps(2);
+        EXPECT_GT(Magnitude(body->velocity()), 3.0f) << "an arrived enemy is thrown";
+    }
+}
 
 TEST(GravityGun, ChargeTimingsFollowTheAbilityLevels)
 {

@@ -102,7 +102,7 @@ public:
     }
     bool Arrived() const
     {
-        return gun->target && Distance(gun->target->transform().position(), gun->FloatPoint->transform().position()) < 0.75f;
+        return gun->HeldArrived();
     }
 };
 

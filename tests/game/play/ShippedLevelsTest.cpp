@@ -10,6 +10,10 @@
 #include "game/play/Explosion.h"
 #include "game/play/LevelGroup.h"
 #include "game/play/EnemyVariants.h"
+#include "game/play/LevelCoin.h"
+#include "game/play/LevelKey.h"
+#include "engine/render/MeshRenderer.h"
+#include <set>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -102,6 +106,61 @@ TEST(ShippedContent, EveryLevelOfBothGroupsLoadsAndCanBeWon)
                 ASSERT_TRUE(s->enemyPrefab) << s->gameObject().name << " has no enemy to spawn";
                 Vector3 at = s->transform().position() + Vector3(0, 1.1f, 0);
                 EXPECT_TRUE(Walks(*s->enemyPrefab) || InSight(world, eye, at, nullptr)) << s->gameObject().name;
+            }
+            world.Destroy(level->gameObject());
+            w.Frames(1);
+        }
+    }
+}
+
+// The screen rectangle (pixels) the renderers under `o` take in the main camera's picture.
+bool ScreenRect(const Camera& cam, GameObject& o, Vector2& lo, Vector2& hi)
+{
+    bool any = false;
+    for (Renderer* r : o.GetComponentsInChildren<Renderer>()) {
+        Bounds b = r->bounds();
+        for (int c = 0; c < 8; ++c) {
+            Vector3 corner(c & 1 ? b.max().x : b.min().x, c & 2 ? b.max().y : b.min().y, c & 4 ? b.max().z : b.min().z);
+            Vector3 s = cam.WorldToScreenPoint(corner);
+            if (s.z <= 0) continue;
+            Vector2 p(s.x, s.y);
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Coins and keys read as pickups floating in the open: in the picture at the start of a level none of
+// them covers an enemy (the player has to see whom to grab).
+TEST(ShippedContent, NoCoinOrKeyCoversAnEnemyAtTheStart)
+{
+    PlayWorld w(false);
+    World& world = w.world();
+    const Camera& cam = *Camera::main(world);
+    std::set<const Level*> seen;
+    for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
+        auto* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
+        ASSERT_NE(g, nullptr) << group;
+        for (const Ref<Level>& tmpl : g->levels) {
+            if (!tmpl || !seen.insert(tmpl.get()).second) continue;
+            Level* level = Instantiate(*tmpl);
+            ASSERT_NE(level, nullptr);
+            std::vector<GameObject*> pickups;
+            for (LevelCoin* c : level->gameObject().GetComponentsInChildren<LevelCoin>(true)) pickups.push_back(&c->gameObject());
+            for (LevelKey* k : level->gameObject().GetComponentsInChildren<LevelKey>(true)) pickups.push_back(&k->gameObject());
+            for (GameObject* p : pickups) {
+                Vector2 plo, phi;
+                if (!ScreenRect(cam, *p, plo, phi)) continue;
+                const float area = (phi.x - plo.x) * (phi.y - plo.y);
+                for (Enemy* e : level->gameObject().GetComponentsInChildren<Enemy>(true)) {
+                    Vector2 elo, ehi;
+                    if (!ScreenRect(cam, e->gameObject(), elo, ehi)) continue;
+                    Vector2 olo = glm::max(plo, elo), ohi = glm::min(phi, ehi);
+                    float overlap = std::max(0.0f, ohi.x - olo.x) * std::max(0.0f, ohi.y - olo.y);
+                    EXPECT_LT(overlap, 0.2f * area) << tmpl->LevelName << ": " << p->name << " covers " << e->gameObject().name;
+                }
             }
             world.Destroy(level->gameObject());
             w.Frames(1);

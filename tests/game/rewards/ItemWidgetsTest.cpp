@@ -3,6 +3,8 @@
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/play/PlayerItem.h"
+#include "game/play/PlayerItemKinds.h"
+#include "engine/reflect/Templates.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/ui/SimpleButton.h"
 #include "tests/game/rewards/RewardsWorld.h"
@@ -140,6 +142,39 @@ TEST(SmallBombButtonUI, PaysWithCoinsWhenItCanElseOffersAVideo)
         EXPECT_EQ(ui->RVbutton->activeSelf(), c.videoFace) << c.levelIndex << "/" << c.coins;
         EXPECT_EQ(ui->minLevelText->activeSelf(), c.waiting);
     }
+}
+
+// The item records the game core keeps are the shipped item templates; a copy placed in a level (the
+// level templates were copied before the store was read) takes the stored level, and an upgrade from
+// the item panel swaps it for a copy of the new level.
+TEST(PlayerItems, ALevelsItemTakesItsStoredLevelAndIsSwappedWhenUpgraded)
+{
+    RewardsWorld r(8);
+    GameObject* tmpl = r.w.world->Sub<TemplateLibrary>().Get("templates/weapons/bomb_item");
+    ASSERT_NE(tmpl, nullptr);
+    auto* record = tmpl->GetComponent<PlayerItemBomb>();
+    ASSERT_NE(record, nullptr);
+    record->level = 0; // the placed copy is made from this state, as the level templates are
+    GameObject* placed = Instantiate(*tmpl, Vector3(0, 0.7f, 1.5f), kIdentityRotation, nullptr);
+    placed->SetActive(false);
+    record->level = 4; // then the store is read
+    r.gm->playerItems.push_back(Ref<PlayerItem>(record));
+    placed->SetActive(true);
+    r.w.Frames(2);
+    EXPECT_EQ(placed->GetComponent<PlayerItemBomb>()->level, 4);
+    EXPECT_NEAR(placed->transform().localScale().x, PlayerItemBomb::ScaleFor(4), 1e-5f);
+
+    r.gm->coins = 5000;
+    record->Upgrade();
+    r.gm->OnPlayerItemChange.Invoke();
+    r.w.Frames(2);
+    std::vector<PlayerItemBomb*> bombs = r.w.world->FindObjectsOfType<PlayerItemBomb>();
+    ASSERT_EQ(bombs.size(), 1u) << "the old copy gives way to the new one";
+    EXPECT_NE(&bombs[0]->gameObject(), placed);
+    EXPECT_EQ(bombs[0]->level, 5);
+    EXPECT_NEAR(bombs[0]->transform().localScale().x, PlayerItemBomb::ScaleFor(5), 1e-5f);
+    EXPECT_NEAR(bombs[0]->transform().position().z, 1.5f, 1e-4f);
+    record->level = 0;
 }
 
 } // namespace

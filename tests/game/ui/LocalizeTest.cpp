@@ -50,6 +50,26 @@ TEST_F(LocalizeFixture, GameCoreLoadsTheTableAndLabelsTakeTheirTexts)
     EXPECT_EQ(plain->text, "Nein, danke");
 }
 
+// A screen switched on during a frame is drawn in that frame, before its components start: its
+// texts must already read in the player's language, never as their ids.
+TEST_F(LocalizeFixture, AScreenShownMidFrameIsDrawnWithItsTexts)
+{
+    test::CoreWorld core;
+    core.CreateCore([](GameManager& g) { g.localeJson = "text/locale.json"; });
+    GameObject* screen = core.world->CreateObject("WinScreen");
+    screen->SetActive(false);
+    GameObject* o = core.world->CreateObject("Title", &screen->transform());
+    auto* label = o->AddComponent<TextRenderer>();
+    label->text = "level_complete";
+    o->AddComponent<Localize>()->text = "{level_complete}";
+    core.world->RunFrames(1);
+    EXPECT_EQ(label->text, "level_complete") << "nothing happens while the screen is hidden";
+    screen->SetActive(true);
+    EXPECT_EQ(label->text, "LEVEL GESCHAFFT!");
+    core.world->RunFrames(2);
+    EXPECT_EQ(label->text, "LEVEL GESCHAFFT!");
+}
+
 TEST_F(LocalizeFixture, LaunchLanguageOverridesTheDevice)
 {
     test::CoreWorld core;

@@ -3,6 +3,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/text/TextSystem.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace gh {
 namespace {
@@ -100,7 +101,7 @@ TEST(TextRenderer, OutlineAndShadowDrawBehindTheFill)
         quads += i.vertices.size() / 4;
         order.push_back(i.vertices[0].color);
     }
-    EXPECT_EQ(quads, 3 * fillQuads);
+    EXPECT_EQ(quads, fillQuads + 2); // the shadow and the outline are one picture each
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order.front(), Color(0, 0, 0, 0.5f)); // shadow first
     EXPECT_EQ(order.back(), Color(1, 0.8f, 0, 1));  // fill last
@@ -108,6 +109,62 @@ TEST(TextRenderer, OutlineAndShadowDrawBehindTheFill)
     float outlineW = styled.items[1].vertices[1].position.x - styled.items[1].vertices[0].position.x;
     float fillW = styled.items.back().vertices[1].position.x - styled.items.back().vertices[0].position.x;
     EXPECT_GT(outlineW, fillW);
+}
+
+// Coverage of one quad of `item` at a local point, 0 outside it.
+int CoverageAt(const DrawItem& item, size_t quad, Vector2 at)
+{
+    const DrawVertex& lo = item.vertices[quad * 4];     // bottom-left
+    const DrawVertex& hi = item.vertices[quad * 4 + 2]; // top-right
+    if (at.x < lo.position.x || at.x >= hi.position.x || at.y < lo.position.y || at.y >= hi.position.y) return 0;
+    float fx = (at.x - lo.position.x) / (hi.position.x - lo.position.x), fy = (at.y - lo.position.y) / (hi.position.y - lo.position.y);
+    float u = lo.uv.x + (hi.uv.x - lo.uv.x) * fx, v = lo.uv.y + (hi.uv.y - lo.uv.y) * fy;
+    const Image& img = *item.texture;
+    int x = std::clamp(int(u * float(img.width)), 0, img.width - 1), y = std::clamp(int(v * float(img.height)), 0, img.height - 1);
+    return img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+}
+
+// A translucent outline or shadow laid twice over the same spot blends twice and shows as a darker
+// seam: wherever neighbouring letters' bands meet, only one quad of each pass may carry ink.
+TEST(TextRenderer, NeighbouringLettersOutlinesAreInkedOnce)
+{
+    World world;
+    auto* t = world.CreateObject("title")->AddComponent<TextRenderer>();
+    t->text = "WAVY LEVEL COMPLETE!";
+    t->fontSize = 1.2f;
+    t->bold = true;
+    t->outlineWidth = 0.16f;
+    t->outlineColor = Color(0.08f, 0.09f, 0.17f, 0.85f);
+    t->shadowOffset = {0, -0.06f};
+    t->shadowColor = Color(0, 0, 0, 0.35f);
+    DrawList list;
+    world.Sub<DrawableRegistry>().Collect(list);
+    const TextLayout& l = t->layout();
+    for (Color pass : {t->outlineColor, t->shadowColor}) {
+        std::vector<std::pair<const DrawItem*, size_t>> quads;
+        for (const DrawItem& item : list.items)
+            for (size_t q = 0; q < item.vertices.size() / 4; ++q)
+                if (item.vertices[q * 4].color == pass) quads.push_back({&item, q});
+        ASSERT_FALSE(quads.empty());
+        int doubled = 0;
+        const int n = 400;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n / 8; ++j) {
+                Vector2 at(l.boundsMin.x - 0.3f + (l.boundsMax.x - l.boundsMin.x + 0.6f) * (float(i) + 0.5f) / float(n),
+                           l.boundsMin.y - 0.3f + (l.boundsMax.y - l.boundsMin.y + 0.6f) * (float(j) + 0.5f) / float(n / 8));
+                int inked = 0;
+                for (auto& [item, q] : quads) inked += CoverageAt(*item, q, at) > 24;
+                doubled += inked > 1;
+            }
+        EXPECT_EQ(doubled, 0) << "points inked twice by the pass of alpha " << pass.a;
+    }
+    // The merged outline still surrounds every letter: ink just outside the fill's edge.
+    bool outlineAroundW = false;
+    for (const DrawItem& item : list.items)
+        if (item.vertices[0].color == t->outlineColor)
+            for (float x = l.boundsMin.x - 0.2f; x < l.boundsMin.x + 0.3f && !outlineAroundW; x += 0.01f)
+                outlineAroundW = CoverageAt(item, 0, {x, (l.boundsMin.y + l.boundsMax.y) * 0.5f}) > 128;
+    EXPECT_TRUE(outlineAroundW);
 }
 
 TEST(TextRenderer, RasterSizeFollowsTheSizeOnScreen)

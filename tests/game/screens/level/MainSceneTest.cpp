@@ -8,6 +8,7 @@
 #include "game/play/LevelTheme.h"
 #include "game/screens/level/MainScene.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/ui/SimpleButton.h"
 #include "tests/game/screens/level/ScreensWorld.h"
 #include <gtest/gtest.h>
 
@@ -108,6 +109,30 @@ TEST(MainScene, BombsAreSoldFromTheSixthLevelForRisingPrices)
     EXPECT_TRUE(s.w.analyticsSecond->Has("bomb{with_rv=0,coins=100}"));
     Vector3 second = s.spawn->transform().GetChild(1)->localPosition();
     EXPECT_NEAR(second.y, 2 * 0.33f + 0.2f, 1e-5f);
+}
+
+// The play HUD's bomb button, from the level scene's screens: shown once play starts, its touch
+// reaches the scene's bomb sale, and its faces follow the price.
+TEST(MainScene, ThePlayHudsBombButtonSellsBombs)
+{
+    BombShop s(6, 120);
+    s.PlaceScreens();
+    s.gm->SetState(State::Start);
+    s.w.Frames(2);
+    EXPECT_FALSE(s.Shown("MainUI/PlaySwitch/PlayHUD/BombButton"));
+    s.gm->SetState(State::Playing);
+    s.w.Frames(2);
+    ASSERT_TRUE(s.Shown("MainUI/PlaySwitch/PlayHUD/BombButton"));
+    EXPECT_EQ(s.TextAt("MainUI/PlaySwitch/PlayHUD/BombButton/CoinButton/Price"), "50");
+    auto* button = s.Find("MainUI/PlaySwitch/PlayHUD/BombButton")->GetComponent<SimpleButton>();
+    ASSERT_NE(button, nullptr);
+    button->onMouseDown.Invoke();
+    s.w.Frames(2);
+    EXPECT_EQ(s.bombs(), 1);
+    EXPECT_EQ(s.gm->coins, 70);
+    EXPECT_EQ(s.TextAt("MainUI/PlaySwitch/PlayHUD/BombButton/CoinButton/Price"), "100");
+    EXPECT_FALSE(s.Shown("MainUI/PlaySwitch/PlayHUD/BombButton/Arrow")) << "the hint goes once a bomb is bought";
+    EXPECT_TRUE(s.Shown("MainUI/PlaySwitch/PlayHUD/BombButton/RVButton")) << "70 coins do not pay 100: a video";
 }
 
 TEST(MainScene, ThirtyThreeItemsAtTheSpawnPointAreTheLimit)

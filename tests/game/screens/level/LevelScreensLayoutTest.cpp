@@ -1,0 +1,164 @@
+// The level scene's screens as a player sees them, in three languages and on the three screen shapes
+// the game is laid out for: every text fits its box, stays off the screen's edges, keeps clear of the
+// other texts and of the buttons and pills it does not belong to.
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameManager.h"
+#include "game/play/Level.h"
+#include "game/play/LevelContracts.h"
+#include "game/services/AdvertCard.h"
+#include "game/services/OverlayKit.h"
+#include "game/ui/LayoutCheck.h"
+#include "game/ui/LocaleManager.h"
+#include "tests/game/core/CoreTestWorld.h"
+#include <gtest/gtest.h>
+
+namespace gh::game::test {
+namespace {
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+const Shape kShapes[] = {{"9:16", 720, 1280}, {"9:19.5", 1080, 2340}, {"3:4", 960, 1280}};
+const char* const kLanguages[] = {"EN", "RU", "JA"};
+
+// The level scene's screens from their template over a level order of three-enemy levels, at
+// `levelIndex`, in `lang` on a screen of `shape`.
+struct LevelScene {
+    CoreWorld w;
+    GameManager* gm = nullptr;
+    LevelScene(const Shape& shape, const char* lang, int levelIndex)
+    {
+        w.world->Sub<Screen>().SetSize(shape.width, shape.height);
+        w.world->Sub<LaunchOptions>().lang = lang;
+        gm = w.CreateCore([&](GameManager& g) {
+            g.LevelGroupA = g.LevelGroupB = Group(20);
+            g.localeJson = "text/locale.json";
+            g.showAds = false;
+            g.BaseEnabled = true;
+        });
+        gm->levelIndex = levelIndex;
+        w.Frames(1);
+        w.PlaceLevel(*gm);
+        GameObject* t = w.world->Sub<TemplateLibrary>().Get("templates/ui/MainScreens");
+        if (t) Instantiate(*t);
+        gm->SetState(State::Start);
+        w.Frames(3);
+    }
+    LevelGroup* Group(int count)
+    {
+        auto g = std::make_unique<LevelGroup>();
+        for (int i = 0; i < count; ++i) g->levels.push_back(Ref<Level>(w.AddLevelTemplate("L" + std::to_string(i), 3)));
+        return static_cast<LevelGroup*>(w.world->Sub<AssetLibrary>().Add("levels/layout", std::move(g)));
+    }
+    // Every enemy of the level dies at once, as a streak of kills ending the level.
+    void KillAll()
+    {
+        for (TestEnemy* e : EnemiesOf(*gm->level)) e->Die();
+    }
+    void ExpectClean(const std::string& where)
+    {
+        Camera* ui = Camera::ui(*w.world);
+        ASSERT_NE(ui, nullptr) << where;
+        for (const std::string& p : LayoutProblems(*w.world, *ui)) ADD_FAILURE() << where << ": " << p;
+    }
+};
+
+template <class F>
+void ForEveryShapeAndLanguage(F f)
+{
+    for (const Shape& s : kShapes)
+        for (const char* lang : kLanguages) f(s, lang, std::string(s.name) + " " + lang);
+}
+
+// The start screen with every side button: the shop, the base and the challenge past the level order,
+// and the ability panel.
+TEST(LevelScreensLayout, StartScreenWithEverySideButton)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        LevelScene scene(s, lang, 60);
+        ASSERT_NE(scene.gm, nullptr) << where;
+        ASSERT_EQ(scene.gm->currentState(), State::Start) << where;
+        GameObject* challenge = scene.w.world->Find("ChallengeButton");
+        ASSERT_TRUE(challenge && challenge->activeInHierarchy()) << where;
+        scene.ExpectClean(where + " start");
+    });
+}
+
+// A won level before the ability level, whose last kills make a streak: the streak's text, the title,
+// the ability bar and the coins must not be drawn over each other while the text is up, nor later.
+TEST(LevelScreensLayout, WinScreenWithTheLastKillsStreak)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        LevelScene scene(s, lang, 2);
+        ASSERT_NE(scene.gm, nullptr) << where;
+        scene.gm->SetState(State::Playing);
+        scene.w.Frames(2);
+        scene.ExpectClean(where + " playing");
+        scene.KillAll();
+        scene.w.Frames(2);
+        ASSERT_EQ(scene.gm->currentState(), State::Win) << where;
+        scene.w.Seconds(0.7f); // the streak's text is up, the title has grown in
+        scene.ExpectClean(where + " win, streak shown");
+        scene.w.Seconds(1.5f);
+        scene.ExpectClean(where + " win");
+    });
+}
+
+// The banner strip under every screen: its "Advertisement" label and the promotion beside it.
+TEST(LevelScreensLayout, TheBannersTextsStayOnEveryScreenShape)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        World world;
+        world.Sub<Screen>().SetSize(s.width, s.height);
+        LocaleManager locale;
+        std::string table, error;
+        ASSERT_TRUE(ReadTextFile(TextTablePath(world.contentDir()), table, error)) << error;
+        locale.init(table, "text/locale.json", lang);
+        AdvertBanner::Show(world, [&](const std::string& id) { return locale.getText(id, false); });
+        world.RunFrames(1);
+        GameObject* cam = world.Find("AdvertBanner/OverlayCamera");
+        ASSERT_NE(cam, nullptr);
+        LayoutCheckOptions o;
+        o.layer = overlay::Layer();
+        for (const std::string& p : LayoutProblems(world, *cam->GetComponent<Camera>(), o)) ADD_FAILURE() << where << ": " << p;
+    });
+}
+
+// The other screens a level ends on: the win past the ability level (the title moves up, the hand
+// widgets take the middle), the ability offer that takes over the win of the ability level, and the
+// fail screen.
+TEST(LevelScreensLayout, LaterWinsTheAbilityOfferAndTheFailScreen)
+{
+    enum class End { Win, Fail };
+    struct Case {
+        const char* name;
+        int levelIndex; // before the win; -1: the one before the ability level
+        End end;
+        float seconds;
+    };
+    const Case cases[] = {{"later win", 8, End::Win, 2.0f}, {"ability offer", -1, End::Win, 3.0f}, {"fail", 4, End::Fail, 2.5f}};
+    for (const Case& c : cases)
+        ForEveryShapeAndLanguage([&](const Shape& s, const char* lang, const std::string& where) {
+            int index = c.levelIndex;
+            if (index < 0) {
+                LevelScene probe(s, lang, 0);
+                ASSERT_NE(probe.gm, nullptr);
+                index = probe.gm->abilityMinLevel - 1;
+            }
+            LevelScene scene(s, lang, index);
+            ASSERT_NE(scene.gm, nullptr) << where;
+            scene.gm->SetState(State::Playing);
+            scene.w.Frames(2);
+            if (c.end == End::Win) scene.KillAll();
+            else scene.w.PlacePlayer(*scene.gm)->isDead = true;
+            scene.w.Seconds(c.seconds);
+            ASSERT_EQ(scene.gm->currentState(), c.end == End::Win ? State::Win : State::Fail) << where;
+            scene.ExpectClean(where + " " + c.name);
+        });
+}
+
+} // namespace
+} // namespace gh::game::test
