@@ -1,8 +1,11 @@
 // Two levels played for 30 s of game time each by the playing bot, headless: 20 enemies on a long
 // roof, and a busy one with a helicopter, two enemy doors, explosive barrels, a breakable crate stack
-// and water below. Prints for each game seconds per wall second, the CPU time of one fixed step split
-// into physics and everything else (game code and engine bookkeeping), and `overhead: X` = whole step /
-// physics.
+// and water below. Each is played three times; the median run's figures are printed: game seconds per
+// second of this thread's CPU time (one core) and per wall second (beside the load average: on a shared
+// machine the wall clock also counts other programs' turns), the CPU time of one fixed step split into
+// Bullet's own simulation, our physics layer around it (transforms in and out, joints, contacts and
+// their callbacks) and everything else (game code and engine bookkeeping), and `overhead: X` = whole
+// step / Bullet's simulation alone. The playing bot's time is the bench's and is left out.
 #include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
@@ -14,23 +17,33 @@
 #include "game/play/Level.h"
 #include "game/tools/PlayBot.h"
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 using namespace gh;
 using namespace gh::game;
 
+// This thread's CPU time: what one core spent, whatever else the machine runs.
 double CpuSeconds()
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Two probes around the physics step: one just before it, one just after.
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// Two probes around the physics subsystem's step: one just before it, one just after.
 struct PhysicsClock {
     double total = 0;
     double started = 0;
@@ -115,10 +128,14 @@ GameObject* BuildBusyLevel(World& world)
 }
 
 struct Figures {
-    double speed = 0, overhead = 0;
+    double cpuSpeed = 0, wallSpeed = 0, wallSpeedWithBot = 0, overhead = 0;
+    double stepMs = 0, simulationMs = 0, layerMs = 0;
+    int64_t steps = 0;
+    int frames = 0, throws = 0, presses = 0, killed = 0, total = 0;
+    State state = State::Start;
 };
 
-Figures RunScenario(const char* label, GameObject* (*build)(World&))
+Figures PlayScenario(GameObject* (*build)(World&))
 {
     std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-levelplay").string();
     std::filesystem::create_directories(dataDir);
@@ -127,7 +144,8 @@ Figures RunScenario(const char* label, GameObject* (*build)(World&))
     World world(options);
 
     PhysicsClock clock;
-    world.Sub<PhysicsWorld>();
+    PhysicsWorld& physics = world.Sub<PhysicsWorld>();
+    physics.measureSimulation = true;
     world.AddSubsystem<ProbeBefore>(clock, true, -101);
     world.AddSubsystem<ProbeAfter>(clock, false, -99);
 
@@ -160,20 +178,41 @@ Figures RunScenario(const char* label, GameObject* (*build)(World&))
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - wallStart;
 
     const double steps = double(std::max<int64_t>(clock.steps, 1));
-    const double stepMs = cpu / steps * 1000.0;
-    const double physicsMs = clock.total / steps * 1000.0;
     Figures f;
-    // The playing bot's own time is the bench's: it is left out of the game's speed.
-    f.speed = double(gameSeconds) / std::max(1e-9, wall - scriptCpu);
-    f.overhead = physicsMs > 0 ? stepMs / physicsMs : 0.0;
-    std::printf("levelplay: %s, %.0f s of game time, %d frames, %lld fixed steps\n", label, double(gameSeconds), frames,
-                static_cast<long long>(clock.steps));
-    std::printf("throws: %d, presses: %d, enemies killed: %d of %d, state: %s\n", thrower.throws, thrower.presses,
-                gm->level ? gm->level->killedEnemies : -1, gm->level ? gm->level->totalEnemies : -1, EnumToString(gm->currentState()));
-    std::printf("game seconds per wall second: %.1f (%.1f with the playing bot)\n", f.speed, double(gameSeconds) / wall);
-    std::printf("cpu per fixed step: %.3f ms (physics %.3f ms, game and engine %.3f ms)\n", stepMs, physicsMs, stepMs - physicsMs);
-    std::printf("overhead: %.2f\n\n", f.overhead);
+    f.steps = clock.steps;
+    f.frames = frames;
+    f.stepMs = cpu / steps * 1000.0;
+    f.simulationMs = physics.simulationCpuSeconds() / steps * 1000.0;
+    f.layerMs = clock.total / steps * 1000.0 - f.simulationMs;
+    f.cpuSpeed = double(gameSeconds) / std::max(1e-9, cpu);
+    f.wallSpeed = double(gameSeconds) / std::max(1e-9, wall - scriptCpu);
+    f.wallSpeedWithBot = double(gameSeconds) / std::max(1e-9, wall);
+    f.overhead = f.simulationMs > 0 ? f.stepMs / f.simulationMs : 0.0;
+    f.throws = thrower.throws;
+    f.presses = thrower.presses;
+    f.killed = gm->level ? gm->level->killedEnemies : -1;
+    f.total = gm->level ? gm->level->totalEnemies : -1;
+    f.state = gm->currentState();
     return f;
+}
+
+void RunScenario(const char* label, GameObject* (*build)(World&))
+{
+    const double loadBefore = LoadAverage();
+    std::vector<Figures> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(PlayScenario(build));
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.overhead < b.overhead; });
+    const Figures& f = runs[1];
+    std::printf("levelplay: %s, 30 s of game time, %d frames, %lld fixed steps (median of 3 runs)\n", label, f.frames,
+                static_cast<long long>(f.steps));
+    std::printf("throws: %d, presses: %d, enemies killed: %d of %d, state: %s\n", f.throws, f.presses, f.killed, f.total,
+                EnumToString(f.state));
+    std::printf("game seconds per CPU second (one core): %.0f\n", f.cpuSpeed);
+    std::printf("game seconds per wall second: %.0f (%.0f with the playing bot; load average %.1f before, %.1f after)\n", f.wallSpeed,
+                f.wallSpeedWithBot, loadBefore, LoadAverage());
+    std::printf("cpu per fixed step: %.3f ms (Bullet %.3f ms, our physics layer %.3f ms, game and engine %.3f ms)\n", f.stepMs,
+                f.simulationMs, f.layerMs, f.stepMs - f.simulationMs - f.layerMs);
+    std::printf("overhead: %.2f (runs: %.2f %.2f %.2f)\n\n", f.overhead, runs[0].overhead, runs[1].overhead, runs[2].overhead);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Plays every level of both level groups headless with the playing bot, through the shipped "Main"
 // scene, with several seeds, and prints per level how often it was won and the median game seconds
 // to win, then the share of levels won in at least half their seeds ("bot wins: X%") and the game
-// seconds played per wall second over all of them (loading and the bot's own time left out).
+// seconds played over all of them per second of this thread's CPU time (one core; loading and the bot's
+// own time left out), and per wall second beside the machine's load average (a shared machine's wall
+// clock counts the time other programs hold the core).
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <vector>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 using namespace gh;
@@ -23,11 +27,26 @@ using namespace gh::game;
 
 namespace {
 
+// This thread's CPU time: what one core spent on the game, whatever else the machine runs.
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 struct Outcome {
     std::string name;
     State state = State::Playing;
     float seconds = 0;
     double playWall = 0; // wall seconds of play, loading and the bot's own time left out
+    double playCpu = 0;  // CPU seconds of play on this thread, the same left out
     int killed = 0, total = 0, throws = 0;
 };
 
@@ -55,11 +74,14 @@ Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
     bot.goOn = false;
     float start = world.time.time;
     const auto playStart = std::chrono::steady_clock::now();
-    double botWall = 0;
+    const double cpuStart = CpuSeconds();
+    double botWall = 0, botCpu = 0;
     bool named = false;
     while (world.time.time - start < maxSeconds) {
         const auto b0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         bot.BeforeFrame();
+        botCpu += CpuSeconds() - c0;
         botWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
         world.Frame(1.0f / 60.0f);
         if (!named && gm->level) {
@@ -75,6 +97,7 @@ Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
     }
     out.seconds = world.time.time - start;
     out.playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count() - botWall;
+    out.playCpu = CpuSeconds() - cpuStart - botCpu;
     if (gm->level) out.killed = gm->level->killedEnemies;
     out.throws = bot.throws;
     return out;
@@ -97,7 +120,8 @@ int main(int argc, char** argv)
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int levels = 0, levelsWon = 0, runs = 0, runsWon = 0;
-    double gameSeconds = 0, playWall = 0;
+    double gameSeconds = 0, playWall = 0, playCpu = 0;
+    const double loadBefore = LoadAverage();
     auto t0 = std::chrono::steady_clock::now();
     for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
         int n = GroupSize(group);
@@ -110,6 +134,7 @@ int main(int argc, char** argv)
                 name = o.name;
                 gameSeconds += o.seconds;
                 playWall += o.playWall;
+                playCpu += o.playCpu;
                 throws += o.throws;
                 if (o.state == State::Win) winSeconds.push_back(o.seconds);
                 else if (o.state == State::Fail) ++fails;
@@ -128,8 +153,10 @@ int main(int argc, char** argv)
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("runs won: %d of %d (%.1f s wall)\n", runsWon, runs, wall);
-    std::printf("game seconds per wall second over all levels: %.0f (%.0f s of game time in %.1f s of play)\n",
-                playWall > 0 ? gameSeconds / playWall : 0.0, gameSeconds, playWall);
+    std::printf("game seconds per CPU second over all levels (one core): %.0f (%.0f s of game time in %.2f s of CPU)\n",
+                playCpu > 0 ? gameSeconds / playCpu : 0.0, gameSeconds, playCpu);
+    std::printf("game seconds per wall second over all levels: %.0f (%.1f s of play; load average %.1f before, %.1f after)\n",
+                playWall > 0 ? gameSeconds / playWall : 0.0, playWall, loadBefore, LoadAverage());
     std::printf("bot wins: %.0f%% (%d of %d levels won in at least half their seeds)\n", levels ? 100.0 * levelsWon / levels : 0.0,
                 levelsWon, levels);
     return 0;

@@ -35,10 +35,12 @@ public:
     // after every object of it exists). Start: before the first Update or FixedUpdate.
     virtual void Awake() {}
     virtual void OnEnable() {}
+    // The frame stops calling a per-frame step whose default (empty) version ran once, so an override
+    // never calls Component's own FixedUpdate, Update or LateUpdate.
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { skipSteps_ |= kSkipFixedUpdate; }
+    virtual void Update() { skipSteps_ |= kSkipUpdate; }
+    virtual void LateUpdate() { skipSteps_ |= kSkipLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -70,7 +72,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable has run without a matching OnDisable
-    int32_t registryIndex_ = -1;
+    static constexpr uint8_t kSkipFixedUpdate = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
+    uint8_t skipSteps_ = 0; // steps this component does not override
+    int64_t registrySerial_ = -1; // order of registration; -1 once gone
+    int32_t liveIndex_ = -1; // place in the world's list of awoken components
 };
 
 } // namespace gh

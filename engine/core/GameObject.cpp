@@ -10,15 +10,22 @@ GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const
 {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    // Asked for every component several times a frame; kept until any activity or parent changes.
+    const uint64_t epoch = world_->hierarchyEpoch();
+    if (activeEpoch_ == epoch) return activeInHierarchy_;
+    bool active = true;
+    for (const Transform* t = &transform_; t && active; t = t->parent())
+        if (!t->gameObject().activeSelf_) active = false;
+    activeInHierarchy_ = active;
+    activeEpoch_ = epoch;
+    return active;
 }
 
 void GameObject::SetActive(bool active)
 {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    world_->HierarchyChanged();
     OnHierarchyChanged();
 }
 

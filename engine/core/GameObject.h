@@ -108,6 +108,8 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activeEpoch_ = 0; // the world's hierarchy epoch activeInHierarchy_ was worked out in
 };
 
 } // namespace gh

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include <algorithm>
 
 namespace gh {
@@ -12,7 +13,20 @@ Vector3 Transform::position() const
 
 Quaternion Transform::rotation() const
 {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    // Kept until this rotation or an ancestor's (or the parent) changes; the same product every time.
+    if (rotationStale_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationStale_ = false;
+    }
+    return worldRotation_;
+}
+
+void Transform::RotationChanged()
+{
+    // A stale rotation's descendants are stale already: a child's is only ever worked out after its parent's.
+    if (rotationStale_) return;
+    rotationStale_ = true;
+    for (Transform* c : children_) c->RotationChanged();
 }
 
 Vector3 Transform::lossyScale() const
@@ -104,6 +118,8 @@ void Transform::DetachFromParent()
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    RotationChanged();
+    gameObject_->world().HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays)
@@ -119,6 +135,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    RotationChanged();
+    gameObject_->world().HierarchyChanged();
     Scene* targetScene = newParent ? newParent->gameObject().scene() : oldScene;
     if (oldScene) oldScene->OnReparented(*gameObject_, targetScene);
     if (worldPositionStays) {

@@ -23,7 +23,12 @@ public:
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); Touch(); }
+    void SetLocalRotation(const Quaternion& q)
+    {
+        localRotation_ = glm::normalize(q);
+        Touch();
+        RotationChanged();
+    }
     void SetLocalScale(const Vector3& s) { localScale_ = s; Touch(); }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Euler(deg)); }
@@ -86,6 +91,8 @@ private:
     friend class Scene;
     friend class World;
     void Touch() { ++localStamp_; }
+    // Marks the cached world rotation of this transform and its descendants stale.
+    void RotationChanged();
     void DetachFromParent();
 
     GameObject* gameObject_;
@@ -95,6 +102,8 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.0f};
     uint64_t localStamp_ = 1;
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable bool rotationStale_ = true;
 };
 
 } // namespace gh

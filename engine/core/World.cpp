@@ -50,6 +50,7 @@ World::World(WorldOptions options) : random(options.seed), options_(std::move(op
     library_ = std::make_unique<Scene>(*this, "Library");
     auto root = std::make_unique<GameObject>(*this, "Library");
     root->activeSelf_ = false;
+    HierarchyChanged();
     libraryRoot_ = &library_->Adopt(std::move(root), true);
 }
 
@@ -74,6 +75,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent)
     if (parent) {
         go.transform_.parent_ = parent;
         parent->children_.push_back(&go.transform_);
+        HierarchyChanged();
     }
     return &go;
 }
@@ -149,8 +151,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 void World::RegisterComponent(Component& c)
 {
-    c.registryIndex_ = int32_t(components_.size());
-    components_.push_back(&c);
+    c.registrySerial_ = nextRegistrySerial_++;
+    ++registeredComponents_;
     if (awakeDeferDepth_ > 0) {
         pendingAwake_.push_back(&c);
         return;
@@ -164,6 +166,7 @@ void World::ActivateComponent(Component& c)
     if (!c.gameObject().activeInHierarchy()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        AddLive(c);
         c.Awake();
         if (c.destroyPending()) return;
     }
@@ -193,12 +196,47 @@ void World::CloseAwakeBatch()
         if (h->target) ActivateComponent(*static_cast<Component*>(h->target));
 }
 
-size_t World::componentCount() const { return components_.size() - deadComponents_; }
+size_t World::componentCount() const { return registeredComponents_; }
+
+void World::AddLive(Component& c)
+{
+    if (c.liveIndex_ >= 0) return;
+    if (c.registrySerial_ < lastLiveSerial_) liveUnsorted_ = true;
+    else lastLiveSerial_ = c.registrySerial_;
+    c.liveIndex_ = int32_t(live_.size());
+    live_.push_back(&c);
+}
+
+void World::RemoveLive(Component& c)
+{
+    if (c.liveIndex_ >= 0 && size_t(c.liveIndex_) < live_.size() && live_[size_t(c.liveIndex_)] == &c) {
+        live_[size_t(c.liveIndex_)] = nullptr;
+        ++deadLive_;
+    }
+    c.liveIndex_ = -1;
+}
+
+// Between the frame's walks only: drops the gone and restores registration order after late wakers.
+void World::PrepareLive()
+{
+    if (!liveUnsorted_ && deadLive_ == 0) return;
+    size_t w = 0;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]) live_[w++] = live_[i];
+    live_.resize(w);
+    if (liveUnsorted_)
+        std::sort(live_.begin(), live_.end(), [](const Component* a, const Component* b) { return a->registrySerial_ < b->registrySerial_; });
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = int32_t(i);
+    lastLiveSerial_ = live_.empty() ? -1 : live_.back()->registrySerial_;
+    deadLive_ = 0;
+    liveUnsorted_ = false;
+}
 
 void World::RunStarts()
 {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    PrepareLive();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
@@ -404,11 +442,9 @@ void World::DestroyComponentNow(Component& c)
     }
     if (c.awoken_) c.OnDestroy();
     StopRoutines(c);
-    if (c.registryIndex_ >= 0 && size_t(c.registryIndex_) < components_.size() && components_[size_t(c.registryIndex_)] == &c) {
-        components_[size_t(c.registryIndex_)] = nullptr;
-        ++deadComponents_;
-    }
-    c.registryIndex_ = -1;
+    if (c.registrySerial_ >= 0) --registeredComponents_;
+    c.registrySerial_ = -1;
+    RemoveLive(c);
     c.ReleaseHandle();
 }
 
@@ -486,30 +522,14 @@ void World::UnloadScene(Scene& scene)
     for (auto& o : scene.objects_) {
         if (!o) continue;
         for (auto& c : o->components_) {
-            if (c->registryIndex_ >= 0 && size_t(c->registryIndex_) < components_.size() && components_[size_t(c->registryIndex_)] == c.get()) {
-                components_[size_t(c->registryIndex_)] = nullptr;
-                ++deadComponents_;
-            }
-            c->registryIndex_ = -1;
+            if (c->registrySerial_ >= 0) --registeredComponents_;
+            c->registrySerial_ = -1;
+            RemoveLive(*c);
         }
     }
     scene.objects_.clear();
     scene.freeSlots_ = 0;
     scene.roots_.clear();
-}
-
-void World::CompactComponents()
-{
-    if (deadComponents_ == 0) return;
-    size_t w = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c) continue;
-        c->registryIndex_ = int32_t(w);
-        components_[w++] = c;
-    }
-    components_.resize(w);
-    deadComponents_ = 0;
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
@@ -643,10 +663,11 @@ void World::Frame(float realDeltaSeconds)
         float frameDelta = time.deltaTime;
         time.deltaTime = fixedDt;
         time.fixedTime += fixedDt;
-        size_t n = components_.size();
+        PrepareLive();
+        size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+            Component* c = live_[i];
+            if (c && !(c->skipSteps_ & Component::kSkipFixedUpdate) && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, fixedDt);
         time.deltaTime = frameDelta;
@@ -656,25 +677,26 @@ void World::Frame(float realDeltaSeconds)
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     RunStarts();
-    size_t n = components_.size();
+    PrepareLive();
+    size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = live_[i];
+        if (c && !(c->skipSteps_ & Component::kSkipUpdate) && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Update(*this);
     RunInvokes();
     RunRoutines();
-    n = components_.size();
+    PrepareLive();
+    n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        Component* c = live_[i];
+        if (c && !(c->skipSteps_ & Component::kSkipLateUpdate) && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->LateUpdate(*this);
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
 
     FlushDestroys();
     ProcessSceneLoads();
-    CompactComponents();
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);
     inFrame_ = false;
 }
@@ -682,9 +704,10 @@ void World::Frame(float realDeltaSeconds)
 void World::SendApplicationPause(bool paused)
 {
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnApplicationPause(*this, paused);
-    size_t n = components_.size();
+    // May come in the middle of a frame: walk the list as it is.
+    size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (c && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     }
 }

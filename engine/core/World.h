@@ -166,6 +166,9 @@ public:
     void StopRoutines(const Component& owner);
     size_t activeRoutineCount() const;
     size_t componentCount() const;
+    // Bumped whenever an object's activity or parent changes: cached activity is checked against it.
+    uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    void HierarchyChanged() { ++hierarchyEpoch_; }
     std::vector<Scene*> LiveScenes() const;
 
 private:
@@ -202,7 +205,11 @@ private:
     void UnloadScene(Scene& scene);
     bool BuildScene(const std::string& name, std::string& error);
     void ProcessSceneLoads();
-    void CompactComponents();
+    // The awoken components, in registration order: the per-frame steps walk these, not the whole
+    // registry (which also holds every never-woken template of the library).
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void PrepareLive();
 
     WorldOptions options_;
     std::string contentDir_;
@@ -211,10 +218,14 @@ private:
     Scene* persistent_ = nullptr;
     std::unique_ptr<Scene> library_;
     GameObject* libraryRoot_ = nullptr;
-    std::vector<Component*> components_;
+    int64_t nextRegistrySerial_ = 0;
+    size_t registeredComponents_ = 0;
     std::vector<Component*> pendingAwake_;
     int awakeDeferDepth_ = 0;
-    size_t deadComponents_ = 0;
+    std::vector<Component*> live_;
+    size_t deadLive_ = 0;
+    int64_t lastLiveSerial_ = -1;
+    bool liveUnsorted_ = false;
     std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<InvokeEntry> invokes_;
@@ -229,6 +240,7 @@ private:
     int64_t sceneLoadCount_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    uint64_t hierarchyEpoch_ = 1;
 };
 
 } // namespace gh

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace gh {
 namespace {
@@ -663,6 +664,15 @@ void PhysicsWorld::UpdateJoints()
 
 // ---- the step ---------------------------------------------------------------------------------
 
+namespace {
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+} // namespace
+
 void PhysicsWorld::SyncTransforms()
 {
     FlushPending();
@@ -748,16 +758,23 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
     if (b->shapeDirty_ || !(b->Current() == b->applied_)) b->SyncSettings();
     if (b->gameObject().layer != b->syncedLayer_) RebuildBody(*b);
     uint64_t stamp = b->transform().changeStamp();
+    // The world pose read once per sync: each read walks the object's parents.
+    bool havePose = false;
+    Vector3 pose{0.0f};
+    Quaternion poseRotation{1, 0, 0, 0};
     if (stamp != b->syncedStamp_) {
         // Moved by game code: place the body there, keeping its velocity.
-        btTransform frame = BodyFrameFromTransform(*b);
+        pose = b->transform().position();
+        poseRotation = b->transform().rotation();
+        havePose = true;
+        btTransform frame = ToBt(pose + poseRotation * b->centerOfMass, poseRotation);
         body->setWorldTransform(frame);
         b->syncedStamp_ = stamp;
         if (!b->isKinematic) {
             body->setInterpolationWorldTransform(frame);
             body->activate(true);
-            b->prevPosition_ = b->currPosition_ = b->transform().position();
-            b->prevRotation_ = b->currRotation_ = b->transform().rotation();
+            b->prevPosition_ = b->currPosition_ = pose;
+            b->prevRotation_ = b->currRotation_ = poseRotation;
         }
         impl_->dynamics.updateSingleAabb(body);
         for (Collider* c : b->colliders_)
@@ -790,15 +807,29 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             body->setWorldTransform(frame);
             impl_->dynamics.updateSingleAabb(body);
             b->syncedStamp_ = b->transform().changeStamp();
+            havePose = false;
         }
         // The solver sees a kinematic body's travel since the last step as its velocity.
-        Vector3 p = b->transform().position();
-        Quaternion r = b->transform().rotation();
+        Vector3 p;
+        Quaternion r;
+        if (b->kinematicStamp_ == b->syncedStamp_) {
+            // Unmoved since the last step (the usual case for scenery and resting parts).
+            p = b->currPosition_;
+            r = b->currRotation_;
+        } else if (havePose) {
+            p = pose;
+            r = poseRotation;
+        } else {
+            p = b->transform().position();
+            r = b->transform().rotation();
+        }
+        b->kinematicStamp_ = b->syncedStamp_;
         Vector3 v = dt > 0 ? (p - b->currPosition_) / dt : Vector3(0.0f);
         Quaternion dq = r * glm::inverse(b->currRotation_);
         if (dq.w < 0) dq = -dq;
-        Vector3 w = dt > 0 ? glm::axis(dq) * glm::angle(dq) / dt : Vector3(0.0f);
-        if (!std::isfinite(w.x) || glm::angle(dq) < 1e-7f) w = Vector3(0.0f);
+        const float angle = glm::angle(dq);
+        Vector3 w = dt > 0 ? glm::axis(dq) * angle / dt : Vector3(0.0f);
+        if (!std::isfinite(w.x) || angle < 1e-7f) w = Vector3(0.0f);
         body->setLinearVelocity(ToBt(v));
         body->setAngularVelocity(ToBt(w));
         b->prevPosition_ = b->currPosition_;
@@ -873,7 +904,9 @@ void PhysicsWorld::FixedStep(World& w, float dt)
     impl_->solver.reset();
     impl_->dynamics.getSolverInfo().m_numIterations = std::max(1, solverIterations);
     // A hair under dt / n, so float rounding never drops a substep.
+    const double simulationStart = measureSimulation ? ThreadCpuSeconds() : 0.0;
     impl_->dynamics.stepSimulation(dt, n, dt / float(n) * (1.0f - 1e-6f));
+    if (measureSimulation) simulationCpuSeconds_ += ThreadCpuSeconds() - simulationStart;
     ++steps_;
     PullTransforms();
     for (Joint* j : joints_)

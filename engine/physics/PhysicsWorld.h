@@ -63,6 +63,9 @@ public:
     // Solver substeps per fixed step; 2 halves joint stretch on hard landings.
     int substeps = 1;
     int solverIterations = 10;
+    // Benchmarks: add up this thread's CPU time inside Bullet's own step (the simulation alone).
+    bool measureSimulation = false;
+    double simulationCpuSeconds() const { return simulationCpuSeconds_; }
 
     // Layer collision matrix.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
@@ -155,6 +158,7 @@ private:
     bool orderDirty_ = false;
     bool stepping_ = false;
     int64_t steps_ = 0;
+    double simulationCpuSeconds_ = 0;
     int64_t querySyncFrame_ = -1;
     float querySyncFixedTime_ = -1;
     int contactPairs_ = 0;

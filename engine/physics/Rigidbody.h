@@ -108,6 +108,7 @@ private:
     Vector3 prevPosition_{0.0f}, currPosition_{0.0f};
     Quaternion prevRotation_{1, 0, 0, 0}, currRotation_{1, 0, 0, 0};
     uint64_t syncedStamp_ = 0;
+    uint64_t kinematicStamp_ = 0; // transform stamp at which a kinematic body's currPosition_ was read
     int syncedLayer_ = 0;
     int depth_ = 0;
     int listIndex_ = -1;
