@@ -21,7 +21,7 @@ namespace {
 // Game-core operations that lead on to play; earlier ones win when several buttons show.
 constexpr std::array<std::string_view, 3> kWayOnCalls = {"StartNextLevel", "RestartLevel", "StartGame"};
 // Screen operations that do the same, by the wired call's "Type.Method".
-constexpr std::array<std::string_view, 2> kWayOnMethods = {"WinScreenUI.nextLevel", "AbilityUnlockRVTakeOver.NoThanks"};
+constexpr std::array<std::string_view, 2> kWayOnMethods = {"WinScreenUI.nextLevel", "AbilityUnlockRVTakeOver.noThanks"};
 
 int CallRank(std::string_view call)
 {
