@@ -1,12 +1,15 @@
-// What several benchmark programs share: a hidden, unpaced window to draw in, and the process's
-// memory figures.
+// What several benchmark programs share: a hidden, unpaced window to draw in, the process's memory
+// and CPU figures, the machine's load, and the main of the micro-benchmark programs.
 #pragma once
+#include "bench/Registration.h"
 #include "engine/platform/Window.h"
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ctime>
 #include <string>
 
 namespace gh::bench {
@@ -33,6 +36,32 @@ inline long StatusKb(const char* key)
     while (std::getline(in, line))
         if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
     return -1;
+}
+
+// This thread's CPU time: what one core spent, whatever else the machine runs.
+inline double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The one-minute load average, or -1: printed beside wall-clock figures, which it sways.
+inline double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// The main of a program of micro-benchmarks, with the game's types registered.
+inline int RunMicroBenchmarks(int argc, char** argv)
+{
+    RegisterEverything();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace gh::bench

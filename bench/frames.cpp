@@ -14,7 +14,7 @@
 // --no-kept-ui draws every UI item every frame, to compare.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
 // as they land.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -227,16 +227,9 @@ std::vector<ShippedLevel> ShippedLevels(Window& window)
 int RunOnce(const Args& args)
 {
     Log::SetEcho(std::getenv("BENCH_LOG") != nullptr);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowConfig wc;
-    wc.hidden = true;
-    wc.vsync = false;
+    auto window = bench::OpenBenchWindow("bench_frames");
+    if (!window) return 1;
     std::string error;
-    auto window = Window::Open(wc, error);
-    if (!window) {
-        std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
-        return 1;
-    }
     if (!args.shots.empty()) std::filesystem::create_directories(args.shots);
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("== %s, video driver %s, %dx%d, LP_NUM_THREADS=%s, %d frames a screen, no pacing\n", window->glRenderer().c_str(),

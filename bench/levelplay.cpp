@@ -6,7 +6,7 @@
 // Bullet's own simulation, our physics layer around it (transforms in and out, joints, contacts and
 // their callbacks) and everything else (game code and engine bookkeeping), and `overhead: X` = whole
 // step / Bullet's simulation alone. The playing bot's time is the bench's and is left out.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
@@ -27,22 +27,12 @@
 
 namespace {
 
+using gh::bench::CpuSeconds;
+using gh::bench::LoadAverage;
+
 using namespace gh;
 using namespace gh::game;
 
-// This thread's CPU time: what one core spent, whatever else the machine runs.
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double LoadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
 
 // Two probes around the physics subsystem's step: one just before it, one just after.
 struct PhysicsClock {

@@ -4,7 +4,7 @@
 // seconds played over all of them per second of this thread's CPU time (one core; loading and the bot's
 // own time left out), and per wall second beside the machine's load average (a shared machine's wall
 // clock counts the time other programs hold the core).
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -28,19 +28,9 @@ using namespace gh::game;
 
 namespace {
 
-// This thread's CPU time: what one core spent on the game, whatever else the machine runs.
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using gh::bench::CpuSeconds;
+using gh::bench::LoadAverage;
 
-double LoadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
 
 struct Outcome {
     std::string name;

@@ -1,6 +1,6 @@
 // Costs of text and vector shapes on the CPU: laying out lines (Latin and CJK, wrapped and auto-sized),
 // rasterising glyphs into the atlas, a HUD's worth of shapes tessellated per frame, and the input poll.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/shapes/ShapeDisc.h"
@@ -148,12 +148,4 @@ BENCHMARK(InputPoll);
 } // namespace
 } // namespace gh
 
-int main(int argc, char** argv)
-{
-    gh::bench::RegisterEverything();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return gh::bench::RunMicroBenchmarks(argc, argv); }

@@ -1,6 +1,6 @@
 // Costs of the text table and the UI kit: loading the shipped table, lookups with fallbacks and
 // upper-casing, the touch dispatch over a screen full of buttons, and building the UiTest screen.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
@@ -93,12 +93,4 @@ BENCHMARK(BM_BuildUiTestScreen)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace gh::bench
 
-int main(int argc, char** argv)
-{
-    gh::bench::RegisterEverything();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return gh::bench::RunMicroBenchmarks(argc, argv); }

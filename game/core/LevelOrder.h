@@ -5,7 +5,7 @@
 
 namespace gh::game {
 
-// Orders shorter than this cannot loop as designed (and the background rule divides by count - 4).
+// Orders shorter than this cannot loop as intended (and the background rule divides by count - 4).
 inline constexpr int32_t kMinLevelsInGroup = 5;
 
 // Position in an order of `count` levels for `levelIndex`, or -1 when the order is empty. An order of
