@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Cloth.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -20,6 +21,7 @@
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/services/GameServices.h"
 #include "game/tools/DebugOverlays.h"
+#include "game/ui/ScreenLayout.h"
 #include "game/ui/UiTouchDispatch.h"
 
 namespace gh::game {
@@ -62,6 +64,7 @@ void BasketChallengeScene::Start()
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
 
     Show(gameCenterButton.get(), false);
+    PlaceScoreUnderTheTimer();
 
     PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
     highscore = prefs.GetInt(kScoreKey, 0);
@@ -120,6 +123,7 @@ void BasketChallengeScene::onState()
         if (gm->level)
             for (CountedSpawner* spawner : gm->level->gameObject().GetComponentsInChildren<CountedSpawner>(true)) spawner->Activate();
         if (timer) timer->Activate();
+        PlaceScoreUnderTheTimer();
     }
     if (s == State::Fail) {
         int32_t score = basketLevel ? basketLevel->score : 0;
@@ -145,6 +149,17 @@ void BasketChallengeScene::OnGrabEnemy()
     if (!held.GetComponentInParent<Enemy>()) return;
     Log::Info("GRABBED ENEMY");
     if (netCloth) NetFollows(*netCloth, held);
+}
+
+// Where the timer takes the top edge, the score and its label step down below it.
+void BasketChallengeScene::PlaceScoreUnderTheTimer()
+{
+    constexpr float kDrop = 0.5f;
+    auto* anchor = scoreText ? scoreText->gameObject().GetComponent<ScreenAnchor>() : nullptr;
+    if (!anchor) return;
+    if (scoreTop_ < 0) scoreTop_ = anchor->top;
+    anchor->top = TimerUI::AtTheTop(world().Sub<Screen>()) ? scoreTop_ + kDrop : scoreTop_;
+    anchor->Apply();
 }
 
 void BasketChallengeScene::MoveTo(const char* scene)

@@ -55,6 +55,8 @@ public:
 
 private:
     void MoveTo(const char* scene);
+    void PlaceScoreUnderTheTimer();
+    float scoreTop_ = -1; // the score's anchor as laid out for the timer under it
 };
 
 } // namespace gh::game

@@ -14,6 +14,7 @@
 #include "game/services/GameServices.h"
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SimpleButton.h"
+#include <algorithm>
 
 namespace gh::game {
 
@@ -213,10 +214,11 @@ void SmallBombButtonUI::Update()
 
 // ---- the countdown bar ---------------------------------------------------------------------------
 
+bool TimerUI::AtTheTop(const Screen& screen) { return screen.height > 0 && float(screen.width) / float(screen.height) > 0.66f; }
+
 void TimerUI::PlaceForWideScreens()
 {
-    const Screen& screen = world().Sub<Screen>();
-    if (screen.height > 0 && float(screen.width) / float(screen.height) > 0.66f)
+    if (AtTheTop(world().Sub<Screen>()))
         if (auto* anchor = gameObject().GetComponent<ScreenAnchor>()) anchor->top = 0.6f;
 }
 
@@ -233,7 +235,8 @@ void TimerUI::Update()
 {
     if (startTime <= 0 || !rect) return;
     float width = kFullWidth - kFullWidth * (time().time - (startTime + extraTime)) / kSeconds;
-    rect->width = std::max(width, 0.0f);
+    // Points scored faster than the clock runs bank time beyond the bar: it stays full, inside its track.
+    rect->width = std::clamp(width, 0.0f, kFullWidth);
     if (width <= 0)
         if (GameManager* gm = GameManager::Instance.get()) gm->SetState(State::Fail);
 }

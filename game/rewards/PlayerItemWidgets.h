@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 namespace gh {
+class Screen;
 class ShapeRectangle;
 class TextRenderer;
 } // namespace gh
@@ -57,6 +58,8 @@ public:
     void Start() override;
     void Update() override;
     void Activate();
+    // Screens wider than 2:3 have no room under the score: the timer takes the top edge.
+    static bool AtTheTop(const Screen& screen);
 
 private:
     void PlaceForWideScreens();

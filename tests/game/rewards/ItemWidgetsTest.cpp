@@ -107,6 +107,8 @@ TEST(TimerUI, WithThreeSecondsExtraTheLevelFailsTwentyEightSecondsAfterActivate)
     r.w.Seconds(0.5f);
     timer->extraTime = 3;
     timer->Activate();
+    r.w.Frames(1);
+    EXPECT_EQ(bar->width, TimerUI::kFullWidth) << "time banked beyond the bar keeps it full, not longer than its track";
     r.w.Seconds(15.5f);
     EXPECT_NEAR(bar->width, 5 - 5 * (15.5f - 3) / 25, 0.05f);
     r.w.Seconds(12.3f);

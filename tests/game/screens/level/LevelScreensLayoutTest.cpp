@@ -4,6 +4,8 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "game/challenge/BasketChallengeLevel.h"
+#include "game/challenge/BasketChallengeScene.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
@@ -158,6 +160,38 @@ TEST(LevelScreensLayout, LaterWinsTheAbilityOfferAndTheFailScreen)
             ASSERT_EQ(scene.gm->currentState(), c.end == End::Win ? State::Win : State::Fail) << where;
             scene.ExpectClean(where + " " + c.name);
         });
+}
+
+// The basket challenge as it opens, in play with a score, and at its end card. On screens wider than
+// 2:3 its timer moves to the top, where the score's label must still keep clear of it.
+TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        CoreWorld w;
+        w.world->Sub<Screen>().SetSize(s.width, s.height);
+        w.world->Sub<LaunchOptions>().lang = lang;
+        ASSERT_TRUE(w.world->LoadSceneNow("Main")) << where;
+        GameManager* gm = GameManager::Instance.get();
+        ASSERT_NE(gm, nullptr) << where;
+        w.Frames(1);
+        gm->showAds = false;
+        ASSERT_TRUE(w.world->LoadSceneNow("BasketChallenge")) << where;
+        w.Frames(3);
+        auto* scene = w.world->FindObjectOfType<BasketChallengeScene>();
+        ASSERT_TRUE(scene && scene->UICamera && scene->basketLevel) << where;
+        auto check = [&](const std::string& when) {
+            for (const std::string& p : LayoutProblems(*w.world, *scene->UICamera)) ADD_FAILURE() << where << " " << when << ": " << p;
+        };
+        check("open");
+        gm->SetState(State::Playing);
+        for (int i = 0; i < 120; ++i) scene->basketLevel->AddScore(); // three digits of score
+        w.Frames(3);
+        ASSERT_EQ(gm->currentState(), State::Playing) << where;
+        check("in play");
+        gm->SetState(State::Fail);
+        w.Seconds(2.0f);
+        check("end");
+    });
 }
 
 } // namespace
