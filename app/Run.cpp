@@ -81,6 +81,7 @@ int Run(const Options& options)
     std::unique_ptr<Window> window;
     if (!options.headless) {
         WindowConfig wc;
+        wc.title = "Gravhand";
         wc.width = options.width;
         wc.height = options.height;
         wc.vsync = !options.noPacing;

@@ -1,5 +1,5 @@
 // A sound in memory (float samples, mono or stereo) and the asset that names it. Clips come from the
-// synthesised library ("@audio/coin") or from WAV/OGG files under content/audio/ ("@audio/music/theme"
+// synthesised library ("@audio/tone") or from WAV/OGG files under content/audio/ ("@audio/music/theme"
 // reads content/audio/music/theme.wav or .ogg).
 #pragma once
 #include "engine/reflect/Asset.h"

@@ -21,7 +21,7 @@ class World;
 struct PlatformEvent;
 
 struct WindowConfig {
-    std::string title = "Gravhand";
+    std::string title;  // the program names its window
     int width = 720;   // window points
     int height = 1280;
     bool resizable = true;

@@ -81,7 +81,7 @@ public:
     // Keeps an asset made in code under a name.
     Asset* Add(const std::string& name, std::unique_ptr<Asset> asset);
     // Assets made by code rather than read from a JSON file: a name starting with `prefix` is first asked
-    // of `provider` ("audio/coin" -> a synthesised clip). A null result with an empty error falls back to
+    // of `provider` ("audio/tone" -> a synthesised clip). A null result with an empty error falls back to
     // content/<name>.json; with an error, the asset fails to load with that message.
     using Provider = std::function<std::unique_ptr<Asset>(World&, const std::string& name, std::string& error)>;
     // A provider of code, registered once at start-up; registering a prefix again replaces its provider.

@@ -1,5 +1,5 @@
-// A coloured outline around an object's renderers (this object and its children): the highlight of
-// grabbable things. Colour components above 1 are shown as a glow around the outline.
+// A coloured outline around an object's renderers (this object and its children): a highlight that
+// marks an object out. Colour components above 1 are shown as a glow around the outline.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

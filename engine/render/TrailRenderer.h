@@ -1,4 +1,4 @@
-// A ribbon left behind a moving object (bullets, thrown things): points recorded as it moves, each kept
+// A ribbon left behind a moving object (a projectile, anything flying): points recorded as it moves, each kept
 // for `time` seconds, drawn facing the camera with a width and colour from head to tail.
 #pragma once
 #include "engine/core/Math.h"

@@ -10,16 +10,13 @@
 #include "engine/render/text/TextRenderer.h"
 #include "game/services/ServiceTexts.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/SimpleButton.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace gh::game {
 namespace {
-
-const auto Child = MakeOverlayPart;
-const auto Rect = MakeOverlayPanel;
-const auto Text = MakeOverlayText;
 
 // Far from every level and screen, so only the overlay camera ever sees the card.
 const Vector3 kCardOrigin(5000, 0, 0);
@@ -39,6 +36,14 @@ const Promotion kPromotions[] = {
 
 std::string Fill(std::string text, int seconds) { return FillPlaceholder(std::move(text), "SECONDS", std::to_string(seconds)); }
 
+using TextById = std::function<std::string(const std::string&)>;
+
+// A label of the template holds its text id; the card shows the text.
+void Translate(TextRenderer* label, const TextById& text)
+{
+    if (label && text) label->text = text(label->text);
+}
+
 } // namespace
 
 GH_REFLECT_DERIVED(AdvertCard, OverlayCard)
@@ -46,14 +51,48 @@ GH_REFLECT_DERIVED(AdvertCard, OverlayCard)
     t.Field("countdownSeconds", &AdvertCard::countdownSeconds);
     t.Field("autoClose", &AdvertCard::autoClose);
     t.Field("promotion", &AdvertCard::promotion);
+    t.Field("panel", &AdvertCard::panel);
+    t.Field("glow", &AdvertCard::glow);
+    t.Field("emblem", &AdvertCard::emblem);
+    t.Field("title", &AdvertCard::title);
+    t.Field("actionText", &AdvertCard::actionText);
+    t.Field("label", &AdvertCard::label);
+    t.Field("countdownRing", &AdvertCard::countdownRing);
+    t.Field("countdownText", &AdvertCard::countdownText);
+    t.Field("closeButton", &AdvertCard::closeButton);
+    t.Field("closeLabel", &AdvertCard::closeLabel);
+    t.Field("skipButton", &AdvertCard::skipButton);
+    t.Field("rewardText", &AdvertCard::rewardText);
 }
 
-GH_REFLECT_DERIVED(AdvertBanner, OverlayCard) {}
+GH_REFLECT_DERIVED(AdvertBanner, OverlayCard)
+{
+    t.Field("label", &AdvertBanner::label);
+    t.Field("promo", &AdvertBanner::promo);
+}
+
+void AdvertCard::CheckParts(PartCheck& check) const
+{
+    OverlayCard::CheckParts(check);
+    check.Need("panel", panel.get(), "the panel the promotion colours");
+    check.Need("glow", glow.get(), "the emblem's glow");
+    check.Need("emblem", emblem.get(), "the emblem");
+    check.Need("title", title.get(), "the promotion's title");
+    check.Need("actionText", actionText.get(), "the promotion's call to action");
+    check.Need("label", label.get(), "the advert label");
+    check.Need("countdownRing", countdownRing.get(), "the countdown ring");
+    check.Need("countdownText", countdownText.get(), "the countdown text");
+    check.NeedButton("closeButton", closeButton.get(), "the close button");
+    check.Need("closeLabel", closeLabel.get(), "the close button's label");
+    check.NeedButton("skipButton", skipButton.get(), "the rewarded video's skip button");
+    check.Need("rewardText", rewardText.get(), "the reward-earned text");
+}
 
 AdvertCard* AdvertCard::Show(World& world, AdvertKind kind, float countdownSeconds, bool autoClose, int promotion,
                              std::function<std::string(const std::string&)> text)
 {
-    auto* card = Open<AdvertCard>(world, "AdvertCard", kCardOrigin, 100);
+    auto* card = Open<AdvertCard>(world, "templates/cards/advert_card", kCardOrigin);
+    if (!card) return nullptr;
     card->kind = kind;
     card->countdownSeconds = countdownSeconds;
     card->autoClose = autoClose;
@@ -67,67 +106,26 @@ bool AdvertCard::closable() const { return remaining_ <= 0; }
 
 void AdvertCard::Build()
 {
-    World& w = world();
-    Transform& root = transform();
     auto tr = [this](const char* id) { return text ? text(id) : std::string(id); };
     const Promotion& promo = kPromotions[size_t(std::abs(promotion)) % std::size(kPromotions)];
-
-    Rect(Child(w, "Backdrop", root, Vector3(0, 0, 0)), 60, 24, 0, Color(0.03f, 0.04f, 0.08f, 0.94f), 1000);
-    ShapeRectangle* panel = Rect(Child(w, "Panel", root, Vector3(0, 0.4f, 0)), 9.6f, 14.5f, 0.7f, Color(1), 1001);
-    panel->gradient = true;
-    panel->gradientStart = Vector2(0, 7);
-    panel->gradientEnd = Vector2(0, -7);
-    panel->gradientStartColor = promo.top;
-    panel->gradientEndColor = promo.bottom;
-
-    Text(Child(w, "Label", root, Vector3(-3.2f, 7.1f, 0)), tr("ad_label"), 0.42f, Color(1, 1, 1, 0.8f), {3, 0.7f}, 1003);
-
-    // The feature's emblem: a glowing disc with a ring, like a coin under a spotlight.
-    auto* glow = Child(w, "Glow", root, Vector3(0, 3.2f, 0))->AddComponent<ShapeDisc>();
-    glow->radius = 2.6f;
-    glow->color = Color(promo.accent.r, promo.accent.g, promo.accent.b, 0.35f);
-    glow->sortingOrder = 1002;
-    glow->depthTest = false;
-    auto* emblem = Child(w, "Emblem", root, Vector3(0, 3.2f, 0))->AddComponent<ShapeDisc>();
-    emblem->radius = 1.8f;
-    emblem->color = promo.accent;
-    emblem->sortingOrder = 1003;
-    emblem->depthTest = false;
-    auto* emblemRing = Child(w, "EmblemRing", root, Vector3(0, 3.2f, 0))->AddComponent<ShapeDisc>();
-    emblemRing->radius = 1.45f;
-    emblemRing->thickness = 0.22f;
-    emblemRing->color = Color(1, 1, 1, 0.9f);
-    emblemRing->sortingOrder = 1004;
-    emblemRing->depthTest = false;
-
-    Text(Child(w, "Title", root, Vector3(0, -0.2f, 0)), tr(promo.title), 1.1f, Color(1), {8.6f, 1.8f}, 1003);
-    GameObject* action = Child(w, "Action", root, Vector3(0, -2.3f, 0));
-    Rect(action, 6, 1.5f, 0.75f, Color(1, 1, 1, 1), 1003);
-    Text(Child(w, "ActionText", action->transform(), Vector3(0, 0, 0)), tr(promo.action), 0.7f, promo.bottom, {5.4f, 1.2f}, 1004);
-
-    // Countdown ring with the seconds left, under the panel's action.
-    ring_ = Child(w, "Countdown", root, Vector3(0, -4.9f, 0))->AddComponent<ShapeDisc>();
-    ring_->radius = 0.7f;
-    ring_->thickness = 0.16f;
-    ring_->roundCaps = true;
-    ring_->color = Color(1, 1, 1, 0.95f);
-    ring_->sortingOrder = 1004;
-    ring_->depthTest = false;
-    countdownText_ = Text(Child(w, "CountdownText", root, Vector3(0, -6.1f, 0)), "", 0.5f, Color(1, 1, 1, 0.9f), {8, 0.8f}, 1004);
-
-    GameObject* close = MakeOverlayButton(w, "CloseButton", root, Vector3(0, -8.4f, 0), {5, 1.4f}, 0.7f,
-                                          Color(0.1f, 0.1f, 0.14f, 0.92f), 1005);
-    closeLabel_ = Text(Child(w, "CloseText", close->transform(), Vector3(0, 0, 0)), tr("ad_close"), 0.6f, Color(1), {4.4f, 1.1f}, 1006);
-    closeButton_ = close;
-    close->SetActive(false);
-
-    if (kind == AdvertKind::Rewarded) {
-        GameObject* skip = MakeRoundOverlayButton(w, "SkipButton", root, Vector3(4.0f, 7.1f, 0), 0.45f, Color(0, 0, 0, 0.45f), 1005);
-        Text(Child(w, "SkipText", skip->transform(), Vector3(0, 0, 0)), "×", 0.7f, Color(1), {0, 0}, 1006);
-        skipButton_ = skip;
-        rewardText_ = Text(Child(w, "RewardText", root, Vector3(0, -6.1f, 0)), tr("ad_reward_earned"), 0.75f, Rgb(255, 226, 90), {8, 1}, 1006);
-        rewardText_->gameObject().SetActive(false);
+    Translate(label.get(), text);
+    Translate(closeLabel.get(), text);
+    Translate(rewardText.get(), text);
+    if (panel) {
+        panel->gradientStartColor = promo.top;
+        panel->gradientEndColor = promo.bottom;
     }
+    if (glow) glow->color = Color(promo.accent.r, promo.accent.g, promo.accent.b, 0.35f);
+    if (emblem) emblem->color = promo.accent;
+    if (title) title->text = tr(promo.title);
+    if (actionText) {
+        actionText->text = tr(promo.action);
+        actionText->color = promo.bottom;
+    }
+    // A hidden button takes no tap: the close button shows once the card may close, the skip button
+    // until the reward is earned.
+    if (closeButton) closeButton->onMouseDown.AddListener(this, [this] { Close(); });
+    if (skipButton) skipButton->onMouseDown.AddListener(this, [this] { Close(); });
     remaining_ = countdownSeconds;
     Refresh();
 }
@@ -136,22 +134,20 @@ void AdvertCard::Refresh()
 {
     float total = std::max(0.01f, countdownSeconds);
     float left = std::max(0.0f, remaining_);
-    if (ring_) {
-        ring_->angleStart = std::numbers::pi_v<float> / 2;
-        ring_->angleEnd = ring_->angleStart + 2 * std::numbers::pi_v<float> * (left / total);
-        ring_->gameObject().SetActive(left > 0);
+    if (ShapeDisc* ring = countdownRing.get()) {
+        ring->angleStart = std::numbers::pi_v<float> / 2;
+        ring->angleEnd = ring->angleStart + 2 * std::numbers::pi_v<float> * (left / total);
+        ring->gameObject().SetActive(left > 0);
     }
-    if (countdownText_) {
+    if (countdownText) {
         int seconds = int(std::ceil(left));
         const char* id = kind == AdvertKind::Rewarded ? "ad_reward_in" : "ad_close_in";
-        countdownText_->text = left > 0 ? Fill(text ? text(id) : id, seconds) : "";
+        countdownText->text = left > 0 ? Fill(text ? text(id) : id, seconds) : "";
     }
-    if (closeButton_) closeButton_->SetActive(left <= 0);
-    if (rewardText_) rewardText_->gameObject().SetActive(rewardEarned_);
-    if (skipButton_) skipButton_->SetActive(!rewardEarned_);
+    if (closeButton) closeButton->gameObject().SetActive(left <= 0);
+    if (rewardText) rewardText->gameObject().SetActive(rewardEarned_);
+    if (skipButton) skipButton->gameObject().SetActive(kind == AdvertKind::Rewarded && !rewardEarned_);
 }
-
-const GameObject* AdvertCard::closeButton() const { return closeButton_.get(); }
 
 void AdvertCard::Update()
 {
@@ -163,12 +159,7 @@ void AdvertCard::Update()
         if (onRewardEarned) onRewardEarned();
     }
     Refresh();
-    // A hidden button takes no tap: the close button shows once the card may close, the skip button
-    // until the reward is earned.
-    if (GameObject* tapped = TappedButton(); tapped && (tapped == closeButton_.get() || tapped == skipButton_.get())) {
-        Close();
-        return;
-    }
+    if (PressTappedButton() && closed_) return;
     if (autoClose && closable()) Close();
 }
 
@@ -181,23 +172,19 @@ void AdvertCard::Close()
     if (done) done();
 }
 
+void AdvertBanner::CheckParts(PartCheck& check) const
+{
+    OverlayCard::CheckParts(check);
+    check.Need("label", label.get(), "the advert label");
+    check.Need("promo", promo.get(), "the promotion's text");
+}
+
 AdvertBanner* AdvertBanner::Show(World& world, std::function<std::string(const std::string&)> text)
 {
-    auto* banner = Open<AdvertBanner>(world, "AdvertBanner", kBannerOrigin, 90);
-    Transform& t = banner->transform();
-    // Pinned to the bottom edge: the view is 20 units tall around the camera.
-    GameObject* strip = Child(world, "Strip", t, Vector3(0, -kOverlayHalfHeight + 0.55f, 0));
-    ShapeRectangle* r = Rect(strip, 60, 1.1f, 0, Color(1), 900);
-    r->gradient = true;
-    r->gradientStart = Vector2(-6, 0);
-    r->gradientEnd = Vector2(6, 0);
-    r->gradientStartColor = Rgb(38, 92, 214);
-    r->gradientEndColor = Rgb(150, 110, 255);
-    banner->label_ = Text(Child(world, "Label", strip->transform(), Vector3(-4.3f, 0, 0)), text ? text("ad_label") : "ad_label", 0.32f,
-                          Color(1, 1, 1, 0.75f), {2.2f, 0.6f}, 901);
-    banner->label_->alignment = TextAlignment::Left;
-    banner->promo_ = Text(Child(world, "Promo", strip->transform(), Vector3(0.8f, 0, 0)),
-                          text ? text("basket_challenge") : "basket_challenge", 0.5f, Color(1), {7.5f, 0.9f}, 901);
+    auto* banner = Open<AdvertBanner>(world, "templates/cards/advert_banner", kBannerOrigin);
+    if (!banner) return nullptr;
+    Translate(banner->label.get(), text);
+    Translate(banner->promo.get(), text);
     banner->Update();
     return banner;
 }
@@ -208,9 +195,9 @@ void AdvertBanner::Update()
     if (screen.width <= 0 || screen.height <= 0) return;
     const float halfWidth = kOverlayHalfHeight * float(screen.width) / float(screen.height);
     const float margin = 0.3f, gap = 0.25f;
-    if (TextRenderer* l = label_.get()) {
+    if (TextRenderer* l = label.get()) {
         l->transform().SetLocalPosition({-halfWidth + margin + l->boxSize.x * 0.5f, 0, 0});
-        if (TextRenderer* p = promo_.get()) {
+        if (TextRenderer* p = promo.get()) {
             // The promotion is centred on the strip unless the label would be in its way.
             float left = -halfWidth + margin + l->boxSize.x + gap, right = halfWidth - margin;
             float width = std::min(7.5f, std::max(1.0f, right - left));

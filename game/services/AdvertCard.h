@@ -1,8 +1,8 @@
-// The full-screen card the local advert provider shows: a promotion of one of the game's own
-// features, a countdown ring, a close button once it may be closed, and, for a rewarded video, the
-// "reward earned" state. It lives in the scene that survives loads (an interstitial covers the scene
-// change behind it), draws on its own overlay camera above every screen, and takes the pointer from
-// the game while it is up.
+// The full-screen card the local advert provider shows (content/templates/cards/advert_card.json): a
+// promotion of one of the game's own features, a countdown ring, a close button once it may be
+// closed, and, for a rewarded video, a skip button and the "reward earned" state. It lives in the scene
+// that survives loads (an interstitial covers the scene change behind it), draws on its own overlay
+// camera above every screen, and takes the pointer from the game while it is up.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,13 +11,14 @@
 #include <string>
 
 namespace gh {
-class GameObject;
 class ShapeDisc;
 class ShapeRectangle;
 class TextRenderer;
 } // namespace gh
 
 namespace gh::game {
+
+class SimpleButton;
 
 enum class AdvertKind { Interstitial, Rewarded };
 
@@ -31,7 +32,14 @@ public:
     std::function<void()> onClosed;
     std::function<std::string(const std::string&)> text; // text by id
 
-    // Builds a card and its camera in the scene that survives loads.
+    // The template's parts. The labels hold text ids, filled from the text table when the card shows.
+    Ref<ShapeRectangle> panel;      // coloured by the promotion
+    Ref<ShapeDisc> glow, emblem;    // the promotion's emblem
+    Ref<TextRenderer> title, actionText, label, countdownText, closeLabel, rewardText;
+    Ref<ShapeDisc> countdownRing;
+    Ref<SimpleButton> closeButton, skipButton;
+
+    // Copies the card's template into the scene that survives loads; null (logged) when it is broken.
     static AdvertCard* Show(World& world, AdvertKind kind, float countdownSeconds, bool autoClose, int promotion,
                             std::function<std::string(const std::string&)> text);
 
@@ -42,8 +50,7 @@ public:
     bool closable() const;
     // The player's close (or skip, on a rewarded card before its reward): the same path a tap takes.
     void Close();
-    // For tools that tap the card like a player: its close button (the camera is cameraObject()).
-    const GameObject* closeButton() const;
+    void CheckParts(PartCheck& check) const override;
 
 private:
     void Build();
@@ -52,23 +59,20 @@ private:
     float remaining_ = 0;
     bool rewardEarned_ = false;
     bool closed_ = false;
-    Ref<GameObject> closeButton_, skipButton_;
-    Ref<TextRenderer> countdownText_, closeLabel_, rewardText_;
-    Ref<ShapeDisc> ring_;
 };
 
 // A strip at the bottom of the screen where a banner advert would be.
 class AdvertBanner : public OverlayCard {
 public:
+    Ref<TextRenderer> label, promo; // text ids in the template, filled from the text table
+
     static AdvertBanner* Show(World& world, std::function<std::string(const std::string&)> text);
     // The game goes on under a banner.
     bool TakesPointer() const override { return false; }
     // Keeps the label at the strip's left end and the promotion in the room beside it on any screen
     // shape (the overlay camera sees a fixed height, so the width changes with the aspect).
     void Update() override;
-
-private:
-    Ref<TextRenderer> label_, promo_;
+    void CheckParts(PartCheck& check) const override;
 };
 
 // `gravhand --scene AdvertPreview`: a rewarded advert and the banner alone, for looking at them.

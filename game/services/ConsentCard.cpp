@@ -3,21 +3,21 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/shapes/ShapeRectangle.h"
+#include "engine/render/Camera.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/services/ServiceTexts.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/render/Camera.h"
+#include "game/ui/SimpleButton.h"
 
 namespace gh::game {
 
-namespace {
-const auto Child = MakeOverlayPart;
-const auto Rect = MakeOverlayPanel;
-const auto Text = MakeOverlayText;
-} // namespace
-
-GH_REFLECT_DERIVED(ConsentCard, OverlayCard) {}
+GH_REFLECT_DERIVED(ConsentCard, OverlayCard)
+{
+    t.Field("title", &ConsentCard::title);
+    t.Field("body", &ConsentCard::body);
+    t.Field("acceptLabel", &ConsentCard::acceptLabel);
+    t.Field("acceptButton", &ConsentCard::acceptButton);
+    t.Field("declineButton", &ConsentCard::declineButton);
+}
 
 int ConsentCard::StoredAnswer(World& world)
 {
@@ -25,11 +25,23 @@ int ConsentCard::StoredAnswer(World& world)
     return prefs.HasKey(kPrefsKey) ? (prefs.GetInt(kPrefsKey, 0) == 1 ? 1 : 0) : -1;
 }
 
+void ConsentCard::CheckParts(PartCheck& check) const
+{
+    OverlayCard::CheckParts(check);
+    check.Need("title", title.get(), "the question's title");
+    check.Need("body", body.get(), "the question's text");
+    check.NeedButton("acceptButton", acceptButton.get(), "the accept button");
+    check.Need("acceptLabel", acceptLabel.get(), "the accept button's label");
+    check.NeedButton("declineButton", declineButton.get(), "the decline button");
+    if (declineButton && !declineButton->text) check.Need("declineButton.text", nullptr, "the decline button's label");
+}
+
 ConsentCard* ConsentCard::ShowIfUnanswered(World& world, std::function<void(bool)> answered,
                                            std::function<std::string(const std::string&)> text)
 {
     if (StoredAnswer(world) >= 0) return nullptr;
-    auto* card = Open<ConsentCard>(world, "ConsentCard", Vector3(5400, 0, 0), 110);
+    auto* card = Open<ConsentCard>(world, "templates/cards/consent_card", Vector3(5400, 0, 0));
+    if (!card) return nullptr;
     card->answered_ = std::move(answered);
     card->Build(text);
     return card;
@@ -37,44 +49,17 @@ ConsentCard* ConsentCard::ShowIfUnanswered(World& world, std::function<void(bool
 
 void ConsentCard::Build(const std::function<std::string(const std::string&)>& text)
 {
-    World& w = world();
-    Transform& root = transform();
-    auto tr = [&](const char* id) { return text ? text(id) : std::string(id); };
-    Rect(Child(w, "Backdrop", root, Vector3(0)), 60, 24, 0, Color(0.02f, 0.03f, 0.06f, 0.72f), 1100);
-    ShapeRectangle* panel = Rect(Child(w, "Panel", root, Vector3(0, 0, 0)), 9.4f, 9.6f, 0.7f, Color(1), 1101);
-    panel->gradient = true;
-    panel->gradientStart = Vector2(0, 4.8f);
-    panel->gradientEnd = Vector2(0, -4.8f);
-    panel->gradientStartColor = Rgb(255, 255, 255);
-    panel->gradientEndColor = Rgb(226, 236, 250);
-    Text(Child(w, "Title", root, Vector3(0, 3.3f, 0)), tr("consent_title"), 0.95f, Rgb(34, 48, 86), {8.4f, 1.4f}, 1102);
-    TextRenderer* body = Text(Child(w, "Body", root, Vector3(0, 0.7f, 0)), tr("consent_text"), 0.5f, Rgb(60, 72, 104), {8.2f, 3.4f}, 1102);
-    body->bold = false;
-    GameObject* accept = MakeOverlayButton(w, "AcceptButton", root, Vector3(0, -2.2f, 0), {6.4f, 1.5f}, 0.75f, Color(1), 1103);
-    auto* a = accept->GetComponent<ShapeRectangle>();
-    a->gradient = true;
-    a->gradientStart = Vector2(0, 0.75f);
-    a->gradientEnd = Vector2(0, -0.75f);
-    a->gradientStartColor = Rgb(96, 214, 120);
-    a->gradientEndColor = Rgb(38, 160, 92);
-    Text(Child(w, "AcceptText", accept->transform(), Vector3(0)), tr("consent_accept"), 0.65f, Color(1), {5.8f, 1.2f}, 1104);
-    // The decline is a plain text, but its touch area is a button's.
-    GameObject* decline = Child(w, "DeclineButton", root, Vector3(0, -3.8f, 0));
-    TextRenderer* d = Text(decline, tr("consent_decline"), 0.5f, Rgb(110, 122, 150), {5.8f, 0.9f}, 1104);
-    d->bold = false;
-    decline->AddComponent<BoxCollider2D>()->size = Vector2(5.8f, 1.0f);
-    accept_ = accept;
-    decline_ = decline;
+    // Each label of the template holds its text id.
+    if (text)
+        for (TextRenderer* label : {title.get(), body.get(), acceptLabel.get(), declineButton ? declineButton->text.get() : nullptr})
+            if (label) label->text = text(label->text);
+    if (acceptButton) acceptButton->onMouseDown.AddListener(this, [this] { Answer(true); });
+    if (declineButton) declineButton->onMouseDown.AddListener(this, [this] { Answer(false); });
 }
-
-const GameObject* ConsentCard::acceptButton() const { return accept_.get(); }
 
 void ConsentCard::Update()
 {
-    if (done_) return;
-    GameObject* tapped = TappedButton();
-    if (tapped && tapped == accept_.get()) Answer(true);
-    else if (tapped && tapped == decline_.get()) Answer(false);
+    if (!done_) PressTappedButton();
 }
 
 void ConsentCard::Answer(bool accepted)

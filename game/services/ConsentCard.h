@@ -1,5 +1,6 @@
-// The one-time question whether adverts may use the device's data. The answer is stored ("adConsent":
-// 1 accepted, 0 declined) and handed to the advert provider; the card never comes again once answered.
+// The one-time question whether adverts may use the device's data (content/templates/cards/
+// consent_card.json). The answer is stored ("adConsent": 1 accepted, 0 declined) and handed to the
+// advert provider; the card never comes again once answered.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -8,16 +9,23 @@
 #include <string>
 
 namespace gh {
-class GameObject;
+class TextRenderer;
 }
 
 namespace gh::game {
+
+class SimpleButton;
 
 class ConsentCard : public OverlayCard {
 public:
     static constexpr const char* kPrefsKey = "adConsent";
 
-    // Shows the card unless the store already holds an answer; null when it does.
+    // The template's parts; the labels hold text ids, filled from the text table when the card shows.
+    Ref<TextRenderer> title, body, acceptLabel;
+    Ref<SimpleButton> acceptButton, declineButton; // the decline's label is on the button itself
+
+    // Shows the card unless the store already holds an answer; null when it does, or (logged) when the
+    // card's template is broken: the question then waits for the next start.
     static ConsentCard* ShowIfUnanswered(World& world, std::function<void(bool accepted)> answered,
                                          std::function<std::string(const std::string&)> text);
     // The stored answer: 1 accepted, 0 declined, -1 not asked yet.
@@ -26,13 +34,11 @@ public:
     void Update() override;
     // The player's answer, as a tap on one of the two buttons gives it.
     void Answer(bool accepted);
-    // For tools that tap the card like a player: its accept button (the camera is cameraObject()).
-    const GameObject* acceptButton() const;
+    void CheckParts(PartCheck& check) const override;
 
 private:
     void Build(const std::function<std::string(const std::string&)>& text);
     std::function<void(bool)> answered_;
-    Ref<GameObject> accept_, decline_;
     bool done_ = false;
 };
 

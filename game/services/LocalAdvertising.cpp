@@ -106,6 +106,12 @@ void LocalAdvertising::ShowInterstitial()
     std::weak_ptr<bool> alive = alive_;
     AdvertCard* c = AdvertCard::Show(world_, AdvertKind::Interstitial, options_.interstitialSeconds, options_.autoClose, shown_++,
                                      [this](const std::string& id) { return Text(id); });
+    if (!c) {
+        // The card's content is broken (logged): the game hears a failed show and plays on.
+        StartLoad(interstitial_);
+        onInterstitialShowFailed.Invoke();
+        return;
+    }
     c->onClosed = [this, alive] {
         if (alive.expired()) return;
         card_ = nullptr;
@@ -136,6 +142,12 @@ void LocalAdvertising::ShowRewarded()
     std::weak_ptr<bool> alive = alive_;
     AdvertCard* c = AdvertCard::Show(world_, AdvertKind::Rewarded, options_.rewardedSeconds, options_.autoClose, shown_++,
                                      [this](const std::string& id) { return Text(id); });
+    if (!c) {
+        // Broken content (logged) cannot display: a close with no reward, as a failed display.
+        StartLoad(rewarded_);
+        onRewardedClosed.Invoke();
+        return;
+    }
     c->onRewardEarned = [this, alive] {
         if (!alive.expired()) onRewarded.Invoke();
     };

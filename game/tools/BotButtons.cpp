@@ -60,6 +60,8 @@ bool OnScreen(World& world, Vector3 s)
     return s.z >= 0 && s.x >= 0 && s.y >= 0 && s.x <= float(screen.width) && s.y <= float(screen.height);
 }
 
+const GameObject* ObjectOf(const Component* c) { return c ? &c->gameObject() : nullptr; }
+
 // The point of `button` drawn by the camera on `cameraObject`, when it shows on screen.
 bool OverlayButton(World& world, const GameObject* cameraObject, const GameObject* button, WayOn& out)
 {
@@ -76,9 +78,9 @@ bool OverlayButton(World& world, const GameObject* cameraObject, const GameObjec
 bool FindWayOn(World& world, WayOn& out)
 {
     // The one-time advert question: a player agrees and plays on.
-    if (ConsentCard* consent = world.FindObjectOfType<ConsentCard>()) return OverlayButton(world, consent->cameraObject(), consent->acceptButton(), out);
+    if (ConsentCard* consent = world.FindObjectOfType<ConsentCard>()) return OverlayButton(world, consent->cameraObject(), ObjectOf(consent->acceptButton.get()), out);
     if (AdvertCard* card = world.FindObjectOfType<AdvertCard>()) {
-        return card->closable() && OverlayButton(world, card->cameraObject(), card->closeButton(), out);
+        return card->closable() && OverlayButton(world, card->cameraObject(), ObjectOf(card->closeButton.get()), out);
     }
 
     Camera* ui = Camera::ui(world);

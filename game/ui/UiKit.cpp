@@ -1,17 +1,21 @@
 #include "game/ui/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/Screen.h"
+#include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SimpleButton.h"
+#include <algorithm>
+#include <typeindex>
 
 namespace gh::game {
 
@@ -120,83 +124,76 @@ int OverlayLayer(const World& world)
     return l >= 0 ? l : Layers::kCount - 1;
 }
 
-GameObject* MakeOverlayPart(World& world, const char* name, Transform& parent, const Vector3& local)
+const GameObject* OverlayCard::cameraObject() const { return camera ? &camera->gameObject() : nullptr; }
+
+void OverlayCard::PartCheck::Need(const char* field, const Object* part, const char* what)
 {
-    GameObject* g = world.CreateObject(name, &parent);
-    g->layer = OverlayLayer(world);
-    g->transform().SetLocalPosition(local);
-    return g;
+    if (!part) problems.push_back(std::string(field) + ": not set: the card needs " + what);
 }
 
-ShapeRectangle* MakeOverlayPanel(GameObject* part, float width, float height, float radius, Color color, int order)
+void OverlayCard::PartCheck::NeedButton(const char* field, const Component* button, const char* what)
 {
-    auto* r = part->AddComponent<ShapeRectangle>();
-    r->width = width;
-    r->height = height;
-    r->cornerRadius = radius;
-    r->color = color;
-    r->sortingOrder = order;
-    r->depthTest = false;
-    return r;
+    if (!button) problems.push_back(std::string(field) + ": not set: the card needs " + what + " (a SimpleButton with a 2D collider)");
+    else if (!button->gameObject().GetComponent<Collider2D>())
+        problems.push_back(std::string(field) + ": \"" + button->gameObject().name + "\" has no 2D collider, so no tap reaches " + what);
 }
 
-TextRenderer* MakeOverlayText(GameObject* part, const std::string& text, float size, Color color, Vector2 box, int order)
+void OverlayCard::CheckParts(PartCheck& check) const
 {
-    auto* t = part->AddComponent<TextRenderer>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->boxSize = box;
-    t->autoSize = box.x > 0;
-    t->autoSizeMax = size;
-    t->autoSizeMin = size * 0.4f;
-    t->sortingOrder = order;
-    t->bold = true;
-    return t;
+    check.Need("camera", camera.get(), "the camera that draws it");
+    if (contentWidth > 0) check.Need("content", content.get(), "the object it shrinks to fit narrow screens");
 }
 
-GameObject* MakeOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, Vector2 size,
-                              float radius, Color color, int order)
+OverlayCard* OverlayCard::OpenCard(World& world, const std::string& name, const Vector3& origin, const std::type_info& type)
 {
-    GameObject* b = MakeOverlayPart(world, name, parent, local);
-    MakeOverlayPanel(b, size.x, size.y, radius, color, order);
-    b->AddComponent<BoxCollider2D>()->size = size;
-    return b;
-}
-
-GameObject* MakeRoundOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, float radius,
-                                   Color color, int order)
-{
-    GameObject* b = MakeOverlayPart(world, name, parent, local);
-    auto* disc = b->AddComponent<ShapeDisc>();
-    disc->radius = radius;
-    disc->color = color;
-    disc->sortingOrder = order;
-    disc->depthTest = false;
-    // A finger is wider than the drawn disc: the touch area reaches a little past it.
-    b->AddComponent<CircleCollider2D>()->radius = radius * 1.3f;
-    return b;
-}
-
-GameObject* OverlayCard::OpenRoot(World& world, const char* name, const Vector3& origin)
-{
-    GameObject* root = world.CreateObject(name);
+    const TypeInfo* info = TypeRegistry::Find(std::type_index(type));
+    const std::string typeName = info ? info->name : std::string(type.name());
+    const std::string file = world.contentDir() + "/" + name + ".json";
+    auto& library = world.Sub<TemplateLibrary>();
+    GameObject* tmpl = library.Get(name);
+    if (!tmpl) {
+        Log::Error("[Cards] " + typeName + " cannot be shown: " + library.lastError());
+        return nullptr;
+    }
+    auto cardOn = [&](const GameObject& o) -> OverlayCard* {
+        for (auto& c : o.components())
+            if (std::type_index(typeid(*c)) == std::type_index(type)) return static_cast<OverlayCard*>(c.get());
+        return nullptr;
+    };
+    const OverlayCard* model = cardOn(*tmpl);
+    if (!model) {
+        Log::Error("[Cards] " + file + ": the root object has no " + typeName + " component");
+        return nullptr;
+    }
+    PartCheck check;
+    model->CheckParts(check);
+    if (!check.problems.empty()) {
+        std::string all;
+        for (const std::string& p : check.problems) all += "\n" + file + ": " + typeName + "." + p;
+        Log::Error("[Cards] " + typeName + " cannot be shown:" + all);
+        return nullptr;
+    }
+    GameObject* root = Instantiate(*tmpl);
+    if (!root) return nullptr;
+    root->name = tmpl->name;
     world.DontDestroyOnLoad(*root);
-    root->layer = OverlayLayer(world);
     root->transform().SetPosition(origin);
-    return root;
+    OverlayCard* card = cardOn(*root);
+    // The camera sees the cards' layer, whatever number content gives it.
+    card->camera->cullingMask = 1u << OverlayLayer(world);
+    card->FitToScreen();
+    return card;
 }
 
-GameObject* OverlayCard::MakeOverlayCamera(World& world, GameObject& root, float depth)
+void OverlayCard::FitToScreen()
 {
-    GameObject* cam = MakeOverlayPart(world, "OverlayCamera", root.transform(), Vector3(0, 0, -10));
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographic = true;
-    c->orthographicSize = kOverlayHalfHeight;
-    c->clearFlags = CameraClearFlags::Depth;
-    c->cullingMask = 1u << OverlayLayer(world);
-    c->depth = depth;
-    return cam;
+    if (!content || contentWidth <= 0) return;
+    const Screen& screen = world().Sub<Screen>();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    const float margin = 0.25f;
+    const float halfWidth = kOverlayHalfHeight * float(screen.width) / float(screen.height);
+    const float scale = std::clamp((halfWidth - margin) / (contentWidth * 0.5f), 0.1f, 1.0f);
+    content->transform().SetLocalScale(Vector3(scale));
 }
 
 void OverlayCard::Start()
@@ -205,6 +202,8 @@ void OverlayCard::Start()
     world().Sub<Input>().PushOverlay();
     overlayPushed_ = true;
 }
+
+void OverlayCard::LateUpdate() { FitToScreen(); }
 
 void OverlayCard::OnDestroy()
 {
@@ -216,7 +215,7 @@ void OverlayCard::OnDestroy()
 GameObject* OverlayCard::TappedButton() const
 {
     auto* input = world().GetSubsystem<Input>();
-    auto* cam = camera_ ? camera_->GetComponent<Camera>() : nullptr;
+    Camera* cam = camera.get();
     if (!input || !cam || !input->OverlayPointerDown()) return nullptr;
     Vector2 p = input->OverlayPointerPosition();
     Vector3 at = cam->ScreenToWorldPoint(Vector3(p.x, p.y, 10));
@@ -227,6 +226,21 @@ GameObject* OverlayCard::TappedButton() const
     return nullptr;
 }
 
-GH_REFLECT(OverlayCard) {}
+bool OverlayCard::PressTappedButton()
+{
+    GameObject* tapped = TappedButton();
+    SimpleButton* button = tapped ? tapped->GetComponent<SimpleButton>() : nullptr;
+    if (!button) return false;
+    button->OnTouch();
+    return true;
+}
+
+GH_REFLECT(OverlayCard)
+{
+    t.Field("camera", &OverlayCard::camera);
+    t.Field("content", &OverlayCard::content);
+    t.Field("contentWidth", &OverlayCard::contentWidth);
+}
+
 
 } // namespace gh::game

@@ -1,22 +1,21 @@
 // The one kit the screens and cards are built from, so every one gets the same polished look: rounded
 // buttons with a label that shrinks to fit, plain labels, and the UI camera, all on the "UI" layer that
-// the UI camera alone draws; and the cards the services show over everything (see OverlayCard). Every
-// button carries a 2D collider, so a tap finds it through Physics2D.
+// the UI camera alone draws; and what the services' cards built from templates share (see OverlayCard).
+// Every button carries a 2D collider, so a tap finds it through Physics2D.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace gh {
 class World;
 class Transform;
-class GameObject;
 class Camera;
-class ShapeRectangle;
 class TextRenderer;
-class GameObject;
 }
 
 namespace gh::game {
@@ -51,53 +50,60 @@ SimpleButton* MakeButton(World& world, Transform* parent, const std::string& nam
                          const LabelStyle& style = {});
 
 // ---- cards over everything ----------------------------------------------------------------------
-// The services' full-screen cards (an advert, the consent question) draw on the "Overlay" layer with a
-// camera of their own above every screen, far from the levels and screens, in the scene that survives
-// loads. While one is up it takes the pointer from the game.
+// The services' full-screen cards (an advert, the consent question, the banner) are templates under
+// content/templates/cards/, drawn on the "Overlay" layer by a camera of their own above every screen,
+// far from the levels and screens, in the scene that survives loads. Their buttons are the kit's:
+// a SimpleButton over a 2D collider. While a modal card is up it takes the pointer from the game.
 
 inline constexpr float kOverlayHalfHeight = 10; // an overlay camera sees 20 units top to bottom
 
 // The layer of the cards, by name (the last layer when content names none).
 int OverlayLayer(const World& world);
 
-// A card's parts: an empty object on the overlay layer, a rounded panel, a fitted text, and a button
-// (a panel with a BoxCollider2D over it, or a round one with a CircleCollider2D) found by Physics2D.
-GameObject* MakeOverlayPart(World& world, const char* name, Transform& parent, const Vector3& local);
-ShapeRectangle* MakeOverlayPanel(GameObject* part, float width, float height, float radius, Color color, int order);
-TextRenderer* MakeOverlayText(GameObject* part, const std::string& text, float size, Color color, Vector2 box, int order);
-GameObject* MakeOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, Vector2 size,
-                              float radius, Color color, int order);
-GameObject* MakeRoundOverlayButton(World& world, const char* name, Transform& parent, const Vector3& local, float radius,
-                                   Color color, int order);
-
-// What a card shares: it opens in the surviving scene at its own far origin with its own camera,
-// takes the pointer while it lives, and tells which of its buttons a tap this frame landed on.
+// What a card shares: it opens from its template in the surviving scene at its own far origin, takes
+// the pointer while it lives, presses the button a tap lands on, and fits its content to the screen.
 class OverlayCard : public Component {
 public:
+    Ref<Camera> camera;          // draws the card (on the template's "OverlayCamera")
+    Ref<GameObject> content;     // shrunk as a whole on a screen narrower than `contentWidth`
+    float contentWidth = 0;      // the units the content needs side to side; 0: it is never shrunk
+
     // A modal card takes the pointer from the game while it lives.
     virtual bool TakesPointer() const { return true; }
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     // The camera object that draws the card (tools tap the card through it, as a player would).
-    const GameObject* cameraObject() const { return camera_.get(); }
+    const GameObject* cameraObject() const;
     // The active button of this card under a tap of this frame, or null.
     GameObject* TappedButton() const;
 
+    // The parts a card's behaviour needs from its template, each named by its field; what is missing
+    // is refused with the file and the field, before any copy is made.
+    class PartCheck {
+    public:
+        void Need(const char* field, const Object* part, const char* what);
+        // A part the player taps: a SimpleButton with a 2D collider on its object.
+        void NeedButton(const char* field, const Component* button, const char* what);
+        std::vector<std::string> problems;
+    };
+    virtual void CheckParts(PartCheck& check) const;
+
 protected:
-    // Creates the card's root object with a T on it, and its camera at `depth`.
+    // A copy of the template `name` holding a T on its root, at `origin`; null, with the error logged
+    // (the file and the field), when the template is broken or lacks a part.
     template <class T>
-    static T* Open(World& world, const char* name, const Vector3& origin, float depth)
+    static T* Open(World& world, const std::string& name, const Vector3& origin)
     {
-        GameObject* root = OpenRoot(world, name, origin);
-        auto* card = root->AddComponent<T>();
-        card->camera_ = MakeOverlayCamera(world, *root, depth);
-        return card;
+        return static_cast<T*>(OpenCard(world, name, origin, typeid(T)));
     }
+    // Presses the kit button a tap of this frame landed on; true when one was pressed.
+    bool PressTappedButton();
+    // Shrinks the content to fit the screen's width with a margin; never grows it.
+    void FitToScreen();
 
 private:
-    static GameObject* OpenRoot(World& world, const char* name, const Vector3& origin);
-    static GameObject* MakeOverlayCamera(World& world, GameObject& root, float depth);
-    Ref<GameObject> camera_;
+    static OverlayCard* OpenCard(World& world, const std::string& name, const Vector3& origin, const std::type_info& type);
     bool overlayPushed_ = false;
 };
 namespace detail {

@@ -1,5 +1,5 @@
 // Draws a FrameData with OpenGL 3.3: the shadow map, then per camera the clear, opaque meshes nearest
-// first, the sky behind them, grab outlines, transparent meshes back to front and unlit geometry in
+// first, the sky behind them, outlines, transparent meshes back to front and unlit geometry in
 // batches, with the 3D view drawn at the render scale and scaled up under the overlays. Needs a
 // current context.
 //

@@ -1,4 +1,4 @@
-// A straight line with a thickness: the gravity gun's beam, the fill of a progress bar. The line lies in
+// A straight line with a thickness: a beam, the fill of a progress bar. The line lies in
 // the object's XY plane, or turns about its own axis to face the camera that draws it (`billboard`, for
 // lines running into the scene). With `useWorldSpace` its ends are world positions.
 #pragma once

@@ -1,6 +1,8 @@
 // The game plays the same way twice: the shipped level scene, the same seed and the same scripted
 // player in two fresh worlds give the same transforms, frame after frame, and the same result. The
 // result is also pinned, so a change of behaviour shows here even when it is the same in both runs.
+// The run wins levels on the way (the first two, then the advert between levels holds the third's
+// start), so the win, its screen and the way on to the next level are pinned too.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
@@ -17,7 +19,7 @@ namespace {
 // The hash of the run below. When a change is meant to alter how the game plays (physics, timings,
 // spawns, the playing bot, the first levels' content), re-pin: put the hash this test prints on
 // failure here, in the same commit as the change.
-constexpr uint64_t kPinnedHash = 0x95ffd1665a6e2cd9ull;
+constexpr uint64_t kPinnedHash = 0x526773721d91aeb9ull;
 
 constexpr uint32_t kSeed = 20241224u;
 constexpr int kFrames = 60 * 12;
@@ -66,6 +68,7 @@ struct Playthrough {
     uint64_t hash = 0;
     std::vector<uint64_t> samples;
     std::string result;
+    int wins = 0; // levels won on the way
 };
 
 Playthrough Play()
@@ -88,9 +91,14 @@ Playthrough Play()
     }
     PlayBot bot(world);
     Fnv all;
+    State last = gm->currentState();
     for (int frame = 1; frame <= kFrames; ++frame) {
         bot.BeforeFrame();
         world.Frame(1.0f / 60.0f);
+        if (GameManager* now = GameManager::Instance.get()) {
+            if (now->currentState() != last && now->currentState() == State::Win) ++run.wins;
+            last = now->currentState();
+        }
         if (frame % kSampleEvery) continue;
         Fnv f;
         for (Scene* s : world.LiveScenes())
@@ -99,7 +107,7 @@ Playthrough Play()
         all.Int(int64_t(f.h));
     }
     Level* level = gm->level.get();
-    run.result = "state " + std::to_string(int(gm->currentState())) + ", level index " + std::to_string(gm->levelIndex) + ", coins " +
+    run.result = "won " + std::to_string(run.wins) + ", state " + std::to_string(int(gm->currentState())) + ", level index " + std::to_string(gm->levelIndex) + ", coins " +
                  std::to_string(gm->coins) + ", killed " + std::to_string(level ? level->killedEnemies : -1) + ", throws " +
                  std::to_string(bot.throws);
     all.Text(run.result);
@@ -119,6 +127,9 @@ TEST(Determinism, TheSameSeedAndInputPlayTheSameTwiceAndAsPinned)
                                               << "between worlds, addresses, the wall clock, an unordered container)";
     EXPECT_EQ(a.result, b.result);
     EXPECT_NE(a.result.find("throws "), std::string::npos);
+    // A run that wins nothing pins only the first moments of play: the win, the win screen and the
+    // way on to the next level must be in it.
+    EXPECT_GE(a.wins, 1) << "the pinned run wins no level (" << a.result << ")";
     char shown[32];
     std::snprintf(shown, sizeof shown, "0x%016llxull", static_cast<unsigned long long>(a.hash));
     EXPECT_EQ(a.hash, kPinnedHash) << "the game plays differently from the pinned run (" << a.result << "). If the change "

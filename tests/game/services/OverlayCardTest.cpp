@@ -7,8 +7,10 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/shapes/ShapeRectangle.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ConsentCard.h"
+#include "game/ui/SimpleButton.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,8 +56,8 @@ TEST(OverlayCard, ConsentButtonsAnswerAndATapBesideThemDoesNot)
         w.world.RunFrames(1);
         EXPECT_TRUE(w.world.Sub<Input>().overlayActive());
         std::string tap = c.tap;
-        if (tap == "accept") w.TapOn(*card, *card->acceptButton());
-        else if (tap == "decline") w.TapOn(*card, card->transform().Find("DeclineButton")->gameObject());
+        if (tap == "accept") w.TapOn(*card, card->acceptButton->gameObject());
+        else if (tap == "decline") w.TapOn(*card, card->declineButton->gameObject());
         else w.TapAt(*card, Vector3(3.5f, 4.5f, 0));
         EXPECT_EQ(ConsentCard::StoredAnswer(w.world), c.stored);
         EXPECT_EQ(answers, c.stored >= 0 ? 1 : 0);
@@ -71,7 +73,7 @@ TEST(OverlayCard, AdvertClosesOnlyThroughAButtonThatShows)
     AdvertCard* card = AdvertCard::Show(w.world, AdvertKind::Interstitial, 0.5f, false, 0, {});
     card->onClosed = [&] { ++closed; };
     w.world.RunFrames(1);
-    Vector3 closeAt = card->transform().Find("CloseButton")->position() - card->transform().position();
+    Vector3 closeAt = card->closeButton->transform().position() - card->transform().position();
     w.TapAt(*card, closeAt);
     EXPECT_EQ(closed, 0) << "the close button is hidden during the countdown";
     w.world.RunFor(0.6f);
@@ -87,9 +89,39 @@ TEST(OverlayCard, AdvertClosesOnlyThroughAButtonThatShows)
     video->onClosed = [&] { ++closed; };
     video->onRewardEarned = [&] { ++rewarded; };
     w.world.RunFrames(1);
-    w.TapOn(*video, video->transform().Find("SkipButton")->gameObject());
+    w.TapOn(*video, video->skipButton->gameObject());
     EXPECT_EQ(closed, 2) << "skipped before the reward";
     EXPECT_EQ(rewarded, 0);
+}
+
+TEST(OverlayCard, EachCardsPanelStaysOnEveryScreenShapeAndKeepsItsSizeWhereItFits)
+{
+    struct Shape {
+        int width, height;
+        bool fullSize; // wide enough for the panel as drawn
+    };
+    for (Shape shape : {Shape{720, 1280, true}, Shape{960, 1280, true}, Shape{1080, 2340, false}, Shape{1080, 2640, false}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        CardWorld w;
+        w.world.Sub<Screen>().SetSize(shape.width, shape.height);
+        std::vector<OverlayCard*> cards = {AdvertCard::Show(w.world, AdvertKind::Rewarded, 5, false, 0, {}),
+                                           ConsentCard::ShowIfUnanswered(w.world, {}, {})};
+        w.world.RunFrames(1);
+        for (OverlayCard* card : cards) {
+            ASSERT_TRUE(card);
+            SCOPED_TRACE(card->gameObject().name);
+            auto* panel = card->content->transform().Find("Panel")->gameObject().GetComponent<ShapeRectangle>();
+            ASSERT_TRUE(panel);
+            Camera* cam = card->camera.get();
+            float half = panel->width * 0.5f * panel->transform().lossyScale().x;
+            float left = cam->WorldToScreenPoint(panel->transform().position() - Vector3(half, 0, 0)).x;
+            float right = cam->WorldToScreenPoint(panel->transform().position() + Vector3(half, 0, 0)).x;
+            EXPECT_GT(left, 0);
+            EXPECT_LT(right, float(shape.width));
+            if (shape.fullSize) EXPECT_FLOAT_EQ(card->content->transform().localScale().x, 1.0f);
+            else EXPECT_LT(card->content->transform().localScale().x, 1.0f);
+        }
+    }
 }
 
 TEST(OverlayCard, ABannerLeavesThePointerToTheGame)
