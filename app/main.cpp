@@ -1,6 +1,7 @@
 // gravhand: the game's entry point. Reads the command line, sets up the world and runs the loop.
 #include "app/CommandLine.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/GameTypes.h"
@@ -33,5 +34,6 @@ int main(int argc, char** argv)
     gh::RegisterEngineTypes();
     gh::RegisterGameTypes();
     gh::RegisterSampleScenes();
+    gh::AudioLibrary::PrepareAllInBackground();
     return gh::app::Run(options);
 }

@@ -4,17 +4,19 @@
 // budget on a software rasteriser) and once with all threads. Per screen it prints the median and p95
 // frame time, the draw calls of the last frame, and at the end `frame ratio: X` = worst p95 / 16.7 ms.
 //
-//   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]
+//   bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui] [--slow-frames]
 //
 // Each screen's line also gives the pixels drawn a frame on average (all passes, and the unlit and
 // ui layer passes: a figure the machine's load does not move). Under it a line gives draw calls,
 // state changes and pixels drawn per pass (last frame), and per frame on average how many UI items
 // were drawn, how many shown from the kept UI pictures, and how many of those were drawn again.
 // --only measures the screens whose name holds TEXT; --shots writes each screen's last frame as a PNG;
-// --no-kept-ui draws every UI item every frame, to compare.
+// --no-kept-ui draws every UI item every frame, to compare; --slow-frames prints every measured frame over
+// budget with its pixels per pass, to find what makes the p95.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
 // as they land.
 #include "bench/BenchSupport.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -66,6 +68,7 @@ struct Args {
     std::string threads; // empty: both runs
     bool child = false;
     bool keepUi = true;
+    bool slowFrames = false;
 };
 
 struct Figures {
@@ -100,12 +103,15 @@ public:
             auto t0 = Clock::now();
             window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
             if (before) before();
+            auto tf = Clock::now();
             world.Frame(1.0f / 60.0f);
+            auto ts = Clock::now();
             window_.Swap();
             device.backend().Finish();
             auto t1 = Clock::now();
             if (i < warmup) continue;
             totals.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (args_.slowFrames && totals.back() > kBudgetMs) PrintSlowFrame(name, i - warmup, totals.back(), Ms(tf, ts), device.stats());
             submit += device.stats().submitMs;
             uiDrawn += device.stats().keptUi.itemsDrawn;
             uiKept += device.stats().keptUi.itemsKept;
@@ -135,6 +141,23 @@ public:
         }
         Print(f);
         return f;
+    }
+
+    // Pixel counts are the previous frame's (they arrive a frame late).
+    static double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+    // `frameMs`: the world's frame (update and submit), the rest being the wait for the rasteriser.
+    static void PrintSlowFrame(const std::string& name, int frame, double ms, double frameMs, const FrameStats& s)
+    {
+        std::string passes;
+        for (int i = 0; i < int(RenderPass::Count); ++i)
+            if (s.passes[i].pixels > 0) {
+                char part[64];
+                std::snprintf(part, sizeof part, " %s %.2fM", RenderPassName(RenderPass(i)), double(s.passes[i].pixels) / 1e6);
+                passes += part;
+            }
+        std::printf("  slow %s frame %d: %.2f ms, world frame %.2f ms, submit %.2f ms, draws %d, pixels before:%s\n", name.c_str(), frame,
+                    ms, frameMs, s.submitMs, s.drawCalls, passes.c_str());
     }
 
     bool Wanted(const std::string& name) const { return args_.only.empty() || name.find(args_.only) != std::string::npos; }
@@ -392,6 +415,7 @@ int RunChild(const char* self, const std::vector<std::string>& forwarded, const 
 int main(int argc, char** argv)
 {
     gh::bench::RegisterEverything();
+    gh::AudioLibrary::PrepareAllInBackground(); // as the game does, so no frame measures a sound being made
     Args args;
     std::vector<std::string> forwarded;
     for (int i = 1; i < argc; ++i) {
@@ -404,13 +428,13 @@ int main(int argc, char** argv)
         } else if ((a == "--only" || a == "--shots") && hasValue) {
             (a == "--only" ? args.only : args.shots) = argv[++i];
             forwarded.insert(forwarded.end(), {a, argv[i]});
-        } else if (a == "--no-kept-ui") {
-            args.keepUi = false;
+        } else if (a == "--no-kept-ui" || a == "--slow-frames") {
+            (a == "--no-kept-ui" ? args.keepUi : args.slowFrames) = a == "--slow-frames";
             forwarded.push_back(a);
         } else if (a == "--threads" && hasValue && (std::string(argv[i + 1]) == "2" || std::string(argv[i + 1]) == "all")) {
             args.threads = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui]\n");
+            std::fprintf(stderr, "usage: bench_frames [--frames N] [--only TEXT] [--shots DIR] [--threads 2|all] [--no-kept-ui] [--slow-frames]\n");
             return 2;
         }
     }

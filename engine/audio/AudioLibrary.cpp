@@ -2,8 +2,12 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace gh {
 namespace {
@@ -12,10 +16,12 @@ struct Entry {
     AudioLibrary::Recipe make;
     bool loop = false;
     std::shared_ptr<const AudioClipData> made;
+    bool making = false; // being made (outside the lock) by some thread
 };
 
 struct Library {
     std::mutex mutex;
+    std::condition_variable madeOne;
     std::map<std::string, Entry> entries;
     std::vector<std::string> names;
 };
@@ -25,6 +31,17 @@ Library& Lib()
     static Library lib;
     return lib;
 }
+
+// The thread making clips ahead of play; stopped and joined at exit, before the library goes.
+struct Preparer {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~Preparer()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
 
 } // namespace
 
@@ -52,17 +69,44 @@ bool AudioLibrary::IsLoop(const std::string& name)
 std::shared_ptr<const AudioClipData> AudioLibrary::Synthesized(const std::string& name)
 {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
+    std::unique_lock lock(lib.mutex);
     auto it = lib.entries.find(name);
     if (it == lib.entries.end()) return nullptr;
-    if (!it->second.made) {
+    Entry& e = it->second;
+    lib.madeOne.wait(lock, [&] { return !e.making; });
+    if (!e.made) {
+        // Made outside the lock, so asking for a clip already made never waits for a long one.
+        e.making = true;
+        Recipe make = e.make;
+        lock.unlock();
         auto data = std::make_shared<AudioClipData>();
         data->channels = 1;
         data->sampleRate = synth::kRate;
-        data->samples = it->second.make();
-        it->second.made = std::move(data);
+        data->samples = make();
+        lock.lock();
+        e.made = std::move(data);
+        e.making = false;
+        lib.madeOne.notify_all();
     }
-    return it->second.made;
+    return e.made;
+}
+
+void AudioLibrary::PrepareAllInBackground()
+{
+    Library& lib = Lib(); // made before the preparer, so it outlives the preparer's thread
+    static Preparer preparer;
+    if (preparer.thread.joinable()) return;
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(lib.mutex);
+        names = lib.names;
+    }
+    preparer.thread = std::thread([names = std::move(names)] {
+        for (const std::string& name : names) {
+            if (preparer.stop) return;
+            Synthesized(name);
+        }
+    });
 }
 
 AudioClip* AudioLibrary::Get(World& world, const std::string& name)

@@ -23,6 +23,10 @@ public:
     static std::shared_ptr<const AudioClipData> Synthesized(const std::string& name);
     // The world's clip asset "audio/NAME" (synthesised or from content/audio/); null, logged, when unknown.
     static AudioClip* Get(World& world, const std::string& name);
+    // Makes every registered clip on a thread of its own, so none is made mid-play (a long one with
+    // its room takes tens of milliseconds: the first explosion would stall its frame). A clip asked
+    // for meanwhile is made, or waited for, by the asker. Once per process; the thread stops at exit.
+    static void PrepareAllInBackground();
     // Whether the clip is made to loop seamlessly.
     static bool IsLoop(const std::string& name);
 };

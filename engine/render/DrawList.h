@@ -39,6 +39,9 @@ struct DrawItem {
     bool depthWrite = false;
     int sortingOrder = 0;  // higher draws later (on top) among transparent items
     int layer = 0;         // the object layer, for camera culling masks
+    // A soft, blended item that writes no depth (smoke, fire) may be drawn at half the resolution when
+    // such items cover much of the view: a quarter of the pixels, and the blur does not show on them.
+    bool lowResolution = false;
 };
 
 class DrawList {

@@ -96,7 +96,7 @@ struct FrameData {
 
 // The render passes a frame goes through, for the per-pass counters.
 // UiLayer: laying a camera's kept UI picture over the frame.
-enum class RenderPass { Shadow, Sky, Opaque, Outline, Transparent, Unlit, UiLayer, Blit, Count };
+enum class RenderPass { Shadow, Sky, Opaque, Outline, Transparent, Unlit, Effects, UiLayer, Blit, Count };
 const char* RenderPassName(RenderPass pass);
 
 struct PassCounters {

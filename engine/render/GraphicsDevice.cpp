@@ -178,6 +178,7 @@ const char* RenderPassName(RenderPass pass)
     case RenderPass::Outline: return "outline";
     case RenderPass::Transparent: return "transparent";
     case RenderPass::Unlit: return "unlit";
+    case RenderPass::Effects: return "effects";
     case RenderPass::UiLayer: return "ui layer";
     case RenderPass::Blit: return "blit";
     case RenderPass::Count: break;

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include <array>
+#include <span>
 
 GH_ENUM_NAMES(gh::ParticleShape, {{gh::ParticleShape::Cone, "Cone"}, {gh::ParticleShape::Sphere, "Sphere"}, {gh::ParticleShape::Point, "Point"}});
 GH_ENUM_NAMES(gh::ParticleLook, {{gh::ParticleLook::Soft, "Soft"}, {gh::ParticleLook::Square, "Square"}});
@@ -42,6 +44,8 @@ GH_REFLECT(ParticleSystem)
     t.Field("look", &ParticleSystem::look);
     t.Field("additive", &ParticleSystem::additive);
     t.Field("sortingOrder", &ParticleSystem::sortingOrder);
+    t.Field("maxScreenSize", &ParticleSystem::maxScreenSize);
+    t.Field("lowResolution", &ParticleSystem::lowResolution);
     t.Method("Play", &ParticleSystem::Play);
     t.Method("Emit", &ParticleSystem::Emit);
 }
@@ -67,6 +71,19 @@ std::shared_ptr<const Image> SoftDisc()
     }();
     return img;
 }
+
+// The disc's picture is zero outside its inscribed circle, so an eight-sided outline around that
+// circle (and the texel and a half that filtering spreads its rim over) draws every pixel the square
+// would and a tenth fewer of them. Corners in texture space, wound as the square is; the corner cuts
+// lie 1 + 1.5/16 half-widths from the middle.
+constexpr float kCut = 1.0f - 1.09375f * 0.70710678f;
+const std::array<Vector2, 8> kDiscOutline{{{kCut, 0}, {0, kCut}, {0, 1 - kCut}, {kCut, 1},
+                                           {1 - kCut, 1}, {1, 1 - kCut}, {1, kCut}, {1 - kCut, 0}}};
+const std::array<uint32_t, 18> kDiscFan{{0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7}};
+const std::array<Vector2, 4> kSquareOutline{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+const std::array<uint32_t, 6> kSquareFan{{0, 1, 2, 0, 2, 3}};
+// Below half a step of an 8-bit channel a particle changes no pixel.
+constexpr float kFaintest = 0.5f / 255.0f;
 } // namespace
 
 float ParticleSystem::Rand01()
@@ -200,32 +217,45 @@ void ParticleSystem::CollectDraws(DrawList& out)
     Camera* cam = Camera::main(world());
     Quaternion face = cam ? cam->transform().rotation() : kIdentityRotation;
     Vector3 right = face * Vec3::right, up = face * Vec3::up;
+    Vector3 eye = cam ? cam->transform().position() : Vector3(0.0f), forward = face * Vec3::forward;
+    // Half the view's height in world units one unit ahead (perspective) or anywhere (orthographic).
+    float viewHalf = !cam ? 0.0f : cam->orthographic ? cam->orthographicSize : std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
+    bool soft = look == ParticleLook::Soft;
     DrawItem item;
-    item.texture = look == ParticleLook::Soft ? SoftDisc() : nullptr;
+    item.texture = soft ? SoftDisc() : nullptr;
     item.blend = additive ? BlendMode::Additive : BlendMode::Alpha;
     item.depthTest = true;
     item.depthWrite = false;
     item.sortingOrder = sortingOrder;
     item.layer = gameObject().layer;
+    item.lowResolution = lowResolution && soft;
     if (!worldSpace) item.model = transform().localToWorldMatrix();
     Matrix4 toLocal = worldSpace ? Matrix4(1.0f) : glm::inverse(item.model);
     Vector3 r = Vector3(toLocal * Vector4(right, 0)), u = Vector3(toLocal * Vector4(up, 0));
-    item.vertices.reserve(particles_.size() * 4);
-    item.indices.reserve(particles_.size() * 6);
+    std::span<const Vector2> outline = soft ? std::span<const Vector2>(kDiscOutline) : std::span<const Vector2>(kSquareOutline);
+    std::span<const uint32_t> fan = soft ? std::span<const uint32_t>(kDiscFan) : std::span<const uint32_t>(kSquareFan);
+    item.vertices.reserve(particles_.size() * outline.size());
+    item.indices.reserve(particles_.size() * fan.size());
     for (auto& p : particles_) {
         float t = Clamp01(p.age / p.lifetime);
-        float size = p.size * LerpUnclamped(sizeOverLifetime.x, sizeOverLifetime.y, t) * 0.5f;
         Color c = p.color * glm::mix(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        // A particle that changes no pixel still costs the rasteriser its whole area: a fading smoke puff
+        // is at its largest when it is all but gone.
+        if (c.a * std::max({c.r, c.g, c.b, additive ? 0.0f : 1.0f}) < kFaintest) continue;
+        float size = p.size * LerpUnclamped(sizeOverLifetime.x, sizeOverLifetime.y, t) * 0.5f;
+        if (cam && maxScreenSize > 0) {
+            Vector3 at = worldSpace ? p.position : Vector3(item.model * Vector4(p.position, 1));
+            float depth = cam->orthographic ? 1.0f : std::max(glm::dot(at - eye, forward), 1e-3f);
+            size = std::min(size, maxScreenSize * viewHalf * depth);
+        }
         float a = p.rotation * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
         Vector3 rr = (r * ca + u * sa) * size, uu = (u * ca - r * sa) * size;
         uint32_t base = uint32_t(item.vertices.size());
-        item.vertices.push_back({p.position - rr - uu, {0, 0}, c});
-        item.vertices.push_back({p.position - rr + uu, {0, 1}, c});
-        item.vertices.push_back({p.position + rr + uu, {1, 1}, c});
-        item.vertices.push_back({p.position + rr - uu, {1, 0}, c});
-        item.indices.insert(item.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        for (const Vector2& o : outline)
+            item.vertices.push_back({p.position + rr * (o.x * 2 - 1) + uu * (o.y * 2 - 1), o, c});
+        for (uint32_t i : fan) item.indices.push_back(base + i);
     }
-    out.Add(std::move(item));
+    if (!item.indices.empty()) out.Add(std::move(item));
 }
 
 } // namespace gh

@@ -1,6 +1,7 @@
 // CPU particles: bursts and a steady emission rate from a cone, a sphere or a point; each particle has a
 // lifetime, speed, size and colour drawn from ranges, grows or shrinks and fades over its life, and
-// falls with a share of gravity. Drawn as camera-facing soft discs (or squares for confetti).
+// falls with a share of gravity. Drawn as camera-facing soft discs (or squares for confetti); particles too faint to change a pixel
+// are not drawn.
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -50,6 +51,12 @@ public:
     ParticleLook look = ParticleLook::Soft;
     bool additive = false;
     int sortingOrder = 0;
+    // At most this share of the view's height across, however near the camera (0: no limit), so a puff
+    // drifting into the lens does not cover the screen.
+    float maxScreenSize = 0.5f;
+    // Soft particles that may be drawn at half resolution when they cover much of the view (big smoke
+    // and fire); small sparks stay sharp.
+    bool lowResolution = false;
 
     void Play();
     // Stops emitting; with `clear` the living particles go too.

@@ -155,6 +155,7 @@ void LevelScreenShotGenerator::LoadNextAndGrabScreenshot()
         Finish();
         return;
     }
+    shown_ = gm->levelIndex;
     gm->StartNextLevel();
     if (shotState != State::Start) Invoke("MoveToState", [this] { MoveLevelTo(shotState); }, kStateAt);
     Invoke("GrabScreenshot", [this] { GrabScreenshot(); }, GrabAfter(shotState));
@@ -167,6 +168,8 @@ void LevelScreenShotGenerator::GrabScreenshot()
         Finish();
         return;
     }
+    // A won level has already moved the index on: the picture is of the level that was loaded.
+    gm->levelIndex = shown_;
     std::string path = PathFor(gm->levelIndex);
     int total = endLevel - startLevel + 1;
     int n = gm->levelIndex - startLevel + 1;
@@ -228,6 +231,8 @@ void LocalizationScreenShotGenerator::LoadNextAndGrabScreenshot()
     if (langText) langText->text = code;
     if (gm->localeManager) gm->localeManager->OVERRIDE_LOCALE = code;
     langCode = code;
+    // Every language pictures the same level, though the last one's win moved the index on.
+    gm->levelIndex = level;
     gm->StartNextLevel();
     if (shotState != State::Start) Invoke("MoveToState", [this] { MoveLevelTo(shotState); }, kStateAt);
     Invoke("GrabScreenshot", [this] { GrabScreenshot(); }, GrabAfter(shotState));

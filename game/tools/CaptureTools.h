@@ -47,6 +47,7 @@ private:
     Routine Begin();
     void Finish();
     int written_ = 0;
+    int32_t shown_ = 0; // the index of the level being pictured
     bool finished_ = false;
 };
 

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace gh::app {
 namespace {
@@ -33,6 +36,17 @@ Outcome RunGame(const std::string& env, const std::string& args)
     return out;
 }
 
+// Runs one game per (env, args) pair, all at once: the cases are independent, and a start-up under the
+// sanitizers takes a second or two each.
+std::vector<Outcome> RunGames(const std::vector<std::pair<std::string, std::string>>& runs)
+{
+    std::vector<Outcome> out(runs.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i) threads.emplace_back([&, i] { out[i] = RunGame(runs[i].first, runs[i].second); });
+    for (std::thread& t : threads) t.join();
+    return out;
+}
+
 std::string CopyOfContent(const test::TempFolder& dir)
 {
     std::filesystem::copy(GRAVHAND_SOURCE_DIR "/content", dir / "content", std::filesystem::copy_options::recursive);
@@ -49,15 +63,22 @@ TEST(BadStart, ABrokenShippedFileStopsTheGameNamingFileAndPlace)
         {"text/locale.json", "{\"level\": {\"EN\": 1e400}}", "text/locale.json:1:18: number overflow parsing '1e400'"},
         {"scenes/Main.json", std::string(1000, '['), "scenes/Main.json:1:129: nested deeper than 128 levels"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        test::TempFolder dir;
-        std::string content = CopyOfContent(dir);
-        ASSERT_TRUE(std::filesystem::exists(content + "/" + c.file));
-        std::ofstream(content + "/" + c.file, std::ios::trunc) << c.text;
-        Outcome o = RunGame("GRAVHAND_CONTENT=" + content, "--data-dir " + dir / "data");
+    std::vector<test::TempFolder> dirs(std::size(cases));
+    std::vector<std::string> contents;
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        contents.push_back(CopyOfContent(dirs[i]));
+        ASSERT_TRUE(std::filesystem::exists(contents[i] + "/" + c.file)) << c.file;
+        std::ofstream(contents[i] + "/" + c.file, std::ios::trunc) << c.text;
+        runs.push_back({"GRAVHAND_CONTENT=" + contents[i], "--data-dir " + dirs[i] / "data"});
+    }
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        const Outcome& o = outcomes[i];
         EXPECT_EQ(o.status, 1) << o.output;
-        EXPECT_NE(o.output.find("broken content: " + content + "/" + c.message), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("broken content: " + contents[i] + "/" + cases[i].message), std::string::npos) << o.output;
     }
 }
 
@@ -72,19 +93,24 @@ TEST(BadStart, DamagedDataFilesNeverStopTheGame)
         {"platform/store_review.json", R"({"shown": "3"})"},
         {"analytics/outbox.jsonl", "{\"id\":\"a\"}\n{\"id\":\"b\",\"na"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        test::TempFolder dir;
-        std::filesystem::create_directories(std::filesystem::path(dir / c.file).parent_path());
-        std::ofstream(dir / c.file) << c.text;
-        Outcome o = RunGame("", "--scene Main --data-dir " + dir.path());
-        EXPECT_EQ(o.status, 0) << o.output;
-        EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;
+    std::vector<test::TempFolder> dirs(std::size(cases) + 1);
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::filesystem::create_directories(std::filesystem::path(dirs[i] / cases[i].file).parent_path());
+        std::ofstream(dirs[i] / cases[i].file) << cases[i].text;
+        runs.push_back({"", "--scene Main --data-dir " + dirs[i].path()});
     }
     // A pipe where the store belongs would block a plain read for ever.
-    test::TempFolder dir;
-    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0600), 0);
-    Outcome o = RunGame("", "--scene Main --data-dir " + dir.path());
+    const test::TempFolder& piped = dirs.back();
+    ASSERT_EQ(mkfifo((piped / "prefs.json").c_str(), 0600), 0);
+    runs.push_back({"", "--scene Main --data-dir " + piped.path()});
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(outcomes[i].status, 0) << outcomes[i].output;
+        EXPECT_EQ(outcomes[i].output.find("terminate called"), std::string::npos) << outcomes[i].output;
+    }
+    const Outcome& o = outcomes.back();
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_NE(o.output.find("not a regular file"), std::string::npos) << o.output;
 }
@@ -118,9 +144,13 @@ TEST(BadStart, PathsTooLongAreReportedNotThrown)
         {"data folder beyond PATH_MAX", "", "--data-dir " + deep, 0, "progress will not be saved"},
         {"XDG data folder beyond PATH_MAX", "XDG_DATA_HOME=" + deep, "", 0, "progress will not be saved"},
     };
-    for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (const Case& c : cases) runs.push_back({c.env, c.args});
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Outcome& o = outcomes[i];
         SCOPED_TRACE(c.what);
-        Outcome o = RunGame(c.env, c.args);
         EXPECT_EQ(o.status, c.status) << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
         EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;

@@ -326,7 +326,7 @@ void GlRenderer::DrawKeptUi(size_t c, int which, const CameraBatches& batches, G
         state_.SetColorWrite(true);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawUnlit(batches.layered[which], true);
+        DrawUnlit(batches.layered[which], UnlitTarget::KeptLayer);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     }
     state_.BeginPass(RenderPass::UiLayer);

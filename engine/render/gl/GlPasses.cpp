@@ -1,6 +1,7 @@
 // The render passes of GlRenderer: shadow map, camera (sky, opaque, outline, transparent, unlit),
 // and the scale-up blit.
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/core/Log.h"
 #include <algorithm>
 
 namespace gh::gl {
@@ -173,7 +174,22 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
     if (unlit && unlit->useLayer[0]) DrawKeptUi(cameraIndex, 0, *unlit, fbo, w, h, vx, vy, vw, vh);
     if (unlit && !unlit->blended.empty()) {
         state_.BeginPass(RenderPass::Unlit);
-        DrawUnlit(unlit->blended);
+        DrawUnlit(std::span(unlit->blended).first(std::min(unlit->effectsAfter, unlit->blended.size())));
+    }
+    if (unlit && !unlit->effects.empty()) {
+        DrawEffects(*unlit, fbo, vx, vy, vw, vh);
+    } else if (effectsWorks_ < 0 && !cam.orthographic && cam.clearFlags != CameraClearFlags::Depth) {
+        // The rasteriser builds its code for the depth copy and the laying over when first asked: the
+        // first 3D view pays for it (laying over nothing) rather than the first explosion mid-play.
+        CameraBatches none;
+        none.effectsBox[0] = vx;
+        none.effectsBox[1] = vy;
+        none.effectsBox[2] = none.effectsBox[3] = 2;
+        DrawEffects(none, fbo, vx, vy, vw, vh);
+    }
+    if (unlit && unlit->effectsAfter < unlit->blended.size()) {
+        state_.BeginPass(RenderPass::Unlit);
+        DrawUnlit(std::span(unlit->blended).subspan(unlit->effectsAfter));
     }
     if (unlit && unlit->useLayer[1]) DrawKeptUi(cameraIndex, 1, *unlit, fbo, w, h, vx, vy, vw, vh);
     glDisable(GL_SCISSOR_TEST);
@@ -347,6 +363,16 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.unlit.items[a].sortingOrder < f.unlit.items[b].sortingOrder; });
             if (!blended) opaqueOrder = order;
             bool redraw[2] = {false, false};
+            std::vector<size_t> effects;
+            size_t effectsAt = 0;
+            if (blended && effectsWorks_ != 0) {
+                const CameraView& cam = f.cameras[c];
+                bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
+                int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
+                int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
+                bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
+                PlanEffects(f, c, order, verts, baseOf, toScene ? sceneW : finalW, toScene ? sceneH : finalH, effects, effectsAt);
+            }
             inLayer.assign(order.size(), 0);
             if (blended && keeping) {
                 // The target the camera draws into: the 3D view's, at the render scale, or the screen.
@@ -358,7 +384,18 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
                 PlanKeptUi(f, c, order, opaqueOrder, toScene ? sceneW : finalW, toScene ? sceneH : finalH, inLayer, redraw);
             }
             auto& out = blended ? cb.blended : cb.opaque;
+            for (size_t n = 0; n < effectsAt; ++n) {
+                // Items drawn before the effects picture is laid over (those before its last item).
+                if (inLayer[n] == 0) append(out, order[n]);
+            }
+            if (!effects.empty()) {
+                cb.effectsAfter = out.size();
+                for (size_t i : effects) append(cb.effects, i);
+            } else {
+                cb.effectsAfter = 0;
+            }
             for (size_t n = 0; n < order.size(); ++n) {
+                if (n < effectsAt && inLayer[n] == 0) continue;
                 int k = inLayer[n];
                 if (k == 0) append(out, order[n]);
                 else {
@@ -377,8 +414,144 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer)
+void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector<size_t>& order, const std::vector<DrawVertex>& verts,
+                             const std::vector<GLint>& baseOf, int w, int h, std::vector<size_t>& effects, size_t& effectsAt)
 {
+    const CameraView& cam = f.cameras[cameraIndex];
+    if (cam.orthographic) return; // the UI's cameras
+    int vw = std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w)));
+    int vh = std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)));
+    int vx = int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w)), vy = int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h));
+    Matrix4 viewProj = cam.projection * cam.view;
+    // Pixels the low-resolution items would cover (overlaps counted as often as drawn) and their bounds.
+    double area = 0;
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    size_t last = 0;
+    bool any = false;
+    for (size_t n = 0; n < order.size(); ++n) {
+        const DrawItem& it = f.unlit.items[order[n]];
+        if (!it.lowResolution || it.depthWrite || it.blend == BlendMode::Opaque) continue;
+        any = true;
+        last = n;
+        const DrawVertex* v = verts.data() + baseOf[order[n]];
+        uint32_t count = uint32_t(it.vertices.size());
+        std::vector<Vector2> screen(count);
+        bool behind = false;
+        for (uint32_t k = 0; k < count; ++k) {
+            Vector4 c = viewProj * Vector4(v[k].position, 1);
+            if (c.w <= 1e-4f) {
+                behind = true;
+                break;
+            }
+            screen[k] = Vector2((c.x / c.w * 0.5f + 0.5f) * float(vw), (c.y / c.w * 0.5f + 0.5f) * float(vh));
+        }
+        if (behind) { // straddles the camera: take it as covering the view
+            area += double(vw) * vh;
+            lo[0] = lo[1] = -1e9f;
+            hi[0] = hi[1] = 1e9f;
+            continue;
+        }
+        for (size_t t = 0; t + 2 < it.indices.size(); t += 3) {
+            uint32_t a = it.indices[t], b = it.indices[t + 1], c = it.indices[t + 2];
+            if (a >= count || b >= count || c >= count) continue;
+            Vector2 e1 = screen[b] - screen[a], e2 = screen[c] - screen[a];
+            area += 0.5 * std::fabs(double(e1.x) * e2.y - double(e1.y) * e2.x);
+        }
+        for (const Vector2& p : screen) {
+            lo[0] = std::min(lo[0], p.x);
+            lo[1] = std::min(lo[1], p.y);
+            hi[0] = std::max(hi[0], p.x);
+            hi[1] = std::max(hi[1], p.y);
+        }
+    }
+    if (!any) return;
+    int x0 = std::clamp(int(std::floor(lo[0])) - 2, 0, vw), y0 = std::clamp(int(std::floor(lo[1])) - 2, 0, vh);
+    int x1 = std::clamp(int(std::ceil(hi[0])) + 2, 0, vw), y1 = std::clamp(int(std::ceil(hi[1])) + 2, 0, vh);
+    if (x1 <= x0 || y1 <= y0) return;
+    // At half size the items cost a quarter of their pixels, but the view's depth is copied (a quarter
+    // of the view written) and the picture laid over their bounds: only worth it when that is less.
+    double view = double(vw) * vh, box = double(x1 - x0) * (y1 - y0);
+    if (area < 0.25 * view || area * 0.75 < box + 0.25 * view) return;
+    CameraBatches& cb = unlitBatches_[cameraIndex];
+    cb.effectsBox[0] = vx + x0;
+    cb.effectsBox[1] = vy + y0;
+    cb.effectsBox[2] = x1 - x0;
+    cb.effectsBox[3] = y1 - y0;
+    std::vector<size_t> rest;
+    effectsAt = 0;
+    for (size_t n = 0; n < order.size(); ++n) {
+        const DrawItem& it = f.unlit.items[order[n]];
+        if (it.lowResolution && !it.depthWrite && it.blend != BlendMode::Opaque) effects.push_back(order[n]);
+        else {
+            rest.push_back(order[n]);
+            if (n < last) effectsAt = rest.size();
+        }
+    }
+    order.swap(rest);
+}
+
+void GlRenderer::DrawEffects(const CameraBatches& cb, GLuint fbo, int vx, int vy, int vw, int vh)
+{
+    state_.BeginPass(RenderPass::Effects);
+    int hw = (vw + 1) / 2, hh = (vh + 1) / 2;
+    effects_.Ensure(hw, hh);
+    state_.ForgetTextures();
+    // The view's depth, halved, so the effects hide behind what stands in front of them.
+    glDisable(GL_SCISSOR_TEST);
+    if (effectsWorks_ < 0)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, effects_.fbo);
+    glBlitFramebuffer(vx, vy, vx + vw, vy + vh, 0, 0, hw, hh, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (effectsWorks_ < 0) {
+        // A target whose depth is not stored as ours cannot be copied: such a window draws its
+        // effects at full size from the next frame on.
+        effectsWorks_ = glGetError() == GL_NO_ERROR ? 1 : 0;
+        if (!effectsWorks_) {
+            Log::Info("The window's depth cannot be copied; effects are drawn at full resolution");
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
+            state_.BeginPass(RenderPass::Unlit);
+            DrawUnlit(cb.effects);
+            return;
+        }
+    }
+    const int* box = cb.effectsBox;
+    int hx0 = std::max(0, (box[0] - vx) / 2 - 1), hy0 = std::max(0, (box[1] - vy) / 2 - 1);
+    int hx1 = std::min(hw, (box[0] - vx + box[2] + 1) / 2 + 1), hy1 = std::min(hh, (box[1] - vy + box[3] + 1) / 2 + 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, effects_.fbo);
+    glViewport(0, 0, hw, hh);
+    glEnable(GL_SCISSOR_TEST);
+    // One texel more than is laid over: filtering at the edge reads the texel beyond it.
+    int cx0 = std::max(0, hx0 - 1), cy0 = std::max(0, hy0 - 1), cx1 = std::min(hw, hx1 + 1), cy1 = std::min(hh, hy1 + 1);
+    glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawUnlit(cb.effects, UnlitTarget::Effects);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(vx, vy, vw, vh);
+    // Laid over only where the effects are, in whole half-size texels.
+    glScissor(vx + hx0 * 2, vy + hy0 * 2, (hx1 - hx0) * 2, (hy1 - hy0) * 2);
+    state_.SetDepth(false, false);
+    state_.SetBlend(Blend::Premultiplied);
+    state_.UseProgram(effectsProgram_->id);
+    glUniform1i((*effectsProgram_)["uLayer"], 0);
+    state_.BindTexture(0, effects_.color);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.CountDraw();
+    glScissor(vx, vy, vw, vh);
+    state_.SetBlend(Blend::Off);
+    state_.SetDepth(true, true);
+}
+
+void GlRenderer::DrawUnlit(std::span<const UnlitBatch> batches, UnlitTarget into)
+{
+    bool intoLayer = into != UnlitTarget::Frame;
     glBindVertexArray(unlitVao_);
     state_.SetCull(false);
     for (const UnlitBatch& b : batches) {
@@ -394,8 +567,8 @@ void GlRenderer::DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLaye
         SetCameraUniforms(*p, false);
         // A layer holds only items that write no depth, over a depth the camera has just cleared:
         // the test would pass everywhere.
-        if (intoLayer) state_.SetDepth(false, false);
-        else state_.SetDepth(b.depthTest, b.depthWrite);
+        if (into == UnlitTarget::KeptLayer) state_.SetDepth(false, false);
+        else state_.SetDepth(b.depthTest, b.depthWrite && into == UnlitTarget::Frame);
         Blend additive = intoLayer ? Blend::AdditiveKeepingCoverage : Blend::Additive;
         state_.SetBlend(b.blend == BlendMode::Opaque ? Blend::Off : b.blend == BlendMode::Additive ? additive : Blend::AlphaOverKeepingCoverage);
         if (b.mode != 0) state_.BindTexture(0, b.texture);

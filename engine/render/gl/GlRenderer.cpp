@@ -18,6 +18,7 @@ GlRenderer::~GlRenderer()
 {
     if (lastFrame_) glDeleteSync(lastFrame_);
     scene_.Release();
+    effects_.Release();
     for (ShadowMap& m : shadowMaps_) m.Release();
     for (KeptUi& k : keptUiOf_) k.Release();
     glDeleteBuffers(1, &layerVbo_);
@@ -51,6 +52,8 @@ bool GlRenderer::Init(std::string& error)
     if (!sky_) return false;
     layerProgram_ = BuildProgram("layer.vert.glsl", "layer.frag.glsl", {}, error);
     if (!layerProgram_) return false;
+    effectsProgram_ = BuildProgram("effects.vert.glsl", "effects.frag.glsl", {}, error);
+    if (!effectsProgram_) return false;
     cache_ = std::make_unique<ResourceCache>();
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &unlitVao_);

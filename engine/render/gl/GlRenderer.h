@@ -19,6 +19,7 @@
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlState.h"
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ private:
     };
     struct CameraBatches {
         std::vector<UnlitBatch> opaque, blended;
+        // Low-resolution items drawn into the half-size effects picture and laid over the view after
+        // the first `effectsAfter` blended batches; `effectsBox` bounds them in target pixels (x, y, w, h).
+        std::vector<UnlitBatch> effects;
+        size_t effectsAfter = 0;
+        int effectsBox[4] = {0, 0, 0, 0};
         // Per kept picture (under, over): used this frame, and the items drawn into it when it is drawn again.
         bool useLayer[2] = {false, false};
         std::vector<UnlitBatch> layered[2];
@@ -101,7 +107,15 @@ private:
     void PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, const std::vector<size_t>& opaqueOrder,
                     int w, int h, std::vector<uint8_t>& inLayer, bool redraw[2]);
     void DrawKeptUi(size_t cameraIndex, int which, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);
-    void DrawUnlit(const std::vector<UnlitBatch>& batches, bool intoLayer = false);
+    // Where unlit batches go: the frame, a kept UI picture (no depth test), or the half-size effects
+    // picture (depth tested against the view's depth, halved).
+    enum class UnlitTarget { Frame, KeptLayer, Effects };
+    void DrawUnlit(std::span<const UnlitBatch> batches, UnlitTarget into = UnlitTarget::Frame);
+    // Decides which of a camera's blended items `order` go to the effects picture (taking them out of
+    // `order`): its low-resolution items when they cover at least a quarter of the `w` x `h` target.
+    void PlanEffects(const FrameData& f, size_t cameraIndex, std::vector<size_t>& order, const std::vector<DrawVertex>& verts,
+                     const std::vector<GLint>& baseOf, int w, int h, std::vector<size_t>& effects, size_t& effectsAt);
+    void DrawEffects(const CameraBatches& batches, GLuint fbo, int vx, int vy, int vw, int vh);
     void Blit(GLuint finalFbo, int finalW, int finalH, int sceneW, int sceneH);
     // A driver whose swap does not wait (offscreen, software rasterisers) lets frames of commands, and
     // the memory they hold, pile up as fast as the game submits them: a frame starts only once the one
@@ -145,7 +159,9 @@ private:
     std::vector<CameraBatches> unlitBatches_;
     std::vector<KeptUi> keptUiOf_; // per camera, in drawing order
     KeptUiCounters keptUi_;
-    std::unique_ptr<Program> layerProgram_;
+    std::unique_ptr<Program> layerProgram_, effectsProgram_;
+    Target effects_;
+    int effectsWorks_ = -1; // the view's depth copies into the effects picture: -1 not tried yet, 0 no, 1 yes
     GLuint layerVao_ = 0, layerVbo_ = 0;
 };
 

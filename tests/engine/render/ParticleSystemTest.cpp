@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST(ParticleSystem, GravityAndConeDirection)
     EXPECT_GT(ps->particles()[0].position.y, 2.5f);
 }
 
-TEST(ParticleSystem, PlayOnAwakeFromATemplateAndDrawsOneQuadPerParticle)
+TEST(ParticleSystem, PlayOnAwakeFromATemplateAndDrawsOneDiscPerParticle)
 {
     World world;
     LoadContext ctx(&world, "fx.json");
@@ -122,9 +123,97 @@ TEST(ParticleSystem, PlayOnAwakeFromATemplateAndDrawsOneQuadPerParticle)
     DrawList list;
     world.Sub<DrawableRegistry>().Collect(list);
     ASSERT_EQ(list.items.size(), 1u);
-    EXPECT_EQ(list.items[0].vertices.size(), 28u);
-    EXPECT_EQ(list.items[0].indices.size(), 42u);
+    EXPECT_EQ(list.items[0].vertices.size(), 7u * 8u) << "an eight-sided outline each";
+    EXPECT_EQ(list.items[0].indices.size(), 7u * 18u);
     EXPECT_EQ(list.items[0].blend, BlendMode::Additive);
+}
+
+// The outline drawn for a soft particle must hold every texel of the disc picture that has any ink,
+// or the rim would be cut; and it must leave out the square's empty corners.
+TEST(ParticleSystem, TheSoftOutlineHoldsAllOfTheDiscAndLeavesTheCorners)
+{
+    World world;
+    ParticleSystem* ps = MakeSystem(world);
+    ps->startSize = {2.0f, 2.0f};
+    ps->Emit(1);
+    DrawList list;
+    ps->CollectDraws(list);
+    ASSERT_EQ(list.items.size(), 1u);
+    const DrawItem& item = list.items[0];
+    ASSERT_TRUE(item.texture);
+    const Image& disc = *item.texture;
+    ASSERT_EQ(disc.channels, 1);
+    std::vector<Vector2> uv;
+    for (const DrawVertex& v : item.vertices) uv.push_back(v.uv);
+    ASSERT_EQ(uv.size(), 8u);
+    // Inside a convex outline: the same side of every edge.
+    auto inside = [&](Vector2 p) {
+        int sign = 0;
+        for (size_t i = 0; i < uv.size(); ++i) {
+            Vector2 a = uv[i], b = uv[(i + 1) % uv.size()];
+            float c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            int s = c > 1e-6f ? 1 : c < -1e-6f ? -1 : 0;
+            if (s == 0) continue;
+            if (sign == 0) sign = s;
+            else if (s != sign) return false;
+        }
+        return true;
+    };
+    int inked = 0;
+    for (int y = 0; y < disc.height; ++y)
+        for (int x = 0; x < disc.width; ++x) {
+            if (disc.pixels[size_t(y * disc.width + x)] == 0) continue;
+            ++inked;
+            // Filtering spreads a texel's ink up to the next texel's middle on every side.
+            for (float dx : {-0.5f, 1.5f})
+                for (float dy : {-0.5f, 1.5f}) {
+                    Vector2 corner((float(x) + dx) / float(disc.width), (float(y) + dy) / float(disc.height));
+                    corner = glm::clamp(corner, Vector2(0.0f), Vector2(1.0f));
+                    EXPECT_TRUE(inside(corner)) << "texel " << x << "," << y << " has ink outside the outline";
+                }
+        }
+    EXPECT_GT(inked, 500);
+    EXPECT_FALSE(inside({0.05f, 0.05f}));
+    EXPECT_FALSE(inside({0.95f, 0.95f}));
+}
+
+TEST(ParticleSystem, FaintParticlesAreNotDrawnAndNearOnesAreKeptToAShareOfTheView)
+{
+    World world;
+    GameObject* cam = world.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 60;
+    ParticleSystem* ps = MakeSystem(world);
+    ps->startSpeed = {0, 0};
+    ps->colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    ps->startLifetime = {1.0f, 1.0f};
+    ps->Emit(3);
+    ps->Simulate(0.9995f); // all but gone: alpha 0.0005 of 1
+    DrawList faint;
+    ps->CollectDraws(faint);
+    EXPECT_TRUE(faint.items.empty()) << "nothing to draw when no particle would change a pixel";
+
+    // A puff two units wide one unit ahead of the lens: at 60 degrees the view there is 1.15 units tall.
+    ps->Clear();
+    ps->startSize = {2.0f, 2.0f};
+    ps->transform().SetPosition({0, 0, 1});
+    ps->Emit(1);
+    float viewHeight = 2 * std::tan(30.0f * kDeg2Rad);
+    for (float share : {0.5f, 0.25f, 0.0f}) {
+        ps->maxScreenSize = share;
+        DrawList near;
+        ps->CollectDraws(near);
+        ASSERT_EQ(near.items.size(), 1u);
+        float top = -1e9f, bottom = 1e9f;
+        for (const DrawVertex& v : near.items[0].vertices) {
+            top = std::max(top, v.position.y);
+            bottom = std::min(bottom, v.position.y);
+        }
+        float across = top - bottom;
+        if (share > 0) EXPECT_NEAR(across, share * viewHeight, 1e-3f) << "limit " << share;
+        else EXPECT_NEAR(across, 2.0f, 1e-3f) << "no limit";
+    }
 }
 
 TEST(TrailRenderer, RecordsMovementAndForgetsOldPoints)

@@ -157,8 +157,9 @@ TEST_F(RenderSmoke, CountersPerPassAndUnlitItemsOfOneLookInOneDraw)
     EXPECT_GT(pass(RenderPass::Opaque).pixels, 100);
     EXPECT_LT(pass(RenderPass::Opaque).pixels, 180 * 320 / 2);
     EXPECT_EQ(pass(RenderPass::Sky).pixels + pass(RenderPass::Opaque).pixels, 180 * 320) << "the sky fills what the cube leaves";
-    EXPECT_EQ(s.pixels, pass(RenderPass::Shadow).pixels + pass(RenderPass::Sky).pixels + pass(RenderPass::Opaque).pixels
-                            + pass(RenderPass::Unlit).pixels);
+    int64_t sum = 0;
+    for (int p = 0; p < int(RenderPass::Count); ++p) sum += std::max<int64_t>(0, s.passes[p].pixels);
+    EXPECT_EQ(s.pixels, sum) << "the frame's pixels are its passes'";
     world->Sub<GraphicsDevice>().SetCountPixels(false);
     world->RunFrames(2);
     EXPECT_EQ(world->Sub<GraphicsDevice>().stats().pixels, -1) << "not counted";

@@ -234,6 +234,18 @@ public:
 
     void Frames(int n) { world->RunFrames(n); }
     void Seconds(float s) { world->RunFor(s); }
+    // Game time in which nothing happens (the player idle on a screen): the clocks move on without
+    // frames, for rules that only compare times. The next frame sees the new time.
+    void SkipClock(double s)
+    {
+        Time& t = world->time;
+        t.timeAsDouble += s;
+        t.time = float(t.timeAsDouble);
+        t.unscaledTimeAsDouble += s;
+        t.unscaledTime = float(t.unscaledTimeAsDouble);
+        t.realtimeSinceStartup += float(s);
+        t.fixedTime += float(s);
+    }
 };
 
 inline std::vector<TestEnemy*> EnemiesOf(Level& level, bool includeInactive = false)

@@ -49,10 +49,26 @@ struct MoveCase {
     bool interstitial; // an advert was shown on the way
 };
 
-TEST(SceneMoves, EveryMoveOfTheGame)
+// One move: from the scene the case starts in, what the setup leaves, to the scene reached after the
+// case's delay, and the advert on the way.
+void ExpectMove(const MoveCase& c)
 {
-    auto none = [](GameManager&, TestAdvertising&) {};
-    auto noAds = [](GameManager& g, TestAdvertising&) { g.showAds = false; };
+    Flow f(c.from);
+    ASSERT_EQ(f.scene(), c.from) << c.what;
+    c.setup(*f.gm, *f.w.ads);
+    int64_t loads = f.w.world->sceneLoadCount();
+    c.move(*f.gm);
+    auto [before, after] = f.Around(c.delay);
+    EXPECT_EQ(before, c.from) << c.what << ": too early";
+    EXPECT_EQ(after, c.to) << c.what;
+    EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1) << c.what;
+    EXPECT_EQ(f.w.ads->interstitialsShown, c.interstitial ? 1 : 0) << c.what;
+}
+
+// Every move of the game, in four tables by where it starts: a level won or failed, the level scene's
+// menus, the shop and the base, the challenge and the developer menu.
+TEST(SceneMoves, EveryMoveAtTheEndOfALevel)
+{
     const MoveCase cases[] = {
         {"won level 0, no advert before level 2", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 1; },
          [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
@@ -78,15 +94,40 @@ TEST(SceneMoves, EveryMoveOfTheGame)
          [](GameManager& g) { g.RestartLevel(); }, "Main", 0.4f, false},
         {"failed, with adverts", "Main", [](GameManager& g, TestAdvertising&) { g.levelIndex = 4; },
          [](GameManager& g) { g.RestartLevel(); }, "Main", 0.9f, true},
+    };
+    for (const MoveCase& c : cases) ExpectMove(c);
+}
+
+TEST(SceneMoves, EveryMoveFromTheLevelScenesMenus)
+{
+    auto none = [](GameManager&, TestAdvertising&) {};
+    const MoveCase cases[] = {
         {"shop", "Main", none, [](GameManager& g) { g.OpenShop(); }, "Shop", 0.4f, false},
         {"base", "Main", none, [](GameManager& g) { g.OpenBase(); }, "Base", 0.4f, false},
         {"challenge", "Main", none, [](GameManager& g) { g.StartBasketChallenge(); }, "BasketChallenge", 0.4f, false},
         {"developer menu", "Main", none, [](GameManager& g) { g.DebugMenu(); }, "DebugMenu", 0.4f, false},
+    };
+    for (const MoveCase& c : cases) ExpectMove(c);
+}
+
+TEST(SceneMoves, EveryMoveFromTheShopAndTheBase)
+{
+    auto none = [](GameManager&, TestAdvertising&) {};
+    const MoveCase cases[] = {
         {"shop back to the level", "Shop", none, [](GameManager& g) { g.StartGame(); }, "Main", 0.4f, false},
         {"shop back to the base", "Shop", [](GameManager& g, TestAdvertising&) { g.IsInBaseBuildingScene = true; },
          [](GameManager& g) { g.StartGame(); }, "Base", 0.4f, false},
         {"base continue, never an advert", "Base", [](GameManager& g, TestAdvertising&) { g.levelIndex = 26; },
          [](GameManager& g) { g.StartNextLevel(); }, "Main", 0.4f, false},
+    };
+    for (const MoveCase& c : cases) ExpectMove(c);
+}
+
+TEST(SceneMoves, EveryMoveFromTheChallengeAndTheDeveloperMenu)
+{
+    auto none = [](GameManager&, TestAdvertising&) {};
+    auto noAds = [](GameManager& g, TestAdvertising&) { g.showAds = false; };
+    const MoveCase cases[] = {
         {"challenge exit with adverts", "BasketChallenge", none, [](GameManager& g) { g.TransitionAndShowInterstitial("Main"); },
          "Main", 0.9f, true},
         {"challenge restart without adverts", "BasketChallenge", noAds,
@@ -95,18 +136,7 @@ TEST(SceneMoves, EveryMoveOfTheGame)
         {"developer menu to the challenge", "DebugMenu", none, [](GameManager& g) { g.StartBasketChallenge(); },
          "BasketChallenge", 0.4f, false},
     };
-    for (const MoveCase& c : cases) {
-        Flow f(c.from);
-        ASSERT_EQ(f.scene(), c.from) << c.what;
-        c.setup(*f.gm, *f.w.ads);
-        int64_t loads = f.w.world->sceneLoadCount();
-        c.move(*f.gm);
-        auto [before, after] = f.Around(c.delay);
-        EXPECT_EQ(before, c.from) << c.what << ": too early";
-        EXPECT_EQ(after, c.to) << c.what;
-        EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1) << c.what;
-        EXPECT_EQ(f.w.ads->interstitialsShown, c.interstitial ? 1 : 0) << c.what;
-    }
+    for (const MoveCase& c : cases) ExpectMove(c);
 }
 
 TEST(SceneMoves, StatesSetOnTheWay)
@@ -288,11 +318,16 @@ TEST(Interstitials, CapCountsFromTheLastAdvertOfEitherKind)
 {
     Flow f;
     EXPECT_TRUE(f.gm->canShowInterstitial()) << "first of the run: only readiness matters";
-    f.w.Seconds(100 - f.w.world->time.time);
+    // Only the clock matters: it moves on without frames, a frame after each step.
+    f.w.SkipClock(100 - f.w.world->time.time);
+    f.w.Frames(1);
     f.w.ads->onRewardedClosed.Invoke();
-    f.w.Seconds(20);
+    EXPECT_NEAR(f.gm->lastInterstitialTimeValue(), 100.0f, 0.1f) << "a rewarded video's close counts as the last advert";
+    f.w.SkipClock(20);
+    f.w.Frames(1);
     EXPECT_FALSE(f.gm->canShowInterstitial());
-    f.w.Seconds(11);
+    f.w.SkipClock(11);
+    f.w.Frames(1);
     EXPECT_TRUE(f.gm->canShowInterstitial());
     f.w.ads->interstitialReady = false;
     EXPECT_FALSE(f.gm->canShowInterstitial());
@@ -343,7 +378,8 @@ namespace gh::game::test {
 namespace {
 
 // Where interstitials are taken: leaving and restarting a level, under the level cap, the time cap,
-// the win-screen variant and the adverts switch.
+// the win-screen variant and the adverts switch. The cases follow each other in one run of the game,
+// as a player's levels do; each starts with the last advert of the run long past (or none yet).
 TEST(Interstitials, PacingTable)
 {
     struct Case {
@@ -351,7 +387,7 @@ TEST(Interstitials, PacingTable)
         bool restart;             // RestartLevel instead of StartNextLevel
         int levelIndex;
         bool showAds, intBeforeWin, rewardedWatched;
-        float secondsSinceLastAdvert; // < 0: none yet this run
+        float secondsSinceLastAdvert; // < 0: none within the cap
         bool shown;
     } cases[] = {
         {"next, below the level cap", false, 1, true, false, false, -1, false},
@@ -365,16 +401,20 @@ TEST(Interstitials, PacingTable)
         {"restart, at the level cap", true, 2, true, false, false, -1, true},
         {"restart, with intBeforeWin", true, 5, true, true, false, -1, true},
     };
+    Flow f;
     for (const Case& c : cases) {
-        Flow f;
+        ASSERT_EQ(f.scene(), "Main") << c.what;
         f.gm->levelIndex = c.levelIndex;
         f.gm->showAds = c.showAds;
         f.gm->intBeforeWin = c.intBeforeWin;
         f.gm->InterstitalCapSeconds = 30;
+        // The pacing compares times only: the clock moves on without frames.
+        f.w.SkipClock(1000);
+        f.w.Frames(1);
         if (c.secondsSinceLastAdvert >= 0) {
-            f.w.Seconds(40);
             f.w.ads->onInterstitialClosed.Invoke();
-            f.w.Seconds(c.secondsSinceLastAdvert);
+            f.w.SkipClock(c.secondsSinceLastAdvert);
+            f.w.Frames(1);
         }
         f.gm->RewardedWatchedInLevel = c.rewardedWatched;
         int before = f.w.ads->interstitialsShown;
@@ -384,6 +424,8 @@ TEST(Interstitials, PacingTable)
         f.w.Seconds(1.2f);
         EXPECT_EQ(f.w.ads->interstitialsShown - before, c.shown ? 1 : 0) << c.what;
         EXPECT_EQ(f.w.world->sceneLoadCount(), loads + 1) << c.what << ": the scene changes either way";
+        // A shown advert is closed by the player before the next level.
+        if (f.w.ads->interstitialsShown > before) f.w.ads->onInterstitialClosed.Invoke();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/CaptureClock.h"
 #include "engine/platform/Files.h"
 #include "game/core/GameManager.h"
+#include "game/play/Level.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/CaptureTools.h"
 #include "game/ui/LocaleManager.h"
@@ -25,6 +26,10 @@ protected:
         world->RunFrames(2);
         ASSERT_NE(GameManager::Instance.get(), nullptr);
     }
+    // The tools wait in tenths of seconds: frames of 1/10 s land on their times exactly, and drawing a
+    // sixth of the frames a 60 Hz run would keeps the test quick.
+    static constexpr float kFrame = 1.0f / 10.0f;
+    static constexpr int kFramesPerSecond = 10;
     std::vector<std::string> Pictures() const
     {
         std::vector<std::string> out;
@@ -32,62 +37,107 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    void PictureRange(const struct RangeCase& c);
+    void PictureLanguages(State state);
     gh::test::TempFolder folder;
 };
 
-TEST_F(CaptureTools, LevelRangeIsPicturedASecondApartThenStops)
+struct RangeCase {
+    int from, to;
+    std::vector<int> numbers; // the level numbers pictured
+    State state;
+};
+
+// The level range tool over one case: the files, the level each picture shows, the loads and the pace.
+void CaptureTools::PictureRange(const RangeCase& c)
 {
-    struct Case {
-        int from, to;
-        std::vector<int> numbers; // the level numbers pictured
-    };
-    for (const Case& c : {Case{3, 5, {4, 5, 6}}, Case{5, 3, {}}}) {
-        for (const auto& e : fs::directory_iterator(folder.path())) fs::remove(e.path());
-        auto* tool = world->CreateObject("Shots")->AddComponent<LevelScreenShotGenerator>();
-        tool->startLevel = c.from;
-        tool->endLevel = c.to;
-        tool->folder = folder.path();
-        tool->plainLevels = true;
-        int finished = -1;
-        tool->onFinished = [&](int n) { finished = n; };
-        int64_t loads = world->sceneLoadCount();
-        std::vector<float> at; // game time of each new picture
-        for (int f = 0; f < 60 * 8 && finished < 0; ++f) {
-            size_t before = Pictures().size();
-            world->Frame(1.0f / 60.0f);
-            if (Pictures().size() > before) at.push_back(world->time.time);
+    const std::string what = std::to_string(c.from) + "-" + std::to_string(c.to) + " " + EnumToString(c.state);
+    for (const auto& e : fs::directory_iterator(folder.path())) fs::remove(e.path());
+    auto* tool = world->CreateObject("Shots")->AddComponent<LevelScreenShotGenerator>();
+    tool->startLevel = c.from;
+    tool->endLevel = c.to;
+    tool->folder = folder.path();
+    tool->plainLevels = true;
+    tool->shotState = c.state;
+    int finished = -1;
+    tool->onFinished = [&](int n) { finished = n; };
+    int64_t loads = world->sceneLoadCount();
+    GameManager* gm = GameManager::Instance.get();
+    std::vector<float> at; // game time of each new picture
+    std::vector<std::string> names;
+    for (int f = 0; f < kFramesPerSecond * 12 && finished < 0; ++f) {
+        size_t before = Pictures().size();
+        world->Frame(kFrame);
+        if (Pictures().size() > before) {
+            at.push_back(world->time.time);
+            names.push_back(gm->level ? gm->level->LevelName : "");
+            EXPECT_EQ(gm->currentState(), c.state) << what;
         }
-        ASSERT_EQ(finished, int(c.numbers.size())) << c.from << "-" << c.to;
-        std::vector<std::string> want;
-        for (int n : c.numbers) want.push_back("Level" + std::to_string(n) + "_" + BuildDate::Version().ToString() + ".png");
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(Pictures(), want);
-        EXPECT_EQ(world->sceneLoadCount() - loads, int64_t(c.numbers.size())) << "one load a level; none for an empty range";
-        for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 2.0f, 0.05f) << "a second to load, a second to the next";
-        world->Destroy(&tool->gameObject());
-        world->RunFrames(1);
     }
+    ASSERT_EQ(finished, int(c.numbers.size())) << what;
+    std::vector<std::string> files, shown;
+    for (int n : c.numbers) {
+        files.push_back("Level" + std::to_string(n) + "_" + BuildDate::Version().ToString() + ".png");
+        Level* level = gm->LevelForIndex(n - 1);
+        shown.push_back(level ? level->LevelName : "");
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(Pictures(), files) << what;
+    EXPECT_EQ(names, shown) << what << ": each picture is of the level its name says";
+    EXPECT_EQ(world->sceneLoadCount() - loads, int64_t(c.numbers.size())) << what << ": one load a level; none for an empty range";
+    const float gap = c.state == State::Start ? 2.0f : 3.0f; // the state is reached first
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], gap, 0.05f) << what << ": a second to load, a second to the next";
+    world->Destroy(&tool->gameObject());
+    world->RunFrames(1);
 }
 
-TEST_F(CaptureTools, OneLevelInEachLanguageOfTheList)
+TEST_F(CaptureTools, LevelRangeIsPicturedASecondApartThenStops)
 {
+    for (const RangeCase& c : {RangeCase{3, 5, {4, 5, 6}, State::Start}, RangeCase{5, 3, {}, State::Start}}) PictureRange(c);
+}
+
+// A won level moves the game's index on before its picture: the picture and its name stay the level's
+// own, and the next level is not skipped.
+TEST_F(CaptureTools, WonLevelsArePicturedUnderTheirOwnNumbers) { PictureRange({3, 4, {4, 5}, State::Win}); }
+
+// The language tool over EN, JA and ZT on level index 2, each moved to `state`.
+void CaptureTools::PictureLanguages(State state)
+{
+    GameManager* gm = GameManager::Instance.get();
+    Level* pictured = gm->LevelForIndex(2);
+    ASSERT_NE(pictured, nullptr);
     auto* tool = world->CreateObject("Shots")->AddComponent<LocalizationScreenShotGenerator>();
     EXPECT_EQ(tool->locales, GameLanguages()) << "the eleven, EN first and ZT last";
     tool->locales = {"EN", "JA", "ZT"};
     tool->level = 2;
     tool->folder = folder.path();
+    tool->shotState = state;
     int finished = -1;
     tool->onFinished = [&](int n) { finished = n; };
-    for (int f = 0; f < 60 * 8 && finished < 0; ++f) world->Frame(1.0f / 60.0f);
+    std::vector<std::string> names;
+    for (int f = 0; f < kFramesPerSecond * 12 && finished < 0; ++f) {
+        size_t before = Pictures().size();
+        world->Frame(kFrame);
+        if (Pictures().size() > before) names.push_back(gm->level ? gm->level->LevelName : "");
+    }
     ASSERT_EQ(finished, 3);
     const std::string v = BuildDate::Version().ToString();
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"EN_" + v + ".png", "JA_" + v + ".png", "ZT_" + v + ".png"}));
-    GameManager* gm = GameManager::Instance.get();
     EXPECT_EQ(gm->localeManager->OVERRIDE_LOCALE, "ZT") << "the last language stays";
-    EXPECT_EQ(gm->levelIndex, 2);
+    EXPECT_EQ(names, std::vector<std::string>(3, pictured->LevelName)) << "the same level in every language";
     world->Destroy(&tool->gameObject());
     world->RunFrames(1);
 }
+
+TEST_F(CaptureTools, OneLevelInEachLanguageOfTheList)
+{
+    PictureLanguages(State::Start);
+    EXPECT_EQ(GameManager::Instance->levelIndex, 2);
+}
+
+// Each language's picture of the level won is of the same level, though every win moves the game's
+// index on.
+TEST_F(CaptureTools, EveryLanguagePicturesTheSameWonLevel) { PictureLanguages(State::Win); }
 
 TEST_F(CaptureTools, RecorderFixesTheClockAndNumbersEveryFrame)
 {
