@@ -7,6 +7,7 @@
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
+#include "game/ui/UiKit.h"
 #include <cmath>
 #include <cstdio>
 
@@ -90,6 +91,7 @@ bool TextInkRect(GameObject& o, UiRect& out)
 std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const LayoutCheckOptions& options)
 {
     std::vector<std::string> out;
+    const int layer = options.layer >= 0 ? options.layer : UiLayer(world);
     const Screen& screen = world.Sub<Screen>();
     Vector3 lo = ui.ScreenToWorldPoint({0, 0, 10});
     Vector3 hi = ui.ScreenToWorldPoint({float(screen.width), float(screen.height), 10});
@@ -107,7 +109,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     std::vector<Cover> covers;
     for (ShapeRectangle* s : world.FindObjectsOfType<ShapeRectangle>()) {
         UiRect r;
-        if (!Visible(s->gameObject(), options.layer) || !s->enabled() || s->thickness > 0 || s->color.a < 0.9f) continue;
+        if (!Visible(s->gameObject(), layer) || !s->enabled() || s->thickness > 0 || s->color.a < 0.9f) continue;
         Vector2 size(s->width, s->height), lo = -Vector2(size.x * s->pivot.x, size.y * s->pivot.y);
         covers.push_back({Place(s->gameObject(), lo, lo + size), s->sortingOrder});
     }
@@ -120,7 +122,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     for (TextRenderer* t : world.FindObjectsOfType<TextRenderer>()) {
         GameObject& o = t->gameObject();
         UiRect r;
-        if (!Visible(o, options.layer) || !(ui.cullingMask & (1u << options.layer)) || !TextInkRect(o, r) || hidden(r, t->sortingOrder))
+        if (!Visible(o, layer) || !(ui.cullingMask & (1u << layer)) || !TextInkRect(o, r) || hidden(r, t->sortingOrder))
             continue;
         texts.push_back({&o, r});
         if (!t->layout().fits) out.push_back(Describe(o) + " does not fit its box");
@@ -132,7 +134,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     auto collect = [&](auto* component) {
         GameObject& o = component->gameObject();
         UiRect r;
-        if (Visible(o, options.layer) && PanelRect(o, viewArea, r) && !hidden(r, component->sortingOrder)) panels.push_back({&o, r});
+        if (Visible(o, layer) && PanelRect(o, viewArea, r) && !hidden(r, component->sortingOrder)) panels.push_back({&o, r});
     };
     for (ButtonLook* b : world.FindObjectsOfType<ButtonLook>()) collect(b);
     for (ShapeRectangle* s : world.FindObjectsOfType<ShapeRectangle>())

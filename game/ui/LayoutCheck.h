@@ -27,7 +27,7 @@ struct UiRect {
 };
 
 struct LayoutCheckOptions {
-    int layer = 5;           // the UI layer
+    int layer = -1;          // the layer checked; -1: the UI layer, by name
     float edgeMargin = 0.2f;  // world units a text keeps from the screen's edges (13 px at 720 wide)
     float overlapSlack = 0.04f;
     float padding = 0.1f;     // room a text keeps inside its own button or pill and from the widget's icons

@@ -1,7 +1,7 @@
 // The level scene's screens as a player sees them, in three languages and on the three screen shapes
 // the game is laid out for: every text fits its box, stays off the screen's edges, keeps clear of the
 // other texts and of the buttons and pills it does not belong to.
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/challenge/BasketChallengeLevel.h"
