@@ -124,6 +124,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
         UiRect r;
         if (!Visible(o, layer) || !(ui.cullingMask & (1u << layer)) || !TextInkRect(o, r) || hidden(r, t->sortingOrder))
             continue;
+        if (options.skipOutOfView && !r.Overlaps({{lo.x, lo.y}, {hi.x, hi.y}}, 0)) continue;
         texts.push_back({&o, r});
         if (!t->layout().fits) out.push_back(Describe(o) + " does not fit its box");
         const float m = options.edgeMargin;

@@ -31,6 +31,8 @@ struct LayoutCheckOptions {
     float edgeMargin = 0.2f;  // world units a text keeps from the screen's edges (13 px at 720 wide)
     float overlapSlack = 0.04f;
     float padding = 0.1f;     // room a text keeps inside its own button or pill and from the widget's icons
+    // Texts wholly outside the view are left alone: the pages of a pager scrolled away, not yet shown.
+    bool skipOutOfView = false;
 };
 
 // The rectangle a text's ink takes in world units (its line boxes, grown by the outline).

@@ -10,6 +10,8 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/rewards/SettingsMenu.h"
+#include "game/rewards/UIWelcomeGift.h"
+#include "game/screens/level/MainScene.h"
 #include "game/services/AdvertCard.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
@@ -201,6 +203,51 @@ TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
         check("end");
     });
 }
+
+// The screens that come over the level scene and the shop: the welcome gift, the chests, and the shop
+// itself, in the real level scene, on one screen shape in the three languages.
+void ExpectCleanGiftChestsAndShop(const Shape& s)
+{
+    for (const char* lang : kLanguages) {
+        const std::string where = std::string(s.name) + " " + lang;
+        CoreWorld w;
+        w.world->Sub<Screen>().SetSize(s.width, s.height);
+        w.world->Sub<LaunchOptions>().lang = lang;
+        ASSERT_TRUE(w.world->LoadSceneNow("Main")) << where;
+        GameManager* gm = GameManager::Instance.get();
+        ASSERT_NE(gm, nullptr) << where;
+        gm->showAds = false;
+        w.Frames(2);
+        auto check = [&](const std::string& when, const LayoutCheckOptions& o = {}) {
+            Camera* ui = Camera::ui(*w.world);
+            ASSERT_NE(ui, nullptr) << where << " " << when;
+            for (const std::string& p : LayoutProblems(*w.world, *ui, o)) ADD_FAILURE() << where << " " << when << ": " << p;
+        };
+        auto* scene = w.world->FindObjectOfType<MainScene>();
+        ASSERT_NE(scene, nullptr) << where;
+        gm->newUserReward = 250;
+        scene->showNewUserReward();
+        w.Seconds(1.0f);
+        auto* gift = w.world->FindObjectOfType<UIWelcomeGift>();
+        ASSERT_TRUE(gift && gift->gameObject().activeInHierarchy()) << where;
+        check("welcome gift");
+        gift->Close();
+        w.Seconds(2.0f);
+        scene->showChestScreen();
+        w.Seconds(1.0f);
+        check("chests");
+        gm->OpenShop();
+        w.Seconds(1.5f);
+        ASSERT_EQ(w.world->activeScene().name(), "Shop") << where;
+        LayoutCheckOptions pages; // the other tabs' pages wait beside the screen
+        pages.skipOutOfView = true;
+        check("shop", pages);
+    }
+}
+
+TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt9x16) { ExpectCleanGiftChestsAndShop(kShapes[0]); }
+TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt9x19) { ExpectCleanGiftChestsAndShop(kShapes[1]); }
+TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt3x4) { ExpectCleanGiftChestsAndShop(kShapes[2]); }
 
 } // namespace
 } // namespace gh::game::test
