@@ -145,6 +145,19 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
             if (!Related(*texts[i].o, *texts[j].o) && texts[i].r.Overlaps(texts[j].r, options.overlapSlack))
                 out.push_back(Describe(*texts[i].o) + " and " + Describe(*texts[j].o) + " are drawn over each other: " +
                               RectText(texts[i].r) + " / " + RectText(texts[j].r));
+    // A button drawn over another button, or partly over a panel it does not sit on: one hides the
+    // other's face and a tap may reach the wrong one.
+    for (const Item& b : panels) {
+        if (!b.o->GetComponent<ButtonLook>()) continue;
+        for (const Item& p : panels) {
+            if (p.o == b.o || Related(*b.o, *p.o)) continue;
+            bool button = p.o->GetComponent<ButtonLook>() != nullptr;
+            if (button && p.o < b.o) continue; // each pair of buttons once
+            if (!b.r.Overlaps(p.r, options.overlapSlack) || (!button && p.r.Contains(b.r))) continue;
+            out.push_back(b.o->transform().PathFromRoot() + " is drawn over " + p.o->transform().PathFromRoot() + ": " +
+                          RectText(b.r) + " / " + RectText(p.r));
+        }
+    }
     for (const Item& t : texts)
         for (const Item& p : panels) {
             // A panel's siblings and their children are the widget it belongs to (a label on its button, a

@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
+#include "game/rewards/SettingsMenu.h"
 #include "game/services/AdvertCard.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
@@ -76,7 +77,7 @@ void ForEveryShapeAndLanguage(F f)
 }
 
 // The start screen with every side button: the shop, the base and the challenge past the level order,
-// and the ability panel.
+// and the ability panel; then with the settings slid out.
 TEST(LevelScreensLayout, StartScreenWithEverySideButton)
 {
     ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
@@ -86,6 +87,13 @@ TEST(LevelScreensLayout, StartScreenWithEverySideButton)
         GameObject* challenge = scene.w.world->Find("ChallengeButton");
         ASSERT_TRUE(challenge && challenge->activeInHierarchy()) << where;
         scene.ExpectClean(where + " start");
+        // The settings slid out beside the gear keep clear of it and of the item panel.
+        auto* settings = scene.w.world->FindObjectOfType<SettingsMenu>();
+        ASSERT_NE(settings, nullptr) << where;
+        settings->Toggle();
+        scene.w.Seconds(0.5f);
+        ASSERT_TRUE(settings->expanded) << where;
+        scene.ExpectClean(where + " start, settings out");
     });
 }
 
