@@ -204,9 +204,9 @@ TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
     });
 }
 
-// The screens that come over the level scene and the shop: the welcome gift, the chests, and the shop
-// itself, in the real level scene, on one screen shape in the three languages.
-void ExpectCleanGiftChestsAndShop(const Shape& s)
+// The screens that come over the level scene, and the scenes it opens: the welcome gift, the chests, the
+// shop and the base, on one screen shape in the three languages.
+void ExpectCleanGiftChestsShopAndBase(const Shape& s)
 {
     for (const char* lang : kLanguages) {
         const std::string where = std::string(s.name) + " " + lang;
@@ -242,12 +242,16 @@ void ExpectCleanGiftChestsAndShop(const Shape& s)
         LayoutCheckOptions pages; // the other tabs' pages wait beside the screen
         pages.skipOutOfView = true;
         check("shop", pages);
+        gm->OpenBase();
+        w.Seconds(1.5f);
+        ASSERT_EQ(w.world->activeScene().name(), "Base") << where;
+        check("base");
     }
 }
 
-TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt9x16) { ExpectCleanGiftChestsAndShop(kShapes[0]); }
-TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt9x19) { ExpectCleanGiftChestsAndShop(kShapes[1]); }
-TEST(LevelScreensLayout, TheGiftTheChestsAndTheShopAt3x4) { ExpectCleanGiftChestsAndShop(kShapes[2]); }
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt9x16) { ExpectCleanGiftChestsShopAndBase(kShapes[0]); }
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt9x19) { ExpectCleanGiftChestsShopAndBase(kShapes[1]); }
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt3x4) { ExpectCleanGiftChestsShopAndBase(kShapes[2]); }
 
 } // namespace
 } // namespace gh::game::test
