@@ -174,9 +174,10 @@ TEST(LevelScreensLayout, LaterWinsTheAbilityOfferAndTheFailScreen)
 
 // The basket challenge as it opens, in play with a score, and at its end card. On screens wider than
 // 2:3 its timer moves to the top, where the score's label must still keep clear of it.
-TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
+void ExpectCleanBasketChallenge(const Shape& s)
 {
-    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+    for (const char* lang : kLanguages) {
+        const std::string where = std::string(s.name) + " " + lang;
         CoreWorld w;
         w.world->Sub<Screen>().SetSize(s.width, s.height);
         w.world->Sub<LaunchOptions>().lang = lang;
@@ -201,8 +202,12 @@ TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
         gm->SetState(State::Fail);
         w.Seconds(2.0f);
         check("end");
-    });
+    }
 }
+
+TEST(LevelScreensLayout, TheBasketChallengeAt9x16) { ExpectCleanBasketChallenge(kShapes[0]); }
+TEST(LevelScreensLayout, TheBasketChallengeAt9x19) { ExpectCleanBasketChallenge(kShapes[1]); }
+TEST(LevelScreensLayout, TheBasketChallengeAt3x4) { ExpectCleanBasketChallenge(kShapes[2]); }
 
 // The screens that come over the level scene, and the scenes it opens: the welcome gift, the chests, the
 // shop and the base, on one screen shape in the three languages.
