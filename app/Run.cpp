@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
@@ -118,7 +118,7 @@ int Run(const Options& options)
     // Pictures of the levels themselves: the consent question would cover the first one.
     if (shots) settings.Set("adAskConsent", false, "screenshots");
 
-    LaunchOptions& launch = world.Sub<LaunchOptions>();
+    game::LaunchOptions& launch = world.Sub<game::LaunchOptions>();
     launch.headless = options.headless;
     launch.frames = options.frames;
     launch.seed = options.seed;

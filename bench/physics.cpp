@@ -248,8 +248,21 @@ void Queries()
 int main()
 {
     gh::bench::RegisterEverything();
-    std::printf("scene: %d boxes + %d ragdolls (%d bodies, %d joints), %d steps of %.2f s\n", kBoxes, kRagdolls,
-                kBoxes + kRagdolls * 11, kRagdolls * 10, kSteps, double(kDt));
+    // The counts come from the shipped rig itself, so the line stays true when the rig changes.
+    size_t bodies = 0, joints = 0;
+    {
+        World world;
+        if (GameObject* r = BuildRagdoll(world, {0, 0, 0})) {
+            bodies = r->GetComponentsInChildren<Rigidbody>(true).size();
+            joints = r->GetComponentsInChildren<Joint>(true).size();
+        }
+    }
+    if (bodies == 0) {
+        std::fprintf(stderr, "bench_physics: the shipped ragdoll cannot be built\n");
+        return 1;
+    }
+    std::printf("scene: %d boxes + %d ragdolls of %zu bodies and %zu joints (%zu bodies, %zu joints), %d steps of %.2f s\n", kBoxes,
+                kRagdolls, bodies, joints, size_t(kBoxes) + kRagdolls * bodies, kRagdolls * joints, kSteps, double(kDt));
     int awakeOurs = 0, awakeRaw = 0;
     // Each twice, alternating, keeping the faster run: the machine is shared and noisy.
     double raw = 1e9, ours = 1e9;

@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/render/Camera.h"
 #include "game/ui/ButtonLook.h"
 #include "game/ui/LocaleManager.h"
@@ -83,7 +83,7 @@ void BM_BuildUiTestScreen(benchmark::State& state)
 {
     for (auto _ : state) {
         World w;
-        w.Sub<LaunchOptions>().lang = "JA";
+        w.Sub<game::LaunchOptions>().lang = "JA";
         w.LoadSceneNow("UiTest");
         w.RunFrames(1);
     }

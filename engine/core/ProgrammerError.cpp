@@ -16,17 +16,17 @@ ReportState& State()
 }
 } // namespace
 
-std::string ProgrammerErrors::Where(const std::source_location& where)
+std::string ProgrammerErrors::Where(const SourceLocation& where)
 {
-    std::string_view file = where.file_name();
+    std::string_view file = where.file;
     constexpr std::string_view root = GRAVHAND_SOURCE_DIR "/";
     if (file.starts_with(root)) file.remove_prefix(root.size());
     // The build compiles by paths relative to its folder.
     while (file.starts_with("../")) file.remove_prefix(3);
-    return std::string(file) + ":" + std::to_string(where.line()) + " (" + where.function_name() + ")";
+    return std::string(file) + ":" + std::to_string(where.line) + " (" + where.function + ")";
 }
 
-void ProgrammerErrors::Report(std::string_view message, std::source_location where)
+void ProgrammerErrors::Report(std::string_view message, SourceLocation where)
 {
     ReportState& s = State();
     ProgrammerError error{std::string(message), Where(where)};

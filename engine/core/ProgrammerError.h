@@ -5,12 +5,25 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gh {
+
+// Where a call was made, filled in at the caller by a default argument `SourceLocation::current()`.
+// Built on the compilers' location builtins rather than std::source_location, which the fuzzing
+// compiler (clang 14 over this libstdc++) cannot build.
+struct SourceLocation {
+    const char* file = "";
+    unsigned line = 0;
+    const char* function = "";
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                            const char* function = __builtin_FUNCTION()) noexcept
+    {
+        return {file, line, function};
+    }
+};
 
 struct ProgrammerError {
     std::string message;
@@ -23,11 +36,11 @@ public:
 
     // Logs "programmer error: <message> (at <where>)" as an error, counts it, then hands it to the
     // innermost capture or, without one, to the handler.
-    static void Report(std::string_view message, std::source_location where = std::source_location::current());
+    static void Report(std::string_view message, SourceLocation where = SourceLocation::current());
     static int64_t Count();
     // Returns the handler it replaces. None by default: the game logs, counts and goes on.
     static Handler SetHandler(Handler handler);
-    static std::string Where(const std::source_location& where);
+    static std::string Where(const SourceLocation& where);
 };
 
 // While alive, reports go here instead of to the handler: for tests of a refusal.

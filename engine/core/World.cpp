@@ -622,7 +622,7 @@ bool World::LoadSceneLogged(const std::string& name, std::string& error)
     return false;
 }
 
-bool World::LoadSceneNow(const std::string& name, std::source_location where)
+bool World::LoadSceneNow(const std::string& name, SourceLocation where)
 {
     if (inFrame_ || sceneChangeDepth_ > 0) {
         ProgrammerErrors::Report("LoadSceneNow(\"" + name + "\") called " +

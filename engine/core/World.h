@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/ProgrammerError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Time.h"
 #include <functional>
 #include <map>
-#include <source_location>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -113,7 +113,7 @@ public:
     // Loads now (start-up and tests); false with a logged error when the scene cannot be built. Refused
     // inside a frame or a scene change (it would free the objects being walked): that call is reported as
     // a programmer error and the scene loads at the end of the frame instead.
-    bool LoadSceneNow(const std::string& name, std::source_location where = std::source_location::current());
+    bool LoadSceneNow(const std::string& name, SourceLocation where = SourceLocation::current());
     // A scene that holds objects no Update ever reaches (the template library).
     Scene& libraryScene() { return *library_; }
     GameObject& libraryRoot() { return *libraryRoot_; }

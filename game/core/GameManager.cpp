@@ -1,5 +1,5 @@
 #include "game/core/GameManager.h"
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

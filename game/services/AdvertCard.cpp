@@ -22,18 +22,6 @@ namespace {
 const Vector3 kCardOrigin(5000, 0, 0);
 const Vector3 kBannerOrigin(5200, 0, 0);
 
-struct Promotion {
-    const char* title;   // text ids
-    const char* action;
-    Color top, bottom, accent;
-};
-const Promotion kPromotions[] = {
-    {"skins", "play_now", Rgb(255, 122, 89), Rgb(214, 48, 96), Rgb(255, 220, 120)},
-    {"basket_challenge", "play_now", Rgb(64, 196, 255), Rgb(38, 92, 214), Rgb(255, 236, 140)},
-    {"abilities", "play_now", Rgb(150, 110, 255), Rgb(80, 52, 190), Rgb(140, 255, 230)},
-    {"your_base", "play_now", Rgb(96, 214, 120), Rgb(30, 140, 96), Rgb(255, 240, 150)},
-};
-
 std::string Fill(std::string text, int seconds) { return FillPlaceholder(std::move(text), "SECONDS", std::to_string(seconds)); }
 
 using TextById = std::function<std::string(const std::string&)>;
@@ -46,11 +34,21 @@ void Translate(TextRenderer* label, const TextById& text)
 
 } // namespace
 
+GH_REFLECT(AdvertPromotion)
+{
+    t.Field("title", &AdvertPromotion::title);
+    t.Field("action", &AdvertPromotion::action);
+    t.Field("top", &AdvertPromotion::top);
+    t.Field("bottom", &AdvertPromotion::bottom);
+    t.Field("accent", &AdvertPromotion::accent);
+}
+
 GH_REFLECT_DERIVED(AdvertCard, OverlayCard)
 {
     t.Field("countdownSeconds", &AdvertCard::countdownSeconds);
     t.Field("autoClose", &AdvertCard::autoClose);
     t.Field("promotion", &AdvertCard::promotion);
+    t.Field("promotions", &AdvertCard::promotions);
     t.Field("panel", &AdvertCard::panel);
     t.Field("glow", &AdvertCard::glow);
     t.Field("emblem", &AdvertCard::emblem);
@@ -74,6 +72,7 @@ GH_REFLECT_DERIVED(AdvertBanner, OverlayCard)
 void AdvertCard::CheckParts(PartCheck& check) const
 {
     OverlayCard::CheckParts(check);
+    if (promotions.empty()) check.problems.push_back("promotions: empty: the card needs at least one feature to promote");
     check.Need("panel", panel.get(), "the panel the promotion colours");
     check.Need("glow", glow.get(), "the emblem's glow");
     check.Need("emblem", emblem.get(), "the emblem");
@@ -106,11 +105,21 @@ bool AdvertCard::closable() const { return remaining_ <= 0; }
 
 void AdvertCard::Build()
 {
-    auto tr = [this](const char* id) { return text ? text(id) : std::string(id); };
-    const Promotion& promo = kPromotions[size_t(std::abs(promotion)) % std::size(kPromotions)];
+    auto tr = [this](const std::string& id) { return text ? text(id) : id; };
     Translate(label.get(), text);
     Translate(closeLabel.get(), text);
     Translate(rewardText.get(), text);
+    if (!promotions.empty()) Promote(promotions[size_t(std::llabs(int64_t(promotion))) % promotions.size()], tr);
+    // A hidden button takes no tap: the close button shows once the card may close, the skip button
+    // until the reward is earned.
+    if (closeButton) closeButton->onMouseDown.AddListener(this, [this] { Close(); });
+    if (skipButton) skipButton->onMouseDown.AddListener(this, [this] { Close(); });
+    remaining_ = countdownSeconds;
+    Refresh();
+}
+
+void AdvertCard::Promote(const AdvertPromotion& promo, const std::function<std::string(const std::string&)>& tr)
+{
     if (panel) {
         panel->gradientStartColor = promo.top;
         panel->gradientEndColor = promo.bottom;
@@ -122,12 +131,6 @@ void AdvertCard::Build()
         actionText->text = tr(promo.action);
         actionText->color = promo.bottom;
     }
-    // A hidden button takes no tap: the close button shows once the card may close, the skip button
-    // until the reward is earned.
-    if (closeButton) closeButton->onMouseDown.AddListener(this, [this] { Close(); });
-    if (skipButton) skipButton->onMouseDown.AddListener(this, [this] { Close(); });
-    remaining_ = countdownSeconds;
-    Refresh();
 }
 
 void AdvertCard::Refresh()

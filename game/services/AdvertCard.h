@@ -5,10 +5,12 @@
 // camera above every screen, and takes the pointer from the game while it is up.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/ui/UiKit.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gh {
 class ShapeDisc;
@@ -22,12 +24,21 @@ class SimpleButton;
 
 enum class AdvertKind { Interstitial, Rewarded };
 
+// One of the game's own features a card promotes: its text ids and the card's colours for it.
+struct AdvertPromotion {
+    static constexpr bool kIsRecord = true;
+    std::string title;   // text ids
+    std::string action;
+    Color top{1}, bottom{1}, accent{1}; // the panel's gradient, the emblem
+};
+
 class AdvertCard : public OverlayCard {
 public:
     AdvertKind kind = AdvertKind::Interstitial;
     float countdownSeconds = 3;   // real seconds until it may be closed (rewarded: until the reward)
     bool autoClose = false;       // closes itself when the countdown ends (headless runs, scripted play)
-    int promotion = 0;            // which feature it shows
+    int promotion = 0;            // which of `promotions` it shows (any number: it wraps)
+    std::vector<AdvertPromotion> promotions;
     std::function<void()> onRewardEarned;
     std::function<void()> onClosed;
     std::function<std::string(const std::string&)> text; // text by id
@@ -54,6 +65,7 @@ public:
 
 private:
     void Build();
+    void Promote(const AdvertPromotion& promo, const std::function<std::string(const std::string&)>& text);
     void Refresh();
 
     float remaining_ = 0;

@@ -7,6 +7,7 @@ namespace gh {
 namespace game {
 GH_DECLARE_TYPE(AdvertBanner)
 GH_DECLARE_TYPE(AdvertCard)
+GH_DECLARE_TYPE(AdvertPromotion)
 GH_DECLARE_TYPE(ConsentCard)
 GH_DECLARE_TYPE(InGameAd)
 GH_DECLARE_TYPE(InGameMenuAd)
@@ -23,6 +24,7 @@ void RegisterPlatformPromptTypes();
 void RegisterServiceTypes()
 {
     game::RegisterAdvertBannerType();
+    game::RegisterAdvertPromotionType();
     game::RegisterAdvertCardType();
     game::RegisterConsentCardType();
     game::RegisterInGameAdType();

@@ -7,6 +7,7 @@
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
+#include "game/ui/UiKit.h"
 #include <cmath>
 #include <cstdio>
 
@@ -90,6 +91,7 @@ bool TextInkRect(GameObject& o, UiRect& out)
 std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const LayoutCheckOptions& options)
 {
     std::vector<std::string> out;
+    const int layer = options.layer >= 0 ? options.layer : UiLayer(world);
     const Screen& screen = world.Sub<Screen>();
     Vector3 lo = ui.ScreenToWorldPoint({0, 0, 10});
     Vector3 hi = ui.ScreenToWorldPoint({float(screen.width), float(screen.height), 10});
@@ -107,7 +109,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     std::vector<Cover> covers;
     for (ShapeRectangle* s : world.FindObjectsOfType<ShapeRectangle>()) {
         UiRect r;
-        if (!Visible(s->gameObject(), options.layer) || !s->enabled() || s->thickness > 0 || s->color.a < 0.9f) continue;
+        if (!Visible(s->gameObject(), layer) || !s->enabled() || s->thickness > 0 || s->color.a < 0.9f) continue;
         Vector2 size(s->width, s->height), lo = -Vector2(size.x * s->pivot.x, size.y * s->pivot.y);
         covers.push_back({Place(s->gameObject(), lo, lo + size), s->sortingOrder});
     }
@@ -120,8 +122,9 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     for (TextRenderer* t : world.FindObjectsOfType<TextRenderer>()) {
         GameObject& o = t->gameObject();
         UiRect r;
-        if (!Visible(o, options.layer) || !(ui.cullingMask & (1u << options.layer)) || !TextInkRect(o, r) || hidden(r, t->sortingOrder))
+        if (!Visible(o, layer) || !(ui.cullingMask & (1u << layer)) || !TextInkRect(o, r) || hidden(r, t->sortingOrder))
             continue;
+        if (options.skipOutOfView && !r.Overlaps({{lo.x, lo.y}, {hi.x, hi.y}}, 0)) continue;
         texts.push_back({&o, r});
         if (!t->layout().fits) out.push_back(Describe(o) + " does not fit its box");
         const float m = options.edgeMargin;
@@ -132,7 +135,7 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     auto collect = [&](auto* component) {
         GameObject& o = component->gameObject();
         UiRect r;
-        if (Visible(o, options.layer) && PanelRect(o, viewArea, r) && !hidden(r, component->sortingOrder)) panels.push_back({&o, r});
+        if (Visible(o, layer) && PanelRect(o, viewArea, r) && !hidden(r, component->sortingOrder)) panels.push_back({&o, r});
     };
     for (ButtonLook* b : world.FindObjectsOfType<ButtonLook>()) collect(b);
     for (ShapeRectangle* s : world.FindObjectsOfType<ShapeRectangle>())
@@ -143,6 +146,19 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
             if (!Related(*texts[i].o, *texts[j].o) && texts[i].r.Overlaps(texts[j].r, options.overlapSlack))
                 out.push_back(Describe(*texts[i].o) + " and " + Describe(*texts[j].o) + " are drawn over each other: " +
                               RectText(texts[i].r) + " / " + RectText(texts[j].r));
+    // A button drawn over another button, or partly over a panel it does not sit on: one hides the
+    // other's face and a tap may reach the wrong one.
+    for (const Item& b : panels) {
+        if (!b.o->GetComponent<ButtonLook>()) continue;
+        for (const Item& p : panels) {
+            if (p.o == b.o || Related(*b.o, *p.o)) continue;
+            bool button = p.o->GetComponent<ButtonLook>() != nullptr;
+            if (button && p.o < b.o) continue; // each pair of buttons once
+            if (!b.r.Overlaps(p.r, options.overlapSlack) || (!button && p.r.Contains(b.r))) continue;
+            out.push_back(b.o->transform().PathFromRoot() + " is drawn over " + p.o->transform().PathFromRoot() + ": " +
+                          RectText(b.r) + " / " + RectText(p.r));
+        }
+    }
     for (const Item& t : texts)
         for (const Item& p : panels) {
             // A panel's siblings and their children are the widget it belongs to (a label on its button, a

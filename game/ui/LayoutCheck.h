@@ -1,7 +1,8 @@
 // What a player would see as a broken screen, found from the live objects: a text that does not fit its
-// box, a text that leaves the screen or touches its edge, two texts drawn over each other, and a text
-// drawn over a button or panel it does not belong to. Tests run it over the real screens in every
-// language and screen shape; `gravhand` tools may print it.
+// box, a text that leaves the screen or touches its edge, two texts drawn over each other, a text
+// drawn over a button or panel it does not belong to, and a button drawn over another button or partly
+// over a panel. Tests run it over the real screens in every language and screen shape; `gravhand` tools
+// may print it.
 #pragma once
 #include "engine/core/Math.h"
 #include <string>
@@ -26,10 +27,12 @@ struct UiRect {
 };
 
 struct LayoutCheckOptions {
-    int layer = 5;           // the UI layer
+    int layer = -1;          // the layer checked; -1: the UI layer, by name
     float edgeMargin = 0.2f;  // world units a text keeps from the screen's edges (13 px at 720 wide)
     float overlapSlack = 0.04f;
     float padding = 0.1f;     // room a text keeps inside its own button or pill and from the widget's icons
+    // Texts wholly outside the view are left alone: the pages of a pager scrolled away, not yet shown.
+    bool skipOutOfView = false;
 };
 
 // The rectangle a text's ink takes in world units (its line boxes, grown by the outline).

@@ -106,6 +106,7 @@ private:
     static OverlayCard* OpenCard(World& world, const std::string& name, const Vector3& origin, const std::type_info& type);
     bool overlayPushed_ = false;
 };
+
 namespace detail {
 GameObject* MakeButtonFace(World& world, Transform* parent, const std::string& name, const Vector3& position, const Vector2& size,
                            const Color& color);

@@ -106,8 +106,8 @@ TEST(IncludeOrder, TheEngineNamesNoneOfTheGamesThings)
     // Whole words only: "hands over" and "handle" are engine words.
     static const std::regex characters(R"(\b(hand|mannequin|mannequins|enemy|enemies)\b)", std::regex::icase);
     // Sound names that are also ordinary engine vocabulary (a prefs entry's "key", a feedback step's
-    // "punch", an advert provider told to "fail").
-    const std::set<std::string> shared = {"key", "punch", "fail"};
+    // "punch").
+    const std::set<std::string> shared = {"key", "punch"};
     std::vector<std::string> sounds;
     for (const std::string& n : AudioLibrary::Names())
         if (!shared.count(n)) sounds.push_back("\"" + n + "\"");

@@ -1,4 +1,4 @@
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/Localize.h"

@@ -1,7 +1,7 @@
 // The level scene's screens as a player sees them, in three languages and on the three screen shapes
 // the game is laid out for: every text fits its box, stays off the screen's edges, keeps clear of the
 // other texts and of the buttons and pills it does not belong to.
-#include "engine/platform/LaunchOptions.h"
+#include "game/core/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/challenge/BasketChallengeLevel.h"
@@ -9,6 +9,9 @@
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
+#include "game/rewards/SettingsMenu.h"
+#include "game/rewards/UIWelcomeGift.h"
+#include "game/screens/level/MainScene.h"
 #include "game/services/AdvertCard.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
@@ -76,7 +79,7 @@ void ForEveryShapeAndLanguage(F f)
 }
 
 // The start screen with every side button: the shop, the base and the challenge past the level order,
-// and the ability panel.
+// and the ability panel; then with the settings slid out.
 TEST(LevelScreensLayout, StartScreenWithEverySideButton)
 {
     ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
@@ -86,6 +89,13 @@ TEST(LevelScreensLayout, StartScreenWithEverySideButton)
         GameObject* challenge = scene.w.world->Find("ChallengeButton");
         ASSERT_TRUE(challenge && challenge->activeInHierarchy()) << where;
         scene.ExpectClean(where + " start");
+        // The settings slid out beside the gear keep clear of it and of the item panel.
+        auto* settings = scene.w.world->FindObjectOfType<SettingsMenu>();
+        ASSERT_NE(settings, nullptr) << where;
+        settings->Toggle();
+        scene.w.Seconds(0.5f);
+        ASSERT_TRUE(settings->expanded) << where;
+        scene.ExpectClean(where + " start, settings out");
     });
 }
 
@@ -193,6 +203,55 @@ TEST(LevelScreensLayout, TheBasketChallengeOpenInPlayAndAtItsEnd)
         check("end");
     });
 }
+
+// The screens that come over the level scene, and the scenes it opens: the welcome gift, the chests, the
+// shop and the base, on one screen shape in the three languages.
+void ExpectCleanGiftChestsShopAndBase(const Shape& s)
+{
+    for (const char* lang : kLanguages) {
+        const std::string where = std::string(s.name) + " " + lang;
+        CoreWorld w;
+        w.world->Sub<Screen>().SetSize(s.width, s.height);
+        w.world->Sub<LaunchOptions>().lang = lang;
+        ASSERT_TRUE(w.world->LoadSceneNow("Main")) << where;
+        GameManager* gm = GameManager::Instance.get();
+        ASSERT_NE(gm, nullptr) << where;
+        gm->showAds = false;
+        w.Frames(2);
+        auto check = [&](const std::string& when, const LayoutCheckOptions& o = {}) {
+            Camera* ui = Camera::ui(*w.world);
+            ASSERT_NE(ui, nullptr) << where << " " << when;
+            for (const std::string& p : LayoutProblems(*w.world, *ui, o)) ADD_FAILURE() << where << " " << when << ": " << p;
+        };
+        auto* scene = w.world->FindObjectOfType<MainScene>();
+        ASSERT_NE(scene, nullptr) << where;
+        gm->newUserReward = 250;
+        scene->showNewUserReward();
+        w.Seconds(1.0f);
+        auto* gift = w.world->FindObjectOfType<UIWelcomeGift>();
+        ASSERT_TRUE(gift && gift->gameObject().activeInHierarchy()) << where;
+        check("welcome gift");
+        gift->Close();
+        w.Seconds(2.0f);
+        scene->showChestScreen();
+        w.Seconds(1.0f);
+        check("chests");
+        gm->OpenShop();
+        w.Seconds(1.5f);
+        ASSERT_EQ(w.world->activeScene().name(), "Shop") << where;
+        LayoutCheckOptions pages; // the other tabs' pages wait beside the screen
+        pages.skipOutOfView = true;
+        check("shop", pages);
+        gm->OpenBase();
+        w.Seconds(1.5f);
+        ASSERT_EQ(w.world->activeScene().name(), "Base") << where;
+        check("base");
+    }
+}
+
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt9x16) { ExpectCleanGiftChestsShopAndBase(kShapes[0]); }
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt9x19) { ExpectCleanGiftChestsShopAndBase(kShapes[1]); }
+TEST(LevelScreensLayout, TheGiftTheChestsTheShopAndTheBaseAt3x4) { ExpectCleanGiftChestsShopAndBase(kShapes[2]); }
 
 } // namespace
 } // namespace gh::game::test

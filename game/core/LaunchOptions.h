@@ -6,8 +6,10 @@
 #include <string>
 
 namespace gh {
-
 class World;
+}
+
+namespace gh::game {
 
 class LaunchOptions : public Subsystem {
 public:
@@ -26,4 +28,4 @@ public:
     int width = 720, height = 1280;
 };
 
-} // namespace gh
+} // namespace gh::game
