@@ -323,10 +323,12 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
             redraw[which] = true;
             layer.held = std::move(list);
             layer.heldBoxes = std::move(listBoxes);
+            // The images of the items it holds now (and only those) are kept alive.
+            layer.images.clear();
             for (size_t i = 0; i < n; ++i) {
-                if (inLayer[i] != mark || !boxes[i].Meets(dirty)) continue;
+                if (inLayer[i] != mark) continue;
                 if (const auto& image = f.unlit.items[order[i]].texture) layer.images.push_back(image);
-                inLayer[i] = uint8_t(mark + 2); // drawn into the layer this frame
+                if (boxes[i].Meets(dirty)) inLayer[i] = uint8_t(mark + 2); // drawn into the layer this frame
             }
             std::vector<uint8_t> cover(size_t(tx) * size_t(ty), 0);
             for (size_t i = 0; i < n; ++i)
