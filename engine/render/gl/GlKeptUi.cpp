@@ -127,6 +127,13 @@ bool InOrder(const std::vector<uint8_t>& inLayer, const std::vector<Box>& boxes,
     return true;
 }
 
+void Mark(std::vector<uint8_t>& cover, const Box& b, int tx, int ty)
+{
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+    for (int y = b.y0 / kTile; y <= (b.y1 - 1) / kTile && y < ty; ++y)
+        for (int x = b.x0 / kTile; x <= (b.x1 - 1) / kTile && x < tx; ++x) cover[size_t(y) * size_t(tx) + size_t(x)] = 1;
+}
+
 } // namespace
 
 void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size_t>& order, const std::vector<size_t>& opaqueOrder, int w,
@@ -224,20 +231,22 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
     size_t heldCount = 0;
     for (uint8_t v : held) heldCount += v != 0;
 
-    // What the layers could hold: over, from the last item back, the steady items clear of every later
-    // item not over; under, from the first on, the steady items clear of every earlier item not under.
+    // What the layers could hold: under, from the first item on, the steady items clear of every
+    // earlier item not under; over, from the last back, the steady items clear of every later item
+    // not over. Under is tried first: a screen's backdrop and what rests on it stay in the under
+    // layer when an item on top changes, so only the tiles of that item are drawn again.
     std::vector<uint8_t> could(n, 0);
     size_t couldCount = 0;
     {
         std::vector<Box> others;
-        for (size_t i = n; i-- > 0;) {
-            if (steady[i] && ClearOf(boxes[i], others)) could[i] = 2;
+        for (size_t i = 0; i < n; ++i) {
+            if (steady[i] && ClearOf(boxes[i], others)) could[i] = 1;
             else others.push_back(boxes[i]);
         }
         others.clear();
-        for (size_t i = 0; i < n; ++i) {
-            if (could[i] == 0 && steady[i] && ClearOf(boxes[i], others)) could[i] = 1;
-            else if (could[i] != 1) others.push_back(boxes[i]);
+        for (size_t i = n; i-- > 0;) {
+            if (could[i] == 0 && steady[i] && ClearOf(boxes[i], others)) could[i] = 2;
+            else if (could[i] != 2) others.push_back(boxes[i]);
             couldCount += could[i] != 0;
         }
     }
@@ -254,25 +263,78 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
         int tx = (w + kTile - 1) / kTile, ty = (h + kTile - 1) / kTile;
         for (int which = 0; which < 2; ++which) {
             KeptLayer& layer = k.layers[which];
+            const uint8_t mark = uint8_t(which + 1);
             std::vector<uint64_t> list;
+            std::vector<std::array<int, 4>> listBoxes;
             for (size_t i = 0; i < n; ++i)
-                if (inLayer[i] == which + 1) list.push_back(looks[i]);
-            // A layer that holds just what it held is not drawn again.
-            if (valid && list == layer.held) continue;
-            layer.Forget();
-            if (list.empty()) continue;
+                if (inLayer[i] == mark) {
+                    list.push_back(looks[i]);
+                    listBoxes.push_back({boxes[i].x0, boxes[i].y0, boxes[i].x1, boxes[i].y1});
+                }
+            // A layer that holds just what it held is not drawn again: its picture is still right.
+            if (sameView && list == layer.held) continue;
+            if (list.empty()) {
+                layer.Forget();
+                continue;
+            }
+            // Where its items changed (those that left it, as they were, and those that joined it),
+            // the layer is drawn again with every item it now holds there; elsewhere its picture
+            // stands. A counting text or one item coming to rest costs its own tiles, not the screen.
+            Box dirty{w, h, 0, 0};
+            bool partial = sameView && !layer.held.empty();
+            if (partial) {
+                std::unordered_map<uint64_t, size_t> before;
+                for (size_t j = 0; j < layer.held.size(); ++j) before[layer.held[j]] = j;
+                auto grow = [&](const std::array<int, 4>& b) {
+                    dirty.x0 = std::min(dirty.x0, b[0]);
+                    dirty.y0 = std::min(dirty.y0, b[1]);
+                    dirty.x1 = std::max(dirty.x1, b[2]);
+                    dirty.y1 = std::max(dirty.y1, b[3]);
+                };
+                std::vector<uint8_t> stays(layer.held.size(), 0);
+                size_t lastAt = 0;
+                bool first = true;
+                for (size_t j = 0; j < list.size() && partial; ++j) {
+                    auto at = before.find(list[j]);
+                    if (at == before.end()) {
+                        grow(listBoxes[j]);
+                        continue;
+                    }
+                    // Items that stay must keep their order.
+                    partial = first || at->second > lastAt;
+                    lastAt = at->second;
+                    first = false;
+                    stays[at->second] = 1;
+                }
+                for (size_t j = 0; j < layer.held.size(); ++j)
+                    if (!stays[j]) grow(layer.heldBoxes[j]);
+                // Whole tiles, since the layer is laid over by tiles.
+                dirty.x0 = dirty.x0 / kTile * kTile;
+                dirty.y0 = dirty.y0 / kTile * kTile;
+                dirty.x1 = std::min(w, (dirty.x1 + kTile - 1) / kTile * kTile);
+                dirty.y1 = std::min(h, (dirty.y1 + kTile - 1) / kTile * kTile);
+                partial = partial && dirty.x1 > dirty.x0 && dirty.y1 > dirty.y0
+                       && double(dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0) < 0.5 * double(w) * h;
+            }
+            if (!partial) {
+                layer.Forget();
+                dirty = Box{0, 0, w, h};
+            }
             redraw[which] = true;
             layer.held = std::move(list);
-            std::vector<uint8_t> cover(size_t(tx) * size_t(ty), 0);
+            layer.heldBoxes = std::move(listBoxes);
+            // The images of the items it holds now (and only those) are kept alive.
+            layer.images.clear();
             for (size_t i = 0; i < n; ++i) {
-                if (inLayer[i] != which + 1) continue;
+                if (inLayer[i] != mark) continue;
                 if (const auto& image = f.unlit.items[order[i]].texture) layer.images.push_back(image);
-                const Box& b = boxes[i];
-                if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
-                for (int y = b.y0 / kTile; y <= (b.y1 - 1) / kTile && y < ty; ++y)
-                    for (int x = b.x0 / kTile; x <= (b.x1 - 1) / kTile && x < tx; ++x) cover[size_t(y) * size_t(tx) + size_t(x)] = 1;
+                if (boxes[i].Meets(dirty)) inLayer[i] = uint8_t(mark + 2); // drawn into the layer this frame
             }
+            std::vector<uint8_t> cover(size_t(tx) * size_t(ty), 0);
+            for (size_t i = 0; i < n; ++i)
+                if (inLayer[i] == mark || inLayer[i] == mark + 2) Mark(cover, boxes[i], tx, ty);
             // Runs of covered tiles along each row, two triangles each.
+            layer.tiles.clear();
             int bx0 = tx, by0 = ty, bx1 = 0, by1 = 0;
             for (int y = 0; y < ty; ++y)
                 for (int x = 0; x < tx;) {
@@ -289,12 +351,13 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
                     float l = float(x0 * kTile), r = float(std::min(x * kTile, w)), b = float(y * kTile), t = float(std::min((y + 1) * kTile, h));
                     for (Vector2 p : {Vector2(l, b), Vector2(r, b), Vector2(r, t), Vector2(l, b), Vector2(r, t), Vector2(l, t)}) layer.tiles.push_back(p);
                 }
-            if (!layer.tiles.empty()) {
-                layer.box[0] = bx0 * kTile;
-                layer.box[1] = by0 * kTile;
-                layer.box[2] = std::min(bx1 * kTile, w) - layer.box[0];
-                layer.box[3] = std::min(by1 * kTile, h) - layer.box[1];
-            }
+            layer.box[0] = bx0 * kTile;
+            layer.box[1] = by0 * kTile;
+            layer.box[2] = std::min(bx1 * kTile, w) - layer.box[0];
+            layer.box[3] = std::min(by1 * kTile, h) - layer.box[1];
+            // What is drawn into it this frame: its tiles (all of them, or where items changed).
+            if (partial) layer.drawBox = {dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0};
+            else layer.drawBox = {layer.box[0], layer.box[1], layer.box[2], layer.box[3]};
         }
     } else if (valid) {
         inLayer = held;
@@ -304,7 +367,7 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
         k.Forget();
     }
     for (size_t i = 0; i < n; ++i) {
-        bool shown = inLayer[i] != 0 && !redraw[inLayer[i] - 1];
+        bool shown = inLayer[i] == 1 || inLayer[i] == 2;
         keptUi_.itemsKept += shown ? 1 : 0;
         keptUi_.itemsDrawn += shown ? 0 : 1;
     }
@@ -321,8 +384,9 @@ void GlRenderer::DrawKeptUi(size_t c, int which, const CameraBatches& batches, G
         state_.ForgetTextures();
         glBindFramebuffer(GL_FRAMEBUFFER, k.target.fbo);
         glViewport(vx, vy, vw, vh);
-        // Only the tiles laid over the frame are read, so only they need clearing.
-        glScissor(k.box[0], k.box[1], k.box[2], k.box[3]);
+        // Only the tiles laid over the frame are read, so only they need clearing; and only where
+        // items changed is anything drawn again.
+        glScissor(k.drawBox[0], k.drawBox[1], k.drawBox[2], k.drawBox[3]);
         state_.SetColorWrite(true);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);

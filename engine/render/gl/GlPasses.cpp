@@ -399,8 +399,9 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
                 int k = inLayer[n];
                 if (k == 0) append(out, order[n]);
                 else {
-                    cb.useLayer[k - 1] = true;
-                    if (redraw[k - 1]) append(cb.layered[k - 1], order[n]);
+                    int l = (k - 1) % 2;
+                    cb.useLayer[l] = true;
+                    if (k > 2) append(cb.layered[l], order[n]);
                 }
             }
         }

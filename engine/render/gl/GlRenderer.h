@@ -6,18 +6,20 @@
 // A camera that clears depth only (an overlay) or to a plain colour keeps the picture of its blended
 // unlit items (the UI) in two layers of its own. Items that have looked the same for a frame or more are drawn into a
 // layer once; each frame after that the "under" layer is laid over the frame (only where it holds
-// anything), the other items are drawn, and the "over" layer is laid on top. An item goes over when
-// no later item drawn each frame overlaps it on screen, under when no earlier one does; otherwise it
+// anything), the other items are drawn, and the "over" layer is laid on top. An item goes under when
+// no earlier item drawn each frame overlaps it on screen, over when no later one does; otherwise it
 // is drawn each frame too, so the order of drawing holds wherever it shows. Items that test depth and
 // overlap the camera's meshes or opaque items are drawn each frame. An item looks the same when its
 // vertices, indices, model matrix, blend, depth test and image (and the image's version) are, and
 // the camera and target are the same: a move, a new colour or text, an item shown or hidden, an
-// animation step or a new screen size draws the layer holding it again.
+// animation step or a new screen size draws the layer holding it again, where the items that left
+// or joined it are (with every item it holds there), or whole when that is most of the screen.
 #pragma once
 #include "engine/render/FrameData.h"
 #include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlState.h"
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,9 +62,12 @@ private:
         std::vector<std::shared_ptr<const Image>> images; // kept alive, so no other image takes their address
         std::vector<Vector2> tiles;      // two triangles per run of tiles it covers, in target pixels
         int box[4] = {0, 0, 0, 0};       // the tiles' bounds: x, y, width, height
+        std::vector<std::array<int, 4>> heldBoxes; // their pixels when drawn in: x0, y0, x1, y1
+        std::array<int, 4> drawBox{0, 0, 0, 0};   // cleared and drawn into this frame: x, y, width, height
         void Forget()
         {
             held.clear();
+            heldBoxes.clear();
             images.clear();
             tiles.clear();
         }
@@ -103,7 +108,8 @@ private:
     void PrepareUnlit(const FrameData& f, int finalW, int finalH, bool fresh);
     // Decides what the camera's kept pictures hold this frame; `order` is its blended items in drawing
     // order, `opaqueOrder` its opaque ones. `inLayer` gets 0 for an item drawn this frame, 1 or 2 for
-    // one shown from the picture under or over them; `redraw[k]` says picture k is drawn again.
+    // one shown from the picture under or over them, 3 or 4 for one drawn into that picture this
+    // frame; `redraw[k]` says picture k is drawn into.
     void PlanKeptUi(const FrameData& f, size_t cameraIndex, const std::vector<size_t>& order, const std::vector<size_t>& opaqueOrder,
                     int w, int h, std::vector<uint8_t>& inLayer, bool redraw[2]);
     void DrawKeptUi(size_t cameraIndex, int which, const CameraBatches& batches, GLuint fbo, int w, int h, int vx, int vy, int vw, int vh);

@@ -173,6 +173,32 @@ TEST_F(KeptUi, AnyChangeDrawsTheLayerAgain)
     }
 }
 
+// A counting text on a resting screen: the layer is drawn again only where the text is, with the
+// items there (the backdrop); the title and the panel away from it stay as they were drawn.
+TEST_F(KeptUi, ASmallChangeDrawsTheLayerAgainOnlyWhereItIs)
+{
+    BuildScene();
+    world->Frame(1.0f / 60);
+    const int items = Counters().itemsDrawn;
+    ASSERT_GT(FramesUntilNothingIsDrawn(), 0);
+    // The count sits low on the screen, its tiles clear of the title's. Its digits go into the glyph
+    // picture first: a glyph new to the picture changes every text drawn from it.
+    line->text = "10";
+    line->transform().SetPosition({0, -3.6f, 0});
+    ASSERT_GT(FramesUntilNothingIsDrawn(), 0);
+    for (const char* count : {"11", "100", "101"}) {
+        line->text = count;
+        bool keptTheTitle = true;
+        for (int i = 0; i < 40; ++i) {
+            world->Frame(1.0f / 60);
+            EXPECT_LT(Counters().itemsDrawn, items) << count << ", frame " << i;
+            if (Counters().redraws > 0) keptTheTitle = keptTheTitle && Counters().itemsKept > 0;
+        }
+        EXPECT_TRUE(keptTheTitle) << count << ": the title was drawn again";
+        ExpectSamePictureAsDrawingEverything(std::string("count ") + count);
+    }
+}
+
 TEST_F(KeptUi, AnimatedItemsAreDrawnEachFrameAndWhatMustStayInOrderWithThemToo)
 {
     BuildScene();
