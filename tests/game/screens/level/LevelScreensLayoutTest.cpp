@@ -71,6 +71,20 @@ struct LevelScene {
     }
 };
 
+// The shipped "Main" scene on a screen of `shape` in `lang`, adverts off; `gm` is null when it does not load.
+struct ShippedMain {
+    CoreWorld w;
+    GameManager* gm = nullptr;
+    ShippedMain(const Shape& shape, const char* lang)
+    {
+        w.world->Sub<Screen>().SetSize(shape.width, shape.height);
+        w.world->Sub<LaunchOptions>().lang = lang;
+        if (!w.world->LoadSceneNow("Main")) return;
+        gm = GameManager::Instance.get();
+        if (gm) gm->showAds = false;
+    }
+};
+
 template <class F>
 void ForEveryShapeAndLanguage(F f)
 {
@@ -178,14 +192,11 @@ void ExpectCleanBasketChallenge(const Shape& s)
 {
     for (const char* lang : kLanguages) {
         const std::string where = std::string(s.name) + " " + lang;
-        CoreWorld w;
-        w.world->Sub<Screen>().SetSize(s.width, s.height);
-        w.world->Sub<LaunchOptions>().lang = lang;
-        ASSERT_TRUE(w.world->LoadSceneNow("Main")) << where;
-        GameManager* gm = GameManager::Instance.get();
+        ShippedMain main(s, lang);
+        CoreWorld& w = main.w;
+        GameManager* gm = main.gm;
         ASSERT_NE(gm, nullptr) << where;
         w.Frames(1);
-        gm->showAds = false;
         ASSERT_TRUE(w.world->LoadSceneNow("BasketChallenge")) << where;
         w.Frames(3);
         auto* scene = w.world->FindObjectOfType<BasketChallengeScene>();
@@ -215,13 +226,10 @@ void ExpectCleanGiftChestsShopAndBase(const Shape& s)
 {
     for (const char* lang : kLanguages) {
         const std::string where = std::string(s.name) + " " + lang;
-        CoreWorld w;
-        w.world->Sub<Screen>().SetSize(s.width, s.height);
-        w.world->Sub<LaunchOptions>().lang = lang;
-        ASSERT_TRUE(w.world->LoadSceneNow("Main")) << where;
-        GameManager* gm = GameManager::Instance.get();
+        ShippedMain main(s, lang);
+        CoreWorld& w = main.w;
+        GameManager* gm = main.gm;
         ASSERT_NE(gm, nullptr) << where;
-        gm->showAds = false;
         w.Frames(2);
         auto check = [&](const std::string& when, const LayoutCheckOptions& o = {}) {
             Camera* ui = Camera::ui(*w.world);
