@@ -110,7 +110,7 @@ public:
             device.backend().Finish();
             auto t1 = Clock::now();
             if (i < warmup) continue;
-            totals.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            totals.push_back(Ms(t0, t1));
             if (args_.slowFrames && totals.back() > kBudgetMs) PrintSlowFrame(name, i - warmup, totals.back(), Ms(tf, ts), device.stats());
             submit += device.stats().submitMs;
             uiDrawn += device.stats().keptUi.itemsDrawn;

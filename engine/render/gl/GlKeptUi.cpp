@@ -152,10 +152,7 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
         return;
     }
 
-    int vx = int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w));
-    int vy = int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h));
-    int vw = std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w)));
-    int vh = std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)));
+    auto [vx, vy, vw, vh] = ViewportOf(cam, w, h);
     Matrix4 viewProj = cam.projection * cam.view;
     Hasher viewHash;
     viewHash.Bytes(&viewProj[0][0], sizeof(Matrix4));

@@ -14,6 +14,13 @@ bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask
 
 } // namespace
 
+std::array<int, 4> GlRenderer::ViewportOf(const CameraView& cam, int w, int h)
+{
+    return {int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w)), int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h)),
+            std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w))),
+            std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)))};
+}
+
 void GlRenderer::RenderShadowMap(const FrameData& f, const CameraView& cam, int slot)
 {
     ShadowMap& map = shadowMaps_[slot];
@@ -87,10 +94,7 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
 {
     const CameraView& cam = f.cameras[cameraIndex];
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    int vx = int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w));
-    int vy = int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h));
-    int vw = std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w)));
-    int vh = std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)));
+    auto [vx, vy, vw, vh] = ViewportOf(cam, w, h);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -351,8 +355,15 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     };
     std::vector<size_t> order, opaqueOrder;
     std::vector<uint8_t> inLayer;
+    int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
+    int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
     for (size_t c = 0; c < f.cameras.size(); ++c) {
         CameraBatches& cb = unlitBatches_[c];
+        // The target the camera draws into: the 3D view's, at the render scale, or the screen.
+        const CameraView& cam = f.cameras[c];
+        bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
+        bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
+        int targetW = toScene ? sceneW : finalW, targetH = toScene ? sceneH : finalH;
         for (bool blended : {false, true}) {
             order.clear();
             for (size_t i = 0; i < f.unlit.items.size(); ++i) {
@@ -365,24 +376,9 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
             bool redraw[2] = {false, false};
             std::vector<size_t> effects;
             size_t effectsAt = 0;
-            if (blended && effectsWorks_ != 0) {
-                const CameraView& cam = f.cameras[c];
-                bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
-                int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
-                int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
-                bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
-                PlanEffects(f, c, order, verts, baseOf, toScene ? sceneW : finalW, toScene ? sceneH : finalH, effects, effectsAt);
-            }
+            if (blended && effectsWorks_ != 0) PlanEffects(f, c, order, verts, baseOf, targetW, targetH, effects, effectsAt);
             inLayer.assign(order.size(), 0);
-            if (blended && keeping) {
-                // The target the camera draws into: the 3D view's, at the render scale, or the screen.
-                const CameraView& cam = f.cameras[c];
-                bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
-                int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
-                int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
-                bool toScene = !overlay && (sceneW != finalW || sceneH != finalH);
-                PlanKeptUi(f, c, order, opaqueOrder, toScene ? sceneW : finalW, toScene ? sceneH : finalH, inLayer, redraw);
-            }
+            if (blended && keeping) PlanKeptUi(f, c, order, opaqueOrder, targetW, targetH, inLayer, redraw);
             auto& out = blended ? cb.blended : cb.opaque;
             for (size_t n = 0; n < effectsAt; ++n) {
                 // Items drawn before the effects picture is laid over (those before its last item).
@@ -420,15 +416,14 @@ void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector
 {
     const CameraView& cam = f.cameras[cameraIndex];
     if (cam.orthographic) return; // the UI's cameras
-    int vw = std::max(1, int(std::lround(std::clamp(cam.rect.width, 0.0f, 1.0f) * w)));
-    int vh = std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)));
-    int vx = int(std::lround(std::clamp(cam.rect.x, 0.0f, 1.0f) * w)), vy = int(std::lround(std::clamp(cam.rect.y, 0.0f, 1.0f) * h));
+    auto [vx, vy, vw, vh] = ViewportOf(cam, w, h);
     Matrix4 viewProj = cam.projection * cam.view;
     // Pixels the low-resolution items would cover (overlaps counted as often as drawn) and their bounds.
     double area = 0;
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
     size_t last = 0;
     bool any = false;
+    std::vector<Vector2> screen;
     for (size_t n = 0; n < order.size(); ++n) {
         const DrawItem& it = f.unlit.items[order[n]];
         if (!it.lowResolution || it.depthWrite || it.blend == BlendMode::Opaque) continue;
@@ -436,7 +431,7 @@ void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector
         last = n;
         const DrawVertex* v = verts.data() + baseOf[order[n]];
         uint32_t count = uint32_t(it.vertices.size());
-        std::vector<Vector2> screen(count);
+        screen.resize(count);
         bool behind = false;
         for (uint32_t k = 0; k < count; ++k) {
             Vector4 c = viewProj * Vector4(v[k].position, 1);

@@ -100,6 +100,9 @@ private:
         }
     };
 
+    // A camera's viewport in a target of `w` x `h` pixels: x, y, width, height.
+    static std::array<int, 4> ViewportOf(const CameraView& cam, int w, int h);
+
     // Passes.
     void RenderShadowMap(const FrameData& f, const CameraView& cam, int slot);
     void DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, int w, int h);
