@@ -192,12 +192,12 @@ TEST(Destroy, TheWorldGoingAwayDestroysEverythingOnce)
 TEST(Destroy, AnObjectBeingDestroyedTakesNoNewComponentsAndTakesNewChildrenWithIt)
 {
     enum class Ending { EndOfFrame, SceneLoad, WorldGone };
-    World::RegisterScene("DestroyTestEmpty", [](World&, Scene&) {});
     for (Ending ending : {Ending::EndOfFrame, Ending::SceneLoad, Ending::WorldGone}) {
         SCOPED_TRACE(int(ending));
         test::JournalScope journal;
         ProgrammerErrorCapture errors;
         auto w = std::make_unique<World>();
+        w->AddScene("DestroyTestEmpty", [](World&, Scene&) {}); // this world's only
         Probe* p = Spawn(*w, "P");
         p->onDestroy = [](Probe& self) {
             self.gameObject().AddComponent<Probe>();
