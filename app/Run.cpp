@@ -142,7 +142,7 @@ int Run(const Options& options)
         first = order.empty() ? "Main" : order.front();
     }
     std::error_code ec;
-    if (!World::HasRegisteredScene(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json", ec)) {
+    if (!world.setup().scenes.count(first) && !std::filesystem::exists(world.contentDir() + "/scenes/" + first + ".json", ec)) {
         if (!options.scene.empty()) {
             Log::Error("no scene named \"" + first + "\"");
             return 2;

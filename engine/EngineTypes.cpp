@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/WorldSetup.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Codecs.h"
 #include "engine/reflect/SceneFiles.h"
@@ -20,9 +21,10 @@ void RegisterEngineTypes()
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterAnimTypes();
-    InstallSceneFiles();
-    detail::InstallWiredCalls();
-    InstallLayerNames();
+    WorldSetup& setup = WorldSetup::Startup();
+    InstallSceneFiles(setup);
+    detail::InstallWiredCalls(setup);
+    InstallLayerNames(setup);
     RegisterAudioClipProvider();
 }
 

@@ -124,7 +124,7 @@ void AddViewer(World& w, const Vector3& at, const Vector3& target)
 
 void RegisterPhysicsScenes()
 {
-    World::RegisterScene("PhysicsCrates", [](World& w, Scene&) {
+    WorldSetup::Startup().scenes["PhysicsCrates"] = [](World& w, Scene&) {
         BuildGround(w);
         AddViewer(w, {4, 3, -5}, {0, 1, 3});
         BuildCrateStack(w, {0, 0, 4}, 5, 5);
@@ -136,12 +136,12 @@ void RegisterPhysicsScenes()
             r.collisionDetectionMode = CollisionDetectionMode::Continuous;
         });
         rb->SetVelocity({0, 1.5f, 18});
-    });
-    World::RegisterScene("PhysicsRagdolls", [](World& w, Scene&) {
+    };
+    WorldSetup::Startup().scenes["PhysicsRagdolls"] = [](World& w, Scene&) {
         BuildGround(w);
         AddViewer(w, {3, 2.5f, -4}, {0, 0.8f, 0});
         for (int i = 0; i < 5; ++i) BuildRagdoll(w, {float(i) * 0.4f - 0.8f, 1.0f + float(i) * 1.2f, 0});
-    });
+    };
 }
 
 } // namespace gh

@@ -155,6 +155,6 @@ void BuildPoseDemo(World& world)
 void RegisterPoseDemoScene()
 {
     RegisterPoseCyclerType();
-    World::RegisterScene("posedemo", [](World& w, Scene&) { BuildPoseDemo(w); });
+    WorldSetup::Startup().scenes["posedemo"] = [](World& w, Scene&) { BuildPoseDemo(w); };
 }
 } // namespace gh

@@ -222,8 +222,8 @@ GameObject* BuildArtGallery(World& world)
 
 void RegisterShowcaseScenes()
 {
-    World::RegisterScene("RenderShowcase", [](World& w, Scene&) { BuildShowcase(w); });
-    World::RegisterScene("ArtGallery", [](World& w, Scene&) { BuildArtGallery(w); });
+    WorldSetup::Startup().scenes["RenderShowcase"] = [](World& w, Scene&) { BuildShowcase(w); };
+    WorldSetup::Startup().scenes["ArtGallery"] = [](World& w, Scene&) { BuildArtGallery(w); };
 }
 
 } // namespace gh

@@ -94,7 +94,7 @@ bool AudioClip::LoadFile(const std::string& path, AudioClipData& out, std::strin
 // "@audio/NAME": a synthesised clip, else content/audio/NAME.wav or .ogg.
 void RegisterAudioClipProvider()
 {
-    AssetLibrary::RegisterProvider("audio/", [](World& world, const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
+    AssetLibrary::SetStartupProvider("audio/", [](World& world, const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
         std::string clipName = name.substr(6);
         if (auto data = AudioLibrary::Synthesized(clipName)) return std::make_unique<AudioClip>(data);
         for (const char* ext : {".wav", ".ogg"}) {

@@ -21,17 +21,17 @@ public:
         nlohmann::json arg;
     };
     std::vector<WiredCall> wiredCalls;
-    // Set by the reflection layer, which knows how to call an operation by name.
-    static inline void (*invokeWired)(const WiredCall&) = nullptr;
 
 protected:
+    // Each call goes through its target's world's caller (the reflection layer's, which calls an
+    // operation by name); a call whose target is gone is skipped.
     void InvokeWired() const
     {
-        if (!invokeWired) return;
-        auto calls = wiredCalls;
-        for (auto& c : calls)
-            if (c.target && c.target->target) invokeWired(c);
+        if (!wiredCalls.empty()) InvokeWiredCalls();
     }
+
+private:
+    void InvokeWiredCalls() const;
 };
 
 template <class... Args>

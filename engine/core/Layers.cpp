@@ -1,14 +1,6 @@
 #include "engine/core/Layers.h"
 
 namespace gh {
-namespace {
-Layers::ContentLoader& Loader()
-{
-    static Layers::ContentLoader loader = nullptr;
-    return loader;
-}
-} // namespace
-
 Layers::Layers()
 {
     names_[0] = "Default";
@@ -42,13 +34,6 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) const
     for (auto n : names)
         if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
     return mask;
-}
-
-void Layers::SetContentLoader(ContentLoader loader) { Loader() = loader; }
-
-void Layers::LoadFromContent(const std::string& contentDir)
-{
-    if (Loader()) Loader()(*this, contentDir);
 }
 
 } // namespace gh

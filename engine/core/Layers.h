@@ -1,5 +1,6 @@
 // The 32 object layers by name ("Default", "Player", "UI" ...), one table per world (`world.layers()`).
-// Names come from the world's content/physics.json; the physics layer installs the reader.
+// Names come from the world's content/physics.json, read by the reader in the world's setup (the
+// physics layer's).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,13 +21,6 @@ public:
     void SetName(int layer, std::string name);
     // Mask with the bits of the named layers set; unknown names are ignored.
     uint32_t GetMask(std::initializer_list<std::string_view> names) const;
-
-    // The reader of a content folder's names, installed once at start-up (by the physics layer, which
-    // owns physics.json); every world loads its own table with it when it is created, so templates can
-    // name layers from the start.
-    using ContentLoader = void (*)(Layers& layers, const std::string& contentDir);
-    static void SetContentLoader(ContentLoader loader);
-    void LoadFromContent(const std::string& contentDir);
 
 private:
     std::array<std::string, kCount> names_;

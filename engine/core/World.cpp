@@ -13,17 +13,6 @@ namespace {
 // Frame lengths arrive as floats (1/60 s is not exact): a moment due within this much of now is due.
 constexpr double kClockSlack = 1e-6;
 
-struct SceneRegistry {
-    std::map<std::string, World::SceneBuilder> builders;
-    World::SceneLoaderHook hook;
-    World::SceneProbeHook probe;
-};
-SceneRegistry& Registry()
-{
-    static SceneRegistry r;
-    return r;
-}
-
 std::string FindContentDir(const std::string& requested)
 {
     namespace fs = std::filesystem;
@@ -38,10 +27,17 @@ std::string FindContentDir(const std::string& requested)
 
 } // namespace
 
-World::World(WorldOptions options) : random(options.seed), options_(std::move(options))
+WorldSetup& WorldSetup::Startup()
+{
+    static WorldSetup setup;
+    return setup;
+}
+
+World::World(WorldOptions options)
+    : random(options.seed), options_(std::move(options)), setup_(options_.setup ? *options_.setup : WorldSetup::Startup())
 {
     contentDir_ = FindContentDir(options_.contentDir);
-    layers_.LoadFromContent(contentDir_);
+    if (setup_.readLayerNames) setup_.readLayerNames(layers_, contentDir_);
     auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
     persistent_ = persistent.get();
     scenes_.push_back(std::move(persistent));
@@ -550,17 +546,11 @@ void World::UnloadScene(Scene& scene)
 
 // ---- scenes -----------------------------------------------------------------------------------
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { Registry().builders[name] = std::move(builder); }
-bool World::HasRegisteredScene(const std::string& name) { return Registry().builders.count(name) > 0; }
-void World::SetSceneLoaderHook(SceneLoaderHook hook) { Registry().hook = std::move(hook); }
-void World::SetSceneProbeHook(SceneProbeHook hook) { Registry().probe = std::move(hook); }
-
 bool World::CanLoadScene(const std::string& name, std::string& error)
 {
-    auto& reg = Registry();
-    if (ownScenes_.count(name) || reg.builders.count(name)) return true;
-    if (reg.probe) return reg.probe(*this, name, error);
-    if (reg.hook) return true;
+    if (setup_.scenes.count(name)) return true;
+    if (setup_.sceneProbe) return setup_.sceneProbe(*this, name, error);
+    if (setup_.sceneLoader) return true;
     error = "no scene named \"" + name + "\"";
     return false;
 }
@@ -600,17 +590,15 @@ bool World::BuildScene(const std::string& name, std::string& error)
     scenes_.push_back(std::move(scene));
     ++sceneLoadCount_;
     AwakeBatch batch(*this);
-    auto& reg = Registry();
-    if (auto it = ownScenes_.find(name); it != ownScenes_.end()) {
+    if (auto it = setup_.scenes.find(name); it != setup_.scenes.end()) {
         SceneBuilder build = it->second; // the builder may add scenes
         build(*this, *active_);
         return true;
     }
-    if (auto it = reg.builders.find(name); it != reg.builders.end()) {
-        it->second(*this, *active_);
-        return true;
+    if (setup_.sceneLoader) {
+        WorldSetup::SceneLoader load = setup_.sceneLoader; // and may change the loader
+        if (load(*this, *active_, name, error)) return true;
     }
-    if (reg.hook && reg.hook(*this, *active_, name, error)) return true;
     if (error.empty()) error = "no scene named \"" + name + "\"";
     return false;
 }

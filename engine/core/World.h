@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldSetup.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ struct WorldOptions {
     uint32_t seed = 12345u;
     std::string contentDir;  // empty: the content folder found next to the program or source
     std::string dataDir;     // persistent folder; empty: none (tests) or the XDG data folder (app)
+    std::shared_ptr<const WorldSetup> setup; // copied when the world is made; null: the start-up setup
 };
 
 // Progress of a scene loaded in the background; it becomes the active scene only once
@@ -41,7 +43,7 @@ struct AsyncOperation {
 
 class World {
 public:
-    using SceneBuilder = std::function<void(World&, Scene&)>;
+    using SceneBuilder = WorldSetup::SceneBuilder;
 
     explicit World(WorldOptions options = {});
     ~World();
@@ -89,19 +91,15 @@ public:
         return out;
     }
 
-    // Scenes. Builders of code-built scenes are registered by name once at start-up (the demo and
-    // preview scenes), or added to one world only (a test's or a tool's scene); a name without a
-    // builder is looked up by the scene loader hook (scenes as data files).
-    static void RegisterScene(const std::string& name, SceneBuilder builder);
-    static bool HasRegisteredScene(const std::string& name);
-    void AddScene(const std::string& name, SceneBuilder builder) { ownScenes_[name] = std::move(builder); }
-    using SceneLoaderHook = std::function<bool(World&, Scene&, const std::string& name, std::string& error)>;
-    static void SetSceneLoaderHook(SceneLoaderHook hook);
-    // Checks, before anything is unloaded, that a scene the loader hook would build can be read; a
-    // scene that cannot is refused and the current one stays.
-    using SceneProbeHook = std::function<bool(World&, const std::string& name, std::string& error)>;
-    static void SetSceneProbeHook(SceneProbeHook hook);
-    // True when `name` is a registered builder or a scene the loader can read; `error` says why not.
+    // This world's own scenes, scene reader, wired-call caller and layer-name reader, copied from its
+    // options' setup when it was made. Changing them here changes this world only; the layer names were
+    // read when the world was made.
+    WorldSetup& setup() { return setup_; }
+    const WorldSetup& setup() const { return setup_; }
+    // A code-built scene of this world only (a test's or a tool's); a name without a builder is built by
+    // the setup's scene loader (scenes as data files).
+    void AddScene(const std::string& name, SceneBuilder builder) { setup_.scenes[name] = std::move(builder); }
+    // True when `name` is a code-built scene or one the loader can read; `error` says why not.
     bool CanLoadScene(const std::string& name, std::string& error);
 
     Scene& activeScene() { return *active_; }
@@ -230,7 +228,7 @@ private:
     WorldOptions options_;
     std::string contentDir_;
     Layers layers_;
-    std::map<std::string, SceneBuilder> ownScenes_;
+    WorldSetup setup_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;

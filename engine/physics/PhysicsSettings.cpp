@@ -4,6 +4,7 @@
 //    "ignoreCollisions": [["Debris", "*"], ["Ghost", "Player"]]}  // "*" = every layer
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorldSetup.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Codecs.h"
 #include "engine/reflect/Templates.h"
@@ -29,7 +30,7 @@ void LoadLayerNames(Layers& layers, const std::string& contentDir)
 
 } // namespace
 
-void InstallLayerNames() { Layers::SetContentLoader(&LoadLayerNames); }
+void InstallLayerNames(WorldSetup& setup) { setup.readLayerNames = &LoadLayerNames; }
 
 bool PhysicsSettings::Load(const std::string& path, PhysicsSettings& out, std::string& error)
 {

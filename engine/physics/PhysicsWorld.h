@@ -17,6 +17,7 @@
 namespace gh {
 
 class World;
+struct WorldSetup;
 class Collider;
 class Rigidbody;
 class Joint;
@@ -40,8 +41,8 @@ struct PhysicsSettings {
     static const PhysicsSettings& ForContent(const std::string& contentDir);
 };
 
-// Makes every new world read its layer names from its content folder's physics.json.
-void InstallLayerNames();
+// Makes the worlds made with `setup` read their layer names from their content folder's physics.json.
+void InstallLayerNames(WorldSetup& setup);
 
 struct PhysicsStats {
     int bodies = 0;         // rigid bodies in the simulation

@@ -110,7 +110,7 @@ void InvokeWiredCall(const EventListBase::WiredCall& call)
 
 } // namespace
 
-void InstallWiredCalls() { EventListBase::invokeWired = &InvokeWiredCall; }
+void InstallWiredCalls(WorldSetup& setup) { setup.callWired = &InvokeWiredCall; }
 
 void ReadWiredCalls(EventListBase& list, const Json& j, LoadContext& ctx)
 {

@@ -14,6 +14,7 @@ namespace gh {
 class GameObject;
 class Component;
 class Asset;
+struct WorldSetup;
 
 // ---- enums ------------------------------------------------------------------------------------
 // Declare names once:  GH_ENUM_NAMES(State, {{State::Start, "Start"}, {State::Playing, "Playing"}});
@@ -57,8 +58,9 @@ void CopyWiredCalls(EventListBase& dst, const EventListBase& src, const CopyCont
 void ReadRecord(const TypeInfo& info, void* record, const Json& j, LoadContext& ctx);
 Json WriteRecord(const TypeInfo& info, const void* record, SaveContext& ctx);
 void CopyRecord(const TypeInfo& info, void* dst, const void* src, CopyContext& ctx);
-// Lets event lists call the operations wired to them in data (by name, through the type registry).
-void InstallWiredCalls();
+// Lets the event lists of worlds made with `setup` call the operations wired to them in data (by name,
+// through the type registry).
+void InstallWiredCalls(WorldSetup& setup);
 } // namespace detail
 
 // ---- scalars ----------------------------------------------------------------------------------

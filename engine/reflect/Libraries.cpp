@@ -88,23 +88,22 @@ std::string TemplateLibrary::NameOf(const GameObject& root) const
 
 // ---- assets -----------------------------------------------------------------------------------
 
-namespace {
-std::vector<std::pair<std::string, AssetLibrary::Provider>>& Providers()
+AssetLibrary::Providers& AssetLibrary::StartupProviders()
 {
-    static std::vector<std::pair<std::string, AssetLibrary::Provider>> p;
-    return p;
+    static Providers providers;
+    return providers;
 }
-} // namespace
 
-void AssetLibrary::RegisterProvider(std::string prefix, Provider provider)
+AssetLibrary::AssetLibrary(World& world) : world_(world), providers_(StartupProviders()) {}
+
+void AssetLibrary::Set(Providers& providers, const std::string& prefix, Provider provider)
 {
-    for (auto& [p, existing] : Providers())
-        if (p == prefix) {
-            existing = std::move(provider);
-            return;
-        }
-    Providers().emplace_back(std::move(prefix), std::move(provider));
+    std::erase_if(providers, [&](auto& p) { return p.first == prefix; });
+    if (provider) providers.emplace_back(prefix, std::move(provider));
 }
+
+void AssetLibrary::SetProvider(const std::string& prefix, Provider provider) { Set(providers_, prefix, std::move(provider)); }
+void AssetLibrary::SetStartupProvider(const std::string& prefix, Provider provider) { Set(StartupProviders(), prefix, std::move(provider)); }
 
 Asset* AssetLibrary::Get(const std::string& name)
 {
@@ -112,7 +111,7 @@ Asset* AssetLibrary::Get(const std::string& name)
     if (cache_.FailedBefore(name)) return nullptr;
     if (cache_.InCycle("asset", name, cache_.lastError)) return nullptr;
     std::string error;
-    for (auto& [prefix, provider] : Providers()) {
+    for (auto& [prefix, provider] : Providers(providers_)) { // a copy: a provider may set providers
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         if (std::unique_ptr<Asset> made = provider(world_, name, error)) return Add(name, std::move(made));
         if (!error.empty()) {

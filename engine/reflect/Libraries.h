@@ -72,7 +72,7 @@ private:
 
 class AssetLibrary : public Subsystem {
 public:
-    explicit AssetLibrary(World& world) : world_(world) {}
+    explicit AssetLibrary(World& world);
     // The asset loaded on first use from content/<name>.json; null (logged once) when broken.
     Asset* Get(const std::string& name);
     template <class T>
@@ -84,12 +84,20 @@ public:
     // of `provider` ("audio/tone" -> a synthesised clip). A null result with an empty error falls back to
     // content/<name>.json; with an error, the asset fails to load with that message.
     using Provider = std::function<std::unique_ptr<Asset>(World&, const std::string& name, std::string& error)>;
-    // A provider of code, registered once at start-up; registering a prefix again replaces its provider.
-    static void RegisterProvider(std::string prefix, Provider provider);
+    using Providers = std::vector<std::pair<std::string, Provider>>;
+    // This world's provider of a prefix; setting a prefix again replaces its provider, a null provider
+    // removes it. Assets already made stay.
+    void SetProvider(const std::string& prefix, Provider provider);
+    // The providers every world's library starts with, set at start-up before the first world is made.
+    static void SetStartupProvider(const std::string& prefix, Provider provider);
     const std::string& lastError() const { return cache_.lastError; }
 
 private:
+    static void Set(Providers& providers, const std::string& prefix, Provider provider);
+    static Providers& StartupProviders();
+
     World& world_;
+    Providers providers_;
     ContentCache<std::unique_ptr<Asset>> cache_;
 };
 

@@ -28,13 +28,13 @@ bool ReadSceneFile(World& world, const std::string& name, Json& doc, std::string
 
 } // namespace
 
-void InstallSceneFiles()
+void InstallSceneFiles(WorldSetup& setup)
 {
-    World::SetSceneProbeHook([](World& world, const std::string& name, std::string& error) {
+    setup.sceneProbe = [](World& world, const std::string& name, std::string& error) {
         Json doc;
         return ReadSceneFile(world, name, doc, error);
-    });
-    World::SetSceneLoaderHook([](World& world, Scene& scene, const std::string& name, std::string& error) {
+    };
+    setup.sceneLoader = [](World& world, Scene& scene, const std::string& name, std::string& error) {
         Json doc;
         if (!ReadSceneFile(world, name, doc, error)) return false;
         LoadContext ctx(&world, world.contentDir() + "/scenes/" + name + ".json");
@@ -46,7 +46,7 @@ void InstallSceneFiles()
         // Report, and keep what did load: a scene with a broken object still runs.
         if (!ctx.ok()) Log::Error("scene \"" + name + "\" has problems:\n" + ctx.Summary());
         return true;
-    });
+    };
 }
 
 } // namespace gh

@@ -3,7 +3,9 @@
 
 namespace gh {
 
-// Makes worlds load and probe scenes from their content folder's scenes/ files.
-void InstallSceneFiles();
+struct WorldSetup;
+
+// Makes the worlds made with `setup` load and probe scenes from their content folder's scenes/ files.
+void InstallSceneFiles(WorldSetup& setup);
 
 } // namespace gh

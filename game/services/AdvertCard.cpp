@@ -217,12 +217,12 @@ namespace gh::game {
 // `gravhand --scene AdvertPreview`: the card over an empty sky, for looking at it.
 void RegisterAdvertPreviewScene()
 {
-    World::RegisterScene("AdvertPreview", [](World& world, Scene&) {
+    WorldSetup::Startup().scenes["AdvertPreview"] = [](World& world, Scene&) {
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->AddComponent<gh::Camera>();
         AdvertCard::Show(world, AdvertKind::Rewarded, 5, false, 1, [&world](const std::string& id) { return ServiceText(world, id); });
         AdvertBanner::Show(world, [&world](const std::string& id) { return ServiceText(world, id); });
-    });
+    };
 }
 } // namespace gh::game

@@ -80,12 +80,12 @@ namespace gh::game {
 // `gravhand --scene ConsentPreview`: the card over an empty sky, for looking at it.
 void RegisterConsentPreviewScene()
 {
-    World::RegisterScene("ConsentPreview", [](World& world, Scene&) {
+    WorldSetup::Startup().scenes["ConsentPreview"] = [](World& world, Scene&) {
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->AddComponent<gh::Camera>();
         world.Sub<PlayerPrefs>().DeleteKey(ConsentCard::kPrefsKey);
         ConsentCard::ShowIfUnanswered(world, {}, [&world](const std::string& id) { return ServiceText(world, id); });
-    });
+    };
 }
 } // namespace gh::game

@@ -239,6 +239,6 @@ void BuildUiTestScreen(World& w)
     part(&keep(MakeLabel(w, &hintAnchor->transform(), "HoldHint", {0, 0, 0}, {10.4f, 0.7f}, T("hold_to_grab"), hint))->gameObject());
 }
 
-void RegisterUiTestScene() { World::RegisterScene("UiTest", [](World& w, Scene&) { BuildUiTestScreen(w); }); }
+void RegisterUiTestScene() { WorldSetup::Startup().scenes["UiTest"] = [](World& w, Scene&) { BuildUiTestScreen(w); }; }
 
 } // namespace gh::game
