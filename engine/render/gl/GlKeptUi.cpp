@@ -202,8 +202,8 @@ void GlRenderer::PlanKeptUi(const FrameData& f, size_t c, const std::vector<size
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = f.unlit.items[order[i]];
         looks[i] = LookOf(it);
-        // Items that look alike (coins come to rest on one spot) are told apart by their place among
-        // them, so each is matched to itself from frame to frame.
+        // Items that look alike (identical icons coming to rest on one spot) are told apart by their
+        // place among them, so each is matched to itself from frame to frame.
         if (uint64_t twin = twins[looks[i]]++; twin > 0) {
             Hasher t;
             t.Word(looks[i]);
