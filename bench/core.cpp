@@ -65,7 +65,10 @@ BENCHMARK(InstantiateTemplateOf200)->Unit(benchmark::kMicrosecond)->UseRealTime(
 void FrameOf10000Components(benchmark::State& state)
 {
     World w;
-    for (int i = 0; i < 10000; ++i) w.CreateObject("S" + std::to_string(i))->AddComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i) {
+        std::string name = "S"; // appended, not `"S" + ...`: GCC 12 warns wrongly about that at -O3
+        w.CreateObject(name += std::to_string(i))->AddComponent<Spinner>();
+    }
     w.Frame(1.0f / 60.0f); // everything started
     for (auto _ : state) w.Frame(1.0f / 60.0f);
     state.counters["components"] = double(w.componentCount());

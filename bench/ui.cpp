@@ -60,9 +60,11 @@ void BM_TouchDispatch(benchmark::State& state)
     World w;
     Camera* cam = game::MakeUiCamera(w, false);
     int n = int(state.range(0));
-    for (int i = 0; i < n; ++i)
-        game::MakeButton(w, nullptr, "B" + std::to_string(i), {-4.5f + float(i % 10), -9.5f + float(i / 10) * 0.5f, 0}, {0.9f, 0.4f}, "x",
+    for (int i = 0; i < n; ++i) {
+        std::string name = "B"; // appended, not `"B" + ...`: GCC 12 warns wrongly about that at -O3
+        game::MakeButton(w, nullptr, name += std::to_string(i), {-4.5f + float(i % 10), -9.5f + float(i / 10) * 0.5f, 0}, {0.9f, 0.4f}, "x",
                          game::ButtonColor("blue"));
+    }
     auto input = std::make_shared<ScriptedInput>();
     w.Sub<Input>().SetSource(input);
     w.RunFrames(1);
