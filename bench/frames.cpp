@@ -32,6 +32,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
+#include "game/rewards/UnlockScreen.h"
 #include "game/screens/level/MainScene.h"
 #include "game/screens/level/WinScreenUI.h"
 #include "game/services/AdvertCard.h"
@@ -303,6 +304,12 @@ int RunOnce(const Args& args)
          [](LevelWorld& w, int frame) {
              if (frame == 20)
                  if (auto* win = w.world->FindObjectOfType<WinScreenUI>()) win->showUnlockAbilityRV();
+         }},
+        // The win screen's skin progress hands over to the skin offer.
+        {"skin offer", 90, [](LevelWorld& w) { w.gm->SetState(State::Playing); w.KillAll(); },
+         [](LevelWorld& w, int frame) {
+             if (frame == 20)
+                 if (auto* progress = w.world->FindObjectOfType<UnlockProgressUI>()) progress->showUnlock();
          }},
     };
     for (const LevelScreen& s : screens) {
