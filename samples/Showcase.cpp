@@ -32,7 +32,8 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
     auto* cam = camObj->AddComponent<Camera>();
     cam->fieldOfView = 60;
     cam->farClipPlane = 200;
-    cam->cullingMask = ~(1u << 5); // everything but the UI layer
+    const int uiLayer = world.layers().NameToLayer("UI");
+    cam->cullingMask = uiLayer < 0 ? ~0u : ~(1u << uiLayer); // everything but the UI layer
 
     GameObject* sun = world.CreateObject("MainLight");
     sun->transform().SetEulerAngles(Vector3(52, -35, 0));
@@ -147,7 +148,7 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         hand.root->transform().SetLocalEulerAngles(Vector3(-30, -25, -60));
         ArtKit::ApplyHandPose(*hand.root, "Point");
     }
-    if (o.uiCamera) {
+    if (o.uiCamera && uiLayer >= 0) {
         GameObject* ui = world.CreateObject("UICamera");
         ui->tag = "UICamera";
         ui->transform().SetPosition(Vector3(0, 0, -10));
@@ -155,13 +156,13 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
         uic->orthographic = true;
         uic->orthographicSize = 10;
         uic->clearFlags = CameraClearFlags::Depth;
-        uic->cullingMask = 1u << 5;
+        uic->cullingMask = 1u << uiLayer;
         uic->depth = 10;
         const char* samples[] = {"GRAVHAND", "Level 12  -  Grab and throw!", "レベル 12  つかんで投げろ！", "레벨 12  잡고 던져라!"};
         float half = uic->orthographicSize * 720.0f / 1280.0f;
         for (int i = 0; i < o.textLines; ++i) {
             GameObject* t = world.CreateObject("Text", &ui->transform());
-            t->layer = 5;
+            t->layer = uiLayer;
             auto* tr = t->AddComponent<TextRenderer>();
             if (i < 4) {
                 tr->text = samples[i];

@@ -123,7 +123,7 @@ void MapSleeveUVs(Mesh& sleeve)
     sleeve.uv.resize(sleeve.vertices.size());
     for (size_t i = 0; i < sleeve.vertices.size(); ++i) {
         const Vector3& p = sleeve.vertices[i];
-        float u = std::atan2(p.x, p.y) / (2.0f * 3.14159265f) + 0.5f;
+        float u = std::atan2(p.x, p.y) / (2.0f * kPi) + 0.5f;
         float v = std::clamp((p.z - zMin) / span, 0.02f, 0.98f);
         sleeve.uv[i] = Vector2(std::clamp(u, 0.01f, 0.99f), v);
     }

@@ -49,7 +49,7 @@ float EaseCurve::Evaluate(float t) const
 
 float BaseUpgradeCameraBehavior::FieldOfViewFor(float focalLengthMm)
 {
-    return 2.0f * std::atan(kSensorHeightMm * 0.5f / focalLengthMm) * 180.0f / 3.14159265f;
+    return 2.0f * std::atan(kSensorHeightMm * 0.5f / focalLengthMm) * kRad2Deg;
 }
 
 void BaseUpgradeCameraBehavior::Start()
