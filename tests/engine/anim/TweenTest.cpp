@@ -6,7 +6,7 @@
 namespace gh {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
 void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-3f)
 {
@@ -46,7 +46,7 @@ TEST(Tween, ValueFollowsItsEaseOnTheGameClock)
         World world;
         float v = -1;
         Tween::To<float>(world, 0.0f, 1.0f, 1.0f, [&](float x) { v = x; }).SetEase(c.ease);
-        world.RunFrames(c.frames, kFrame);
+        world.RunFrames(c.frames, kStep);
         EXPECT_NEAR(v, c.expected, 1e-3f) << EnumToString(c.ease) << " after " << c.frames << " frames";
     }
 }
@@ -62,14 +62,14 @@ TEST(Tween, MoveWithDelayCompletesOnceAtItsEnd)
                   .SetDelay(0.5f)
                   .OnStart([&] { ++started; })
                   .OnComplete([&] { ++completed; });
-    world.RunFrames(27, kFrame); // 0.45 s: still waiting
+    world.RunFrames(27, kStep); // 0.45 s: still waiting
     ExpectNear(box->transform().position(), {1, 0, 0});
     EXPECT_EQ(started, 0);
-    world.RunFrames(33, kFrame); // 1 s: half way after the delay
+    world.RunFrames(33, kStep); // 1 s: half way after the delay
     ExpectNear(box->transform().position(), {1, 2, 0}, 0.01f);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(t.IsPlaying());
-    world.RunFrames(40, kFrame);
+    world.RunFrames(40, kStep);
     ExpectNear(box->transform().position(), {1, 4, 0});
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(t.IsActive());
@@ -94,7 +94,7 @@ TEST(Tween, LoopKinds)
                       .SetLoops(c.loops, c.type)
                       .OnStepComplete([&] { ++steps; })
                       .OnComplete([&] { ++completes; });
-        world.RunFrames(int(std::lround(c.at * 60)), kFrame);
+        world.RunFrames(int(std::lround(c.at * 60)), kStep);
         EXPECT_NEAR(v, c.expected, 2e-3f) << EnumToString(c.type) << " x" << c.loops << " at " << c.at;
         int expectedSteps = c.loops < 0 ? int(c.at) : std::min(c.loops, int(c.at + 1e-3f));
         EXPECT_EQ(steps, expectedSteps);
@@ -114,12 +114,12 @@ TEST(Tween, EndsQuietlyWhenItsObjectIsDestroyed)
     auto* owner = world.CreateObject("Owner")->AddComponent<Owner>();
     float fill = 0;
     Tween v = Tween::To<float>(*owner, 0.0f, 1.0f, 1.0f, [&](float x) { fill = x; }).OnComplete([&] { ++completed; });
-    world.RunFrames(10, kFrame);
+    world.RunFrames(10, kStep);
     int updatesBefore = updates;
     float fillBefore = fill;
     world.Destroy(*box);
     world.Destroy(owner);
-    world.RunFrames(120, kFrame);
+    world.RunFrames(120, kStep);
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(updates, updatesBefore);
     EXPECT_EQ(fill, fillBefore);
@@ -140,12 +140,12 @@ TEST(Tween, KillPauseAndPlayByIdOrTarget)
     int completes = 0;
     Tween::To<float>(world, 0.0f, 10.0f, 2.0f, [&](float v) { count = v; }).SetId("count").OnComplete([&] { ++completes; });
     Tween::LocalMoveY(b->transform(), 3, 2).SetEase(Ease::Linear);
-    world.RunFrames(30, kFrame);
+    world.RunFrames(30, kStep);
     EXPECT_EQ(tweens.Pause(a->transform()), 2);
-    world.RunFrames(30, kFrame);
+    world.RunFrames(30, kStep);
     EXPECT_NEAR(a->transform().localPosition().x, 2.5f, 1e-3f);
     EXPECT_EQ(tweens.Play(*a), 2);
-    world.RunFrames(15, kFrame);
+    world.RunFrames(15, kStep);
     EXPECT_NEAR(a->transform().localPosition().x, 3.75f, 1e-3f);
     // Killing with completion lands on the end value and calls OnComplete; plain kill does not.
     EXPECT_EQ(tweens.Kill("count", true), 1);
@@ -153,7 +153,7 @@ TEST(Tween, KillPauseAndPlayByIdOrTarget)
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(tweens.Kill(b->transform()), 1);
     float by = b->transform().localPosition().y;
-    world.RunFrames(60, kFrame);
+    world.RunFrames(60, kStep);
     EXPECT_FLOAT_EQ(b->transform().localPosition().y, by);
     EXPECT_EQ(tweens.Kill("nothing"), 0);
     EXPECT_FALSE(tweens.IsTweening("count"));
@@ -173,17 +173,17 @@ TEST(Tween, PathPassesThroughEveryWaypointAtItsSpeed)
     Vector3 last = obj->transform().position();
     float maxStep = 0;
     for (int i = 0; i < 600 && t.IsActive(); ++i) {
-        world.Frame(kFrame);
+        world.Frame(kStep);
         Vector3 p = obj->transform().position();
         maxStep = std::max(maxStep, Distance(p, last));
         last = p;
         for (size_t w = 0; w < waypoints.size(); ++w) closest[w] = std::min(closest[w], Distance(p, waypoints[w]));
     }
     EXPECT_FALSE(t.IsActive());
-    for (size_t w = 0; w < waypoints.size(); ++w) EXPECT_LT(closest[w], speed * kFrame * 0.6f) << "waypoint " << w;
+    for (size_t w = 0; w < waypoints.size(); ++w) EXPECT_LT(closest[w], speed * kStep * 0.6f) << "waypoint " << w;
     ExpectNear(obj->transform().position(), waypoints.back(), 1e-4f);
     // Constant speed: no frame covers much more than speed x frame length.
-    EXPECT_LT(maxStep, speed * kFrame * 1.1f);
+    EXPECT_LT(maxStep, speed * kStep * 1.1f);
     EXPECT_GT(t.Duration(), 0);
     // The curve is longer than the straight lines between the points.
     float polyline = Distance({0, 0, 0}, waypoints[0]);
@@ -205,14 +205,14 @@ TEST(Tween, SequenceRunsAppendJoinIntervalAndCallbacksInOrder)
         .InsertCallback(0.1f, [&] { events.push_back("early"); });
     s.OnComplete([&] { events.push_back("done"); });
     EXPECT_NEAR(s.Duration(), 1.5f, 1e-5f);
-    world.RunFrames(15, kFrame); // 0.25
+    world.RunFrames(15, kStep); // 0.25
     EXPECT_NEAR(obj->transform().localPosition().x, 0.5f, 1e-3f);
     EXPECT_NEAR(obj->transform().localScale().x, 2.0f, 1e-3f);
-    world.RunFrames(45, kFrame); // 1.0
+    world.RunFrames(45, kStep); // 1.0
     EXPECT_NEAR(obj->transform().localPosition().y, 0.0f, 1e-3f);
-    world.RunFrames(15, kFrame); // 1.25
+    world.RunFrames(15, kStep); // 1.25
     EXPECT_NEAR(obj->transform().localPosition().y, 0.5f, 1e-3f);
-    world.RunFrames(30, kFrame);
+    world.RunFrames(30, kStep);
     EXPECT_EQ(events, (std::vector<std::string>{"early", "scale", "move", "callback", "done"}));
     EXPECT_FALSE(s.IsActive());
 }
@@ -224,11 +224,11 @@ TEST(Tween, UnscaledTweensRunWhileTheGameIsPaused)
     float scaled = 0, unscaled = 0;
     Tween::To<float>(world, 0.0f, 1.0f, 1.0f, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
     Tween::To<float>(world, 0.0f, 1.0f, 1.0f, [&](float v) { unscaled = v; }).SetEase(Ease::Linear).SetUpdate(true);
-    world.RunFrames(30, kFrame);
+    world.RunFrames(30, kStep);
     EXPECT_EQ(scaled, 0.0f);
     EXPECT_NEAR(unscaled, 0.5f, 1e-3f);
     world.time.timeScale = 0.5f;
-    world.RunFrames(30, kFrame);
+    world.RunFrames(30, kStep);
     EXPECT_NEAR(scaled, 0.25f, 1e-3f);
 }
 
@@ -242,7 +242,7 @@ TEST(Tween, PunchAndShakeReturnToTheStart)
     Tween::ShakePosition(obj->transform(), 0.4f, 0.5f);
     float maxScale = 1, maxOffset = 0;
     for (int i = 0; i < 40; ++i) {
-        world.Frame(kFrame);
+        world.Frame(kStep);
         maxScale = std::max(maxScale, obj->transform().localScale().x);
         maxOffset = std::max(maxOffset, Distance(obj->transform().localPosition(), {1, 2, 3}));
     }
@@ -259,16 +259,16 @@ TEST(Tween, RelativeRotationTurnsEveryDegreeAndAbsoluteTakesTheShortWay)
     World world;
     GameObject* spinner = world.CreateObject("Spinner");
     Tween::LocalRotate(spinner->transform(), {360, 0, 0}, 2.0f).SetRelative().SetEase(Ease::Linear).SetLoops(-1);
-    world.RunFrames(30, kFrame); // a quarter turn
+    world.RunFrames(30, kStep); // a quarter turn
     Vector3 fwd = spinner->transform().localRotation() * Vec3::forward;
     EXPECT_NEAR(Angle(fwd, Vec3::forward), 90.0f, 0.5f);
-    world.RunFrames(30, kFrame); // half a turn
+    world.RunFrames(30, kStep); // half a turn
     fwd = spinner->transform().localRotation() * Vec3::forward;
     EXPECT_NEAR(Angle(fwd, Vec3::forward), 180.0f, 0.5f);
 
     GameObject* chest = world.CreateObject("Chest");
     Tween::LocalRotate(chest->transform(), {0, 180, 0}, 0.8f).SetEase(Ease::InOutQuad);
-    world.RunFrames(60, kFrame);
+    world.RunFrames(60, kStep);
     EXPECT_NEAR(Angle(chest->transform().forward(), Vec3::back), 0.0f, 0.1f);
 }
 
@@ -278,18 +278,18 @@ TEST(Tween, RelativeMoveFromAndRestart)
     GameObject* obj = world.CreateObject("Bar");
     obj->transform().SetLocalPosition({2, 0, 0});
     Tween t = Tween::LocalMove(obj->transform(), {1, 0, 0}, 0.5f).SetRelative().SetAutoKill(false).SetEase(Ease::Linear);
-    world.RunFrames(40, kFrame);
+    world.RunFrames(40, kStep);
     ExpectNear(obj->transform().localPosition(), {3, 0, 0});
     EXPECT_TRUE(t.IsComplete());
     EXPECT_TRUE(t.IsActive()); // kept for replay
     t.Restart();
     ExpectNear(obj->transform().localPosition(), {2, 0, 0});
-    world.RunFrames(15, kFrame);
+    world.RunFrames(15, kStep);
     ExpectNear(obj->transform().localPosition(), {2.5f, 0, 0});
 
     GameObject* label = world.CreateObject("Kill");
     Tween::Scale(label->transform(), 1.0f, 0.2f).From(Vector3(0.6f)).SetEase(Ease::Linear);
-    world.RunFrames(6, kFrame); // half way
+    world.RunFrames(6, kStep); // half way
     EXPECT_NEAR(label->transform().localScale().x, 0.8f, 1e-3f);
 }
 

@@ -26,7 +26,7 @@ std::vector<std::string> Backups(const std::string& folder, const std::string& k
     return out;
 }
 
-std::string ReadAll(const std::string& path)
+std::string ReadSaved(const std::string& path)
 {
     std::string text, error;
     EXPECT_TRUE(FileIO::Read(path, text, error)) << error;
@@ -193,7 +193,7 @@ TEST(PlayerPrefs, AnUnreadableFileIsKeptAsideAndPlayStartsFromDefaults)
         auto backups = Backups(dir.path(), "corrupt");
         ASSERT_EQ(backups.size(), 1u);
         EXPECT_EQ(prefs.backupPath(), backups[0]);
-        EXPECT_EQ(ReadAll(backups[0]), c.text) << "the backup holds the file exactly as it was";
+        EXPECT_EQ(ReadSaved(backups[0]), c.text) << "the backup holds the file exactly as it was";
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_TRUE(log.Contains("prefs.json cannot be read in full; it is kept as " + backups[0] + "; starting from defaults"))
@@ -247,7 +247,7 @@ TEST(PlayerPrefs, BadEntriesAreSkippedAndTheRestIsKept)
             EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
         auto backups = Backups(dir.path(), "corrupt");
         ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(ReadAll(backups[0]), text);
+        EXPECT_EQ(ReadSaved(backups[0]), text);
     }
     EXPECT_EQ(PlayerPrefs(dir.path()).Keys().size(), 3u);
 }
@@ -262,7 +262,7 @@ TEST(PlayerPrefs, AFileOfANewerFormatIsKeptAside)
     EXPECT_FALSE(prefs.HasKey("coins"));
     auto backups = Backups(dir.path(), "newer");
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(ReadAll(backups[0]), text);
+    EXPECT_EQ(ReadSaved(backups[0]), text);
     EXPECT_TRUE(log.Contains("format 2 is newer than this game understands (1)"));
 }
 

@@ -46,7 +46,7 @@ struct ScriptedAnalytics : IAnalytics {
 };
 
 struct StartupWorld {
-    test::TempFolder folder;
+    gh::test::TempFolder folder;
     std::unique_ptr<World> world;
     ScriptedAnalytics* analytics = nullptr;
 
@@ -104,7 +104,7 @@ TEST(Startup, BuildOrderPutsTheSplashFirstAndTheLoaderSecond)
 
 TEST(Startup, BuildOrderRefusesABrokenList)
 {
-    test::TempFolder content;
+    gh::test::TempFolder content;
     std::filesystem::create_directories(content / "scenes");
     struct Case {
         const char* text;
@@ -281,7 +281,7 @@ TEST(Startup, WithoutAnAttributionHandleMainStillOpensAfterTheWait)
 
 // The shipped content without its remote-values document, so only the address (if any) can answer.
 struct ContentWithoutRemoteFile {
-    test::TempFolder dir;
+    gh::test::TempFolder dir;
     ContentWithoutRemoteFile()
     {
         std::string shipped = World(WorldOptions{}).contentDir();
@@ -293,14 +293,14 @@ struct ContentWithoutRemoteFile {
 TEST(Startup, FromTheSplashTheRealServicesReachMain)
 {
     ContentWithoutRemoteFile content;
-    test::LoopbackHttpServer slow([](const test::LoopbackHttpServer::Request&) {
-        test::LoopbackHttpServer::Reply r;
+    gh::test::LoopbackHttpServer slow([](const gh::test::LoopbackHttpServer::Request&) {
+        gh::test::LoopbackHttpServer::Reply r;
         r.body = "{\"forceATT\": \"true\"}";
         r.delayMs = 1500;
         return r;
     });
-    test::LoopbackHttpServer broken([](const test::LoopbackHttpServer::Request&) {
-        test::LoopbackHttpServer::Reply r;
+    gh::test::LoopbackHttpServer broken([](const gh::test::LoopbackHttpServer::Request&) {
+        gh::test::LoopbackHttpServer::Reply r;
         r.body = "{\"forceATT\": tru";
         return r;
     });
@@ -347,7 +347,7 @@ TEST(Startup, AStartUpSceneThatCannotBeReadIsReportedAndItsScreenStays)
     for (Case c : {Case{"Preloader", "Loader", "SPLASH: cannot open the loading scene \"Loader\": "},
                    Case{"Loader", "Main", "LOADER: cannot open \"Main\": "}}) {
         SCOPED_TRACE(c.broken);
-        test::TempFolder dir;
+        gh::test::TempFolder dir;
         std::filesystem::copy(World(WorldOptions{}).contentDir(), dir.path(), std::filesystem::copy_options::recursive);
         std::ofstream(dir / (std::string("scenes/") + c.broken + ".json")) << "{\"objects\": [";
         StartupWorld w(kGoodKey, true, dir.path());

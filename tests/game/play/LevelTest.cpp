@@ -187,13 +187,13 @@ TEST_F(LevelTest, SpawnEffectIsCopiedAtTheGrabbable)
     EXPECT_NE(w.world->Find("SpawnFx"), nullptr);
 }
 
-struct PickupLevel {
+struct PlacedPickups {
     Level* level;
     GameObject* coin;
     GameObject* key;
 };
 
-PickupLevel PlacePickupLevel(CoreWorld& w, const std::string& name)
+PlacedPickups PlacePickupLevel(CoreWorld& w, const std::string& name)
 {
     GameObject* root = w.world->CreateObject(name);
     root->SetActive(false);
@@ -242,7 +242,7 @@ TEST_F(LevelTest, KeysShowOnlyOnOddLevelsAndWhenNothingElseHidesThem)
         gm->unlockLevel = c.unlockLevel;
         gm->keys = c.keys;
         LogCapture log;
-        PickupLevel p = PlacePickupLevel(w, "keys" + std::to_string(n++));
+        PlacedPickups p = PlacePickupLevel(w, "keys" + std::to_string(n++));
         EXPECT_EQ(p.key->activeSelf(), c.shown) << c.what;
         EXPECT_EQ(log.Contains("HIDE KEY UNLOCK NEXT!"), std::string(c.what) == "unlock next with two keys") << c.what;
         EXPECT_TRUE(log.Contains(std::string("KEYSINLEVELSENABLED:") + (c.keysEnabled ? "True" : "False"))) << c.what;
@@ -253,7 +253,7 @@ TEST_F(LevelTest, NoChestSkinsLeavesTheKeyRuleToTheOthers)
 {
     gm->levelIndex = 5;
     gm->chestSkins.clear();
-    PickupLevel p = PlacePickupLevel(w, "nochest");
+    PlacedPickups p = PlacePickupLevel(w, "nochest");
     EXPECT_TRUE(p.key->activeSelf());
 }
 
@@ -261,7 +261,7 @@ TEST_F(LevelTest, CoinsHideWhenSwitchedOffAndTheLevelStillPaysFifty)
 {
     gm->CoinsInLevelsEnabled = false;
     LogCapture log;
-    PickupLevel p = PlacePickupLevel(w, "nocoins");
+    PlacedPickups p = PlacePickupLevel(w, "nocoins");
     EXPECT_FALSE(p.coin->activeSelf());
     EXPECT_EQ(p.level->coinsValue, 50);
     EXPECT_TRUE(log.Contains("COINSINLEVELSENABLED:False"));
@@ -270,7 +270,7 @@ TEST_F(LevelTest, CoinsHideWhenSwitchedOffAndTheLevelStillPaysFifty)
 TEST_F(LevelTest, CollectedCoinsAndKeys)
 {
     gm->levelIndex = 5;
-    PickupLevel p = PlacePickupLevel(w, "collect");
+    PlacedPickups p = PlacePickupLevel(w, "collect");
     gm->level = p.level;
     GameObject* thrown = w.world->CreateObject("Crate");
     GameObject* other = w.world->CreateObject("Dust");

@@ -33,7 +33,7 @@ std::string ReadAll(const std::string& path)
 
 TEST(PlatformSdks, SocialInitialisesOnALaterFrameAndItsHideCallbackStopsTheClock)
 {
-    test::TempFolder folder;
+    gh::test::TempFolder folder;
     auto world = MakeWorld(folder.path());
     LogCapture log;
     world->CreateObject("Sdks")->AddComponent<SocialSDK>();
@@ -59,7 +59,7 @@ TEST(PlatformSdks, SocialInitialisesOnALaterFrameAndItsHideCallbackStopsTheClock
 
 TEST(PlatformSdks, SocialWithoutAnApplicationIdReportsTheFailure)
 {
-    test::TempFolder folder;
+    gh::test::TempFolder folder;
     auto world = MakeWorld(folder.path());
     LocalSocialSdk::StoredSettings none;
     none.appId.clear();
@@ -74,7 +74,7 @@ TEST(PlatformSdks, SocialWithoutAnApplicationIdReportsTheFailure)
 
 TEST(PlatformSdks, CrashReporterInitReportsTheCrashesOfEarlierRuns)
 {
-    test::TempFolder folder;
+    gh::test::TempFolder folder;
     std::filesystem::create_directories(folder / "crashes");
     std::ofstream(folder / "crashes/crash-1766440000-42.txt")
         << "gravhand crash report\nsignal: SIGSEGV (invalid memory access)\ntime: 1766440000\nversion: 7\nbacktrace:\n  frame\n";
@@ -142,7 +142,7 @@ TEST(PlatformSdks, CrashReporterTesterRaisesOnTheFirstFrameAndEverySixtyFirst)
 
 TEST(PlatformSdks, StoreReviewAndLeaderboardKeepTheirRecordsAcrossRuns)
 {
-    test::TempFolder folder;
+    gh::test::TempFolder folder;
     {
         auto world = MakeWorld(folder.path());
         world->Sub<PlatformSdks>();
@@ -194,7 +194,7 @@ TEST(PlatformSdks, ADamagedPromptCounterIsKeptAsideAndCountsFromZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        test::TempFolder folder;
+        gh::test::TempFolder folder;
         std::filesystem::create_directories(folder / "platform");
         std::ofstream(folder / "platform/store_review.json") << c.text;
         LogCapture log;
