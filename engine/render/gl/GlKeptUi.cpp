@@ -1,6 +1,7 @@
 // The kept UI pictures of overlay cameras: which items a camera's layer holds, drawing it again when
 // one of them changed, and laying it over the frame tile by tile.
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlUniforms.h"
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -9,8 +10,6 @@ namespace gh::gl {
 namespace {
 
 constexpr int kTile = 16; // pixels; the layer is laid over whole tiles that its items touch
-
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
 
 // A 64-bit hash of what an item looks like; two items that hash alike are taken to draw alike.
 struct Hasher {

@@ -1,18 +1,11 @@
 // The render passes of GlRenderer: shadow map, camera (sky, opaque, outline, transparent, unlit),
 // and the scale-up blit.
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlUniforms.h"
 #include "engine/core/Log.h"
 #include <algorithm>
 
 namespace gh::gl {
-namespace {
-
-void SetMat(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
-void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
-
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
-
-} // namespace
 
 std::array<int, 4> GlRenderer::ViewportOf(const CameraView& cam, int w, int h)
 {

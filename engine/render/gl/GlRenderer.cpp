@@ -1,14 +1,11 @@
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlUniforms.h"
 #include <algorithm>
 
 namespace gh::gl {
 namespace {
 
 constexpr int kMaxPointLights = 8;
-
-void SetMat(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
-void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
-void SetVec4(GLint loc, const Vector4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
 
 } // namespace
 
