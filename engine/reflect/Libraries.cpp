@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/ObjectTree.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <algorithm>
 
 namespace gh {
 namespace {
@@ -98,8 +99,15 @@ AssetLibrary::AssetLibrary(World& world) : world_(world), providers_(StartupProv
 
 void AssetLibrary::Set(Providers& providers, const std::string& prefix, Provider provider)
 {
-    std::erase_if(providers, [&](auto& p) { return p.first == prefix; });
-    if (provider) providers.emplace_back(prefix, std::move(provider));
+    // A replaced provider keeps its place: prefixes are asked in the order they were first set.
+    auto it = std::find_if(providers.begin(), providers.end(), [&](auto& p) { return p.first == prefix; });
+    if (!provider) {
+        if (it != providers.end()) providers.erase(it);
+    } else if (it != providers.end()) {
+        it->second = std::move(provider);
+    } else {
+        providers.emplace_back(prefix, std::move(provider));
+    }
 }
 
 void AssetLibrary::SetProvider(const std::string& prefix, Provider provider) { Set(providers_, prefix, std::move(provider)); }

@@ -121,8 +121,26 @@ TEST(WorldSetup, AssetProvidersAreEachWorldsOwn)
     EXPECT_NE(b.Sub<AssetLibrary>().lastError().find("no sound named \"no_such_sound\""), std::string::npos)
         << b.Sub<AssetLibrary>().lastError();
 
+    // A replaced provider keeps its place before a longer prefix set after it.
+    std::vector<std::string> asked;
+    inA.SetProvider("made/", [&](World&, const std::string&, std::string&) -> std::unique_ptr<Asset> {
+        asked.push_back("made/");
+        return nullptr; // not mine: the next prefix is asked
+    });
+    inA.SetProvider("made/special/", [&](World&, const std::string&, std::string&) {
+        asked.push_back("made/special/");
+        return std::make_unique<Asset>();
+    });
+    inA.SetProvider("made/", [&](World&, const std::string&, std::string&) -> std::unique_ptr<Asset> {
+        asked.push_back("made/ again");
+        return nullptr;
+    });
+    EXPECT_NE(inA.Get("made/special/one"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"made/ again", "made/special/"}));
+
     // A null provider removes the prefix: the name falls back to a content file.
     inA.SetProvider("made/", nullptr);
+    inA.SetProvider("made/special/", nullptr);
     EXPECT_EQ(inA.Get("made/other"), nullptr);
     EXPECT_NE(inA.lastError().find("made/other"), std::string::npos) << inA.lastError();
 }
