@@ -193,7 +193,8 @@ void OverlayCard::FitToScreen()
     const float margin = 0.25f;
     const float halfWidth = kOverlayHalfHeight * float(screen.width) / float(screen.height);
     const float scale = std::clamp((halfWidth - margin) / (contentWidth * 0.5f), 0.1f, 1.0f);
-    content->transform().SetLocalScale(Vector3(scale));
+    // Checked each frame for a turned or resized screen; a scale set again would mark the card moved.
+    if (content->transform().localScale() != Vector3(scale)) content->transform().SetLocalScale(Vector3(scale));
 }
 
 void OverlayCard::Start()

@@ -411,6 +411,11 @@ void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector
     if (cam.orthographic) return; // the UI's cameras
     auto [vx, vy, vw, vh] = ViewportOf(cam, w, h);
     Matrix4 viewProj = cam.projection * cam.view;
+    // Soft blended items marked for it; one that writes depth must stay in the view's own picture.
+    auto isEffect = [&](size_t item) {
+        const DrawItem& it = f.unlit.items[item];
+        return it.lowResolution && !it.depthWrite && it.blend != BlendMode::Opaque;
+    };
     // Pixels the low-resolution items would cover (overlaps counted as often as drawn) and their bounds.
     double area = 0;
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
@@ -418,8 +423,8 @@ void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector
     bool any = false;
     std::vector<Vector2> screen;
     for (size_t n = 0; n < order.size(); ++n) {
+        if (!isEffect(order[n])) continue;
         const DrawItem& it = f.unlit.items[order[n]];
-        if (!it.lowResolution || it.depthWrite || it.blend == BlendMode::Opaque) continue;
         any = true;
         last = n;
         const DrawVertex* v = verts.data() + baseOf[order[n]];
@@ -469,8 +474,7 @@ void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector
     std::vector<size_t> rest;
     effectsAt = 0;
     for (size_t n = 0; n < order.size(); ++n) {
-        const DrawItem& it = f.unlit.items[order[n]];
-        if (it.lowResolution && !it.depthWrite && it.blend != BlendMode::Opaque) effects.push_back(order[n]);
+        if (isEffect(order[n])) effects.push_back(order[n]);
         else {
             rest.push_back(order[n]);
             if (n < last) effectsAt = rest.size();
