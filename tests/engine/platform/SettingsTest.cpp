@@ -131,10 +131,14 @@ TEST(Settings, SecretsNeverReachTheLog)
     EXPECT_GE(log.lines().size(), 4u);
     EXPECT_TRUE(log.Contains("[SETTINGS] attributionApiKey = <hidden>"));
     EXPECT_TRUE(log.Contains("/settings/clientSecret: expected a string"));
+    // The temporary folder's random name may hold any digits, so only what the line says besides the path counts.
+    const std::string folder = f.data.path();
     for (auto& line : log.lines()) {
-        EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
-        EXPECT_EQ(line.text.find("12345"), std::string::npos) << line.text;
-        EXPECT_EQ(line.text.find("99"), std::string::npos) << line.text;
+        std::string text = line.text;
+        for (size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
+        EXPECT_EQ(text.find(secret), std::string::npos) << line.text;
+        EXPECT_EQ(text.find("12345"), std::string::npos) << line.text;
+        EXPECT_EQ(text.find("99"), std::string::npos) << line.text;
     }
     for (const char* name : {"apiKey", "KEYSTORE", "clientSecret", "accessToken", "monkeys"}) EXPECT_TRUE(Settings::IsSecret(name)) << name;
     EXPECT_FALSE(Settings::IsSecret("adProviderMode"));
