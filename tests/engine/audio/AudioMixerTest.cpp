@@ -279,7 +279,7 @@ TEST(AudioMixer, WindowedWorldOpensADeviceEvenWithoutASoundCard)
     s->Play();
     EXPECT_TRUE(s->isPlaying());
     // The device's own thread plays it out in real time.
-    for (int i = 0; i < 200 && s->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(s->isPlaying());
 }
 

@@ -245,13 +245,15 @@ TEST(CrossPromoPanel, AFreshStartDownloadsTheCatalogueAndTheVideoThenPlaysWithou
 {
     PromoServer s;
     s.catalog = Catalog({"PaintRush"}, s.server.url("/track/PaintRush")).dump();
-    s.catalogDelayMs = 400;
+    // The reply comes late enough that frames which waited for it could not pass unseen, even on a slow machine.
+    s.catalogDelayMs = 1500;
     PromoWorld w(s.server.url(""));
     LogCapture first;
     w.Build();
     auto start = std::chrono::steady_clock::now();
     w.world->RunFrames(5);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.3) << "frames wait for the network";
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.2) << "frames wait for the network";
+    EXPECT_TRUE(w.updator->pending()) << "the catalogue arrived within five frames, so they waited for it";
     ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); })) << Lines(first);
     std::string why;
     EXPECT_TRUE(JsonUpdator::IsCatalog(w.SavedCatalog(), why)) << why;

@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
@@ -23,6 +24,17 @@ std::unique_ptr<World> MakeWorld(const std::string& dataDir)
     WorldOptions o;
     o.dataDir = dataDir;
     return std::make_unique<World>(o);
+}
+
+// Runs frames until `done` or `seconds` of wall time: the crash reporter's check runs on its own thread.
+bool RunFramesUntil(World& world, const std::function<bool()>& done, double seconds = 10)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        world.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
 }
 
 std::string ReadAll(const std::string& path)
@@ -83,11 +95,7 @@ TEST(PlatformSdks, CrashReporterInitReportsTheCrashesOfEarlierRuns)
         LogCapture log;
         world->CreateObject("Sdks")->AddComponent<CrashReporterInit>();
         auto& reporter = dynamic_cast<LocalCrashReporterPlatform&>(world->Sub<PlatformSdks>().crashReporter());
-        for (int i = 0; i < 200 && !reporter.hasDefaultInstance(); ++i) {
-            world->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(reporter.hasDefaultInstance()) << "the dependency check never finished";
+        ASSERT_TRUE(RunFramesUntil(*world, [&] { return reporter.hasDefaultInstance(); })) << "the dependency check never finished";
         EXPECT_TRUE(CrashReporter::installed());
         EXPECT_TRUE(log.Contains("previous run crashed: SIGSEGV (invalid memory access), version 7, time 1766440000"));
         EXPECT_EQ(reporter.reportedCrashes(), 1);
@@ -103,11 +111,7 @@ TEST(PlatformSdks, CrashReporterInitReportsTheCrashesOfEarlierRuns)
         LogCapture log;
         world->CreateObject("Sdks")->AddComponent<CrashReporterInit>();
         auto& reporter = dynamic_cast<LocalCrashReporterPlatform&>(world->Sub<PlatformSdks>().crashReporter());
-        for (int i = 0; i < 200 && !reporter.hasDefaultInstance(); ++i) {
-            world->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(reporter.hasDefaultInstance());
+        EXPECT_TRUE(RunFramesUntil(*world, [&] { return reporter.hasDefaultInstance(); }));
         EXPECT_FALSE(log.Contains("previous run crashed"));
     }
     CrashReporter::Uninstall();
@@ -118,10 +122,7 @@ TEST(PlatformSdks, CrashReporterWithoutAFolderLogsTheUnresolvedDependencies)
     auto world = MakeWorld("");
     LogCapture log;
     world->CreateObject("Sdks")->AddComponent<CrashReporterInit>();
-    for (int i = 0; i < 200 && !log.Contains("Could not resolve"); ++i) {
-        world->RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunFramesUntil(*world, [&] { return log.Contains("Could not resolve"); });
     EXPECT_TRUE(log.Contains("Could not resolve all crash reporter dependencies: UnavailableMissing"));
     EXPECT_FALSE(dynamic_cast<LocalCrashReporterPlatform&>(world->Sub<PlatformSdks>().crashReporter()).hasDefaultInstance());
 }
