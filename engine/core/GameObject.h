@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,5 +112,23 @@ private:
     mutable bool activeInHierarchy_ = true;
     mutable uint64_t activeEpoch_ = 0; // the world's hierarchy epoch activeInHierarchy_ was worked out in
 };
+
+// Shows or hides an object a screen may not have been given, or that is already gone.
+inline void ShowIfPresent(GameObject* o, bool on)
+{
+    if (o) o->SetActive(on);
+}
+inline void ShowIfPresent(const Ref<GameObject>& o, bool on) { ShowIfPresent(o.get(), on); }
+// The same for the object that holds a component.
+inline void ShowIfPresent(Component* c, bool on)
+{
+    if (c) c->gameObject().SetActive(on);
+}
+template <class T>
+    requires std::derived_from<T, Component>
+void ShowIfPresent(const Ref<T>& c, bool on)
+{
+    ShowIfPresent(static_cast<Component*>(c.get()), on);
+}
 
 } // namespace gh

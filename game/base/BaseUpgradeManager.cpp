@@ -33,13 +33,6 @@ GH_REFLECT(BaseUpgradeManager)
     t.Method("SaveState", &BaseUpgradeManager::SaveState);
 }
 
-namespace {
-void Show(GameObject* o, bool on)
-{
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-} // namespace
-
 std::string BaseUpgradeManager::KeyOf(const UpgradableBuilding& building) { return "b_" + building.gameObject().name; }
 
 void BaseUpgradeManager::Awake()
@@ -107,9 +100,9 @@ void BaseUpgradeManager::OnDestroy()
 
 void BaseUpgradeManager::ResetScene()
 {
-    Show(sideButtons.get(), false);
-    if (continueButton) Show(&continueButton->gameObject(), false);
-    if (buildBaseText) Show(&buildBaseText->gameObject(), false);
+    ShowIfPresent(sideButtons.get(), false);
+    if (continueButton) ShowIfPresent(&continueButton->gameObject(), false);
+    if (buildBaseText) ShowIfPresent(&buildBaseText->gameObject(), false);
     for (UpgradableBuilding* b : AllBuildings()) {
         b->Reset();
         b->SetEnablePurchase(false);
@@ -136,7 +129,7 @@ void BaseUpgradeManager::PrepareTutorial()
     for (auto& b : sideBuildings) {
         if (!b) continue;
         b->SetEnablePurchase(false);
-        Show(&b->gameObject(), false);
+        ShowIfPresent(&b->gameObject(), false);
     }
 }
 
@@ -156,7 +149,7 @@ void BaseUpgradeManager::PlayTutorial()
     Log::Info("Playing Tutorial");
     ClearRequestListeners();
     ResetScene();
-    if (buildBaseText) Show(&buildBaseText->gameObject(), true);
+    if (buildBaseText) ShowIfPresent(&buildBaseText->gameObject(), true);
     if (!tower) return;
     tower->SetEnablePurchase(true);
     tower->UpgradeRequestEvent.AddListener(this, [this](UpgradableBuilding& t) {
@@ -172,13 +165,13 @@ void BaseUpgradeManager::PlayRegularScene()
 {
     Log::Info("Playing Regular Scene");
     ClearRequestListeners();
-    if (continueButton) Show(&continueButton->gameObject(), true);
-    if (buildBaseText) Show(&buildBaseText->gameObject(), false);
-    Show(sideButtons.get(), !FirstTimeOpeningScene);
+    if (continueButton) ShowIfPresent(&continueButton->gameObject(), true);
+    if (buildBaseText) ShowIfPresent(&buildBaseText->gameObject(), false);
+    ShowIfPresent(sideButtons.get(), !FirstTimeOpeningScene);
     if (tower) tower->SetEnablePurchase(!HasAlreadyUpgradedTower);
     for (auto& b : sideBuildings) {
         if (!b) continue;
-        Show(&b->gameObject(), true);
+        ShowIfPresent(&b->gameObject(), true);
         b->SetEnablePurchase(true);
     }
     for (UpgradableBuilding* b : AllBuildings())
@@ -274,9 +267,9 @@ void BaseUpgradeManager::PlayUpgradeSequence(UpgradableBuilding& building)
 
 Routine BaseUpgradeManager::UpgradeSequence(Ref<UpgradableBuilding> building)
 {
-    Show(sideButtons.get(), false);
+    ShowIfPresent(sideButtons.get(), false);
     isPlayingUpgradeSequence = true;
-    if (continueButton) Show(&continueButton->gameObject(), false);
+    if (continueButton) ShowIfPresent(&continueButton->gameObject(), false);
 
     std::vector<Ref<UpgradableBuilding>> remembered;
     for (auto& b : sideBuildings)
@@ -293,13 +286,13 @@ Routine BaseUpgradeManager::UpgradeSequence(Ref<UpgradableBuilding> building)
     co_await Wait(kSequenceSeconds - kUpgradeDelaySeconds);
 
     isPlayingUpgradeSequence = false;
-    Show(sideButtons.get(), true);
+    ShowIfPresent(sideButtons.get(), true);
     for (auto& b : remembered)
         if (b) b->SetEnablePurchase(true);
     if (building && building.get() == tower.get()) tower->SetEnablePurchase(false);
     EvaluatePrices();
     SaveState();
-    if (continueButton) Show(&continueButton->gameObject(), true);
+    if (continueButton) ShowIfPresent(&continueButton->gameObject(), true);
 }
 
 void BaseUpgradeManager::SaveState()

@@ -49,13 +49,6 @@ GH_REFLECT(BasketChallengeScene)
     t.Method("activateUI", &BasketChallengeScene::activateUI);
 }
 
-namespace {
-void Show(GameObject* o, bool on)
-{
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-} // namespace
-
 void BasketChallengeScene::Start()
 {
     world().Sub<Input>().simulateMouseWithTouches = true;
@@ -63,7 +56,7 @@ void BasketChallengeScene::Start()
     int uiLayer = world().layers().NameToLayer("UI");
     if (Camera* main = Camera::main(world()); main && uiLayer >= 0 && main != UICamera.get()) main->cullingMask &= ~(1u << uiLayer);
 
-    Show(gameCenterButton.get(), false);
+    ShowIfPresent(gameCenterButton.get(), false);
     PlaceScoreUnderTheTimer();
 
     PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
@@ -77,10 +70,10 @@ void BasketChallengeScene::Start()
         if (gm->handSkin && player)
             if (auto* life = player->GetComponent<PlayerLife>()) life->setSkin(gm->handSkin.get());
         if (gm->hideUI) {
-            if (scoreText) Show(&scoreText->gameObject(), false);
-            if (bestText) Show(&bestText->gameObject(), false);
-            Show(bestIcon.get(), false);
-            Show(mainUI.get(), false);
+            if (scoreText) ShowIfPresent(&scoreText->gameObject(), false);
+            if (bestText) ShowIfPresent(&bestText->gameObject(), false);
+            ShowIfPresent(bestIcon.get(), false);
+            ShowIfPresent(mainUI.get(), false);
         }
         gm->OnStateChange.AddListener(this, [this] { onState(); });
         gm->SetState(State::Start);
@@ -92,7 +85,7 @@ void BasketChallengeScene::Start()
         UICamera->gameObject().SetActive(false);
         UICamera->gameObject().SetActive(true);
     }
-    Show(debugInfo.get(), gm && gm->ShowDebugInfo);
+    ShowIfPresent(debugInfo.get(), gm && gm->ShowDebugInfo);
     if (gm) {
         gm->RewardedWatchedInLevel = false;
         gm->level = basketLevel.get();
@@ -135,9 +128,9 @@ void BasketChallengeScene::onState()
         if (score > highscore) {
             prefs.SetInt(kScoreKey, score);
             prefs.Save();
-            Show(newBest.get(), true);
+            ShowIfPresent(newBest.get(), true);
         }
-        if (scoreText) Show(&scoreText->gameObject(), false);
+        if (scoreText) ShowIfPresent(&scoreText->gameObject(), false);
     }
 }
 

@@ -51,13 +51,6 @@ GH_REFLECT(AbilityUnlockRVTakeOver)
     t.Method("noThanks", &AbilityUnlockRVTakeOver::noThanks);
 }
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on)
-{
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-} // namespace
-
 // ---- one upgrade button --------------------------------------------------------------------------
 
 void UpgradeAbilityButton::UpdateState(int32_t level)
@@ -75,20 +68,20 @@ void UpgradeAbilityButton::Update()
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     if (lvl >= kMaxAbilityLevel) {
-        Show(rvButton, false);
-        Show(priceButton, false);
-        Show(maxButton, true);
+        ShowIfPresent(rvButton, false);
+        ShowIfPresent(priceButton, false);
+        ShowIfPresent(maxButton, true);
         return;
     }
-    Show(maxButton, false);
+    ShowIfPresent(maxButton, false);
     bool afford = gm->coins >= currentPrice;
     if (afford || !gm->isRewardedAdReady()) {
-        Show(rvButton, false);
-        Show(priceButton, true);
-        Show(priceArrow, afford);
+        ShowIfPresent(rvButton, false);
+        ShowIfPresent(priceButton, true);
+        ShowIfPresent(priceArrow, afford);
     } else {
-        Show(rvButton, true);
-        Show(priceButton, false);
+        ShowIfPresent(rvButton, true);
+        ShowIfPresent(priceButton, false);
     }
 }
 
@@ -116,12 +109,9 @@ void AbilityUI::updateButtons()
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     bool unlocked = gm->chargeAbilityForce > 0 && gm->chargeAbilitySpeed > 0;
-    auto showButton = [](auto& b, bool on) {
-        if (b && b->gameObject().activeSelf() != on) b->gameObject().SetActive(on);
-    };
-    showButton(upgradeForceBtn, unlocked);
-    showButton(upgradeSpeedBtn, unlocked);
-    showButton(unlockAbilityBtn, !unlocked && gm->levelIndex >= gm->abilityMinLevel);
+    ShowIfPresent(upgradeForceBtn, unlocked);
+    ShowIfPresent(upgradeSpeedBtn, unlocked);
+    ShowIfPresent(unlockAbilityBtn, !unlocked && gm->levelIndex >= gm->abilityMinLevel);
 }
 
 void AbilityUI::Update()

@@ -60,14 +60,7 @@ namespace {
 void ShowIcons(const std::vector<Ref<ShapeGroup>>& icons, int32_t keys)
 {
     for (size_t i = 0; i < icons.size(); ++i)
-        if (ShapeGroup* g = icons[i].get()) {
-            bool on = keys > int32_t(i);
-            if (g->gameObject().activeSelf() != on) g->gameObject().SetActive(on);
-        }
-}
-void Show(SimpleButton* b, bool on)
-{
-    if (b && b->gameObject().activeSelf() != on) b->gameObject().SetActive(on);
+        ShowIfPresent(icons[i], keys > int32_t(i));
 }
 void Play(const Ref<GameObject>& feedback)
 {
@@ -190,8 +183,8 @@ void ChestScreen::Update()
     keys = gm->keys;
     ShowIcons(keysLeft, keys);
     bool offer = keys == 0 && openedChests <= 8;
-    Show(ClaimKeysButton.get(), offer);
-    Show(NoThanks.get(), offer);
+    ShowIfPresent(ClaimKeysButton, offer);
+    ShowIfPresent(NoThanks, offer);
 }
 
 int32_t ChestScreen::OpenChest()

@@ -59,18 +59,6 @@ GH_REFLECT(TimerUI)
     t.Method("Activate", &TimerUI::Activate);
 }
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on)
-{
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-template <class T>
-void ShowOf(const Ref<T>& c, bool on)
-{
-    if (c && c->gameObject().activeSelf() != on) c->gameObject().SetActive(on);
-}
-} // namespace
-
 // ---- the item panel ------------------------------------------------------------------------------
 
 void PlayerItemsUI::Start()
@@ -100,37 +88,37 @@ void PlayerItemsUI::UpdatePanel()
     if (levelText) levelText->text = "LVL" + std::to_string(item->level);
     if (priceText) priceText->text = std::to_string(price);
     if (item->level == 0) {
-        ShowOf(buyText, true);
-        Show(buttonLayoutBuy, true);
-        Show(buttonLayoutUpgrade, false);
-        ShowOf(levelText, false);
-        if (gm->coins >= price) Show(tutorialArrow, true);
+        ShowIfPresent(buyText, true);
+        ShowIfPresent(buttonLayoutBuy, true);
+        ShowIfPresent(buttonLayoutUpgrade, false);
+        ShowIfPresent(levelText, false);
+        if (gm->coins >= price) ShowIfPresent(tutorialArrow, true);
     } else {
-        ShowOf(buyText, false);
-        Show(tutorialArrow, false);
-        Show(buttonLayoutBuy, false);
-        ShowOf(levelText, true);
-        Show(buttonLayoutUpgrade, true);
+        ShowIfPresent(buyText, false);
+        ShowIfPresent(tutorialArrow, false);
+        ShowIfPresent(buttonLayoutBuy, false);
+        ShowIfPresent(levelText, true);
+        ShowIfPresent(buttonLayoutUpgrade, true);
     }
     if (item->level > 9) {
-        Show(buttonLayoutBuy, false);
-        Show(buttonLayoutUpgrade, false);
-        Show(maxLevel, true);
+        ShowIfPresent(buttonLayoutBuy, false);
+        ShowIfPresent(buttonLayoutUpgrade, false);
+        ShowIfPresent(maxLevel, true);
     } else {
-        ShowOf(upgradeButton, true);
-        Show(maxLevel, false);
+        ShowIfPresent(upgradeButton, true);
+        ShowIfPresent(maxLevel, false);
     }
     Log::Info("CURRENT PRICE:" + std::to_string(price));
-    Show(cantAffordRect, gm->coins < price);
+    ShowIfPresent(cantAffordRect, gm->coins < price);
     if (gm->levelIndex <= 3) {
-        ShowOf(minLevelText, true);
-        ShowOf(buyText, false);
-        ShowOf(levelText, false);
-        ShowOf(upgradeButton, false);
-        Show(tutorialArrow, false);
-        Show(backRect, false);
-        Show(cantAffordRect, false);
-        Show(backRectSmall, true);
+        ShowIfPresent(minLevelText, true);
+        ShowIfPresent(buyText, false);
+        ShowIfPresent(levelText, false);
+        ShowIfPresent(upgradeButton, false);
+        ShowIfPresent(tutorialArrow, false);
+        ShowIfPresent(backRect, false);
+        ShowIfPresent(cantAffordRect, false);
+        ShowIfPresent(backRectSmall, true);
     }
 }
 
@@ -156,9 +144,9 @@ void PlayerItemsUI::Upgrade()
             fx->transform().SetLocalScale(Vector3(2.0f + float(item->level) / 10.0f));
     }
     Invoke("sendItemChangeEvent", [this] { sendItemChangeEvent(); }, 0.25f);
-    Show(buttonLayoutUpgrade, false);
-    Show(buttonLayoutBuy, false);
-    Show(cantAffordRect, false);
+    ShowIfPresent(buttonLayoutUpgrade, false);
+    ShowIfPresent(buttonLayoutBuy, false);
+    ShowIfPresent(cantAffordRect, false);
     if (levelText) Tween::ShakeRotation(levelText->transform(), 0.2f, 90.0f, 10, 90, true);
     if (starBurst) Tween::ShakeScale(starBurst->transform(), 0.4f, 1.0f, 10, 90, true);
     inProgress = true;
@@ -170,8 +158,8 @@ void PlayerItemsUI::ResetButtons()
     inProgress = false;
     GameManager* gm = GameManager::Instance.get();
     if (!item || !gm) return;
-    if (item->level <= 9) Show(buttonLayoutUpgrade, true);
-    Show(cantAffordRect, gm->coins < item->getPrice());
+    if (item->level <= 9) ShowIfPresent(buttonLayoutUpgrade, true);
+    ShowIfPresent(cantAffordRect, gm->coins < item->getPrice());
 }
 
 void PlayerItemsUI::sendItemChangeEvent()
@@ -185,10 +173,10 @@ void SmallBombButtonUI::Start()
 {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || gm->levelIndex > 4) return;
-    Show(minLevelText, true);
-    Show(coinButton, false);
-    Show(RVbutton, false);
-    Show(plus, false);
+    ShowIfPresent(minLevelText, true);
+    ShowIfPresent(coinButton, false);
+    ShowIfPresent(RVbutton, false);
+    ShowIfPresent(plus, false);
     if (auto* b = gameObject().GetComponent<SimpleButton>()) {
         b->SetEnabled(false);
         b->NoDefaultFeedback = true;
@@ -203,13 +191,13 @@ void SmallBombButtonUI::Update()
     if (priceText && priceText->text != price) priceText->text = price;
     if (gm->levelIndex <= 4) return;
     if (gm->coins >= gm->bombPrice || !gm->isRewardedAdReady()) {
-        Show(RVbutton, false);
-        Show(coinButton, true);
+        ShowIfPresent(RVbutton, false);
+        ShowIfPresent(coinButton, true);
     } else {
-        Show(RVbutton, true);
-        Show(coinButton, false);
+        ShowIfPresent(RVbutton, true);
+        ShowIfPresent(coinButton, false);
     }
-    Show(arrow, !gm->playerBoughtBomb);
+    ShowIfPresent(arrow, !gm->playerBoughtBomb);
 }
 
 // ---- the countdown bar ---------------------------------------------------------------------------

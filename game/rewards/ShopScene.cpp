@@ -51,13 +51,6 @@ GH_REFLECT(ShopScene)
     t.Method("updateBuyButtons", &ShopScene::updateBuyButtons);
 }
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on)
-{
-    if (o && o->activeSelf() != on) o->SetActive(on);
-}
-} // namespace
-
 float ShopScene::Now() const { return time().unscaledTime; }
 
 HandSkinsShopButton* ShopScene::Cell(size_t index) const
@@ -93,8 +86,8 @@ void ShopScene::Start()
         }
     }
     bool keys = gm && gm->KeysInLevelsEnabled;
-    Show(EpicHelp, keys);
-    Show(EpicComingSoon, !keys);
+    ShowIfPresent(EpicHelp, keys);
+    ShowIfPresent(EpicComingSoon, !keys);
 }
 
 void ShopScene::SelectTab(SimpleButton* chosen)
@@ -120,13 +113,13 @@ void ShopScene::Update()
     GameManager* gm = GameManager::Instance.get();
     float now = Now();
     if (now - lastBuyTime < kCoolDown) {
-        Show(coinButtonInactive, true);
-        Show(rewardedButtonInactive, true);
+        ShowIfPresent(coinButtonInactive, true);
+        ShowIfPresent(rewardedButtonInactive, true);
     } else {
-        Show(rewardedButtonInactive, false);
-        if (gm && gm->coins >= kSkinPrice) Show(coinButtonInactive, false);
+        ShowIfPresent(rewardedButtonInactive, false);
+        if (gm && gm->coins >= kSkinPrice) ShowIfPresent(coinButtonInactive, false);
     }
-    Show(moreCoinButtonInactive, now - lastMoreCoinTime < kCoolDown);
+    ShowIfPresent(moreCoinButtonInactive, now - lastMoreCoinTime < kCoolDown);
     if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::None);
 }
 
@@ -253,7 +246,7 @@ void ShopScene::UpdateSkin()
         world().Sub<Tweens>().Kill(t, true);
         Tween::PunchScale(t, Vector3(4, 4, 4), 0.3f, 10, 1);
     }
-    Show(gotItFX, false);
+    ShowIfPresent(gotItFX, false);
 }
 
 void ShopScene::updateBuyButtons()
@@ -261,9 +254,9 @@ void ShopScene::updateBuyButtons()
     int common = 0, rare = 0;
     for (size_t i = 0; i < 12; ++i)
         if (HandSkinsShopButton* cell = Cell(i); cell && cell->unlocked) (i < 6 ? common : rare) += 1;
-    if (rare == 6) Show(unlockRareButton, false);
+    if (rare == 6) ShowIfPresent(unlockRareButton, false);
     if (common == 6) {
-        Show(unlockCommonButton, false);
+        ShowIfPresent(unlockCommonButton, false);
         if (moreCoinButton) {
             Transform& t = moreCoinButton->transform();
             Vector3 p = t.localPosition();

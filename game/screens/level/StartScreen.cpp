@@ -24,13 +24,6 @@ std::string LevelTitle(int32_t levelIndex)
     return word + " " + std::to_string(levelIndex + 1);
 }
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on)
-{
-    if (o) o->SetActive(on);
-}
-} // namespace
-
 void StartScreen::Start()
 {
     GameManager* gm = GameManager::Instance.get();
@@ -38,7 +31,7 @@ void StartScreen::Start()
     if (levelText) levelText->text = LevelTitle(gm->levelIndex);
 
     if (int32_t(gm->Levels.size()) < gm->levelIndex) {
-        Show(challengeButton, true);
+        ShowIfPresent(challengeButton, true);
         if (leftButtonsAnchor) leftButtonsAnchor->verticalCenter = 1.48f;
         if (crossPromoButton)
             if (auto* a = crossPromoButton->GetComponent<ScreenAnchor>()) {
@@ -49,10 +42,10 @@ void StartScreen::Start()
 
     // The in-world advert unit stands in for the cross-promotion button on odd levels.
     bool advert = gm->InWorldAdsEnabled && gm->levelIndex % 2 == 1;
-    Show(crossPromoButton, !advert);
-    Show(InWorldAdMenuButton, advert);
+    ShowIfPresent(crossPromoButton, !advert);
+    ShowIfPresent(InWorldAdMenuButton, advert);
 
-    if (!gm->BaseEnabled || gm->levelIndex < gm->minBaseLevel) Show(baseButton, false);
+    if (!gm->BaseEnabled || gm->levelIndex < gm->minBaseLevel) ShowIfPresent(baseButton, false);
 }
 
 } // namespace gh::game
