@@ -14,6 +14,11 @@ std::array<int, 4> GlRenderer::ViewportOf(const CameraView& cam, int w, int h)
             std::max(1, int(std::lround(std::clamp(cam.rect.height, 0.0f, 1.0f) * h)))};
 }
 
+std::array<int, 2> GlRenderer::ViewSizeOf(const FrameData& f, int finalW, int finalH)
+{
+    return {std::max(1, int(std::lround(float(finalW) * f.renderScale))), std::max(1, int(std::lround(float(finalH) * f.renderScale)))};
+}
+
 void GlRenderer::RenderShadowMap(const FrameData& f, const CameraView& cam, int slot)
 {
     ShadowMap& map = shadowMaps_[slot];
@@ -348,8 +353,7 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     };
     std::vector<size_t> order, opaqueOrder;
     std::vector<uint8_t> inLayer;
-    int sceneW = std::max(1, int(std::lround(float(finalW) * f.renderScale)));
-    int sceneH = std::max(1, int(std::lround(float(finalH) * f.renderScale)));
+    const auto [sceneW, sceneH] = ViewSizeOf(f, finalW, finalH);
     for (size_t c = 0; c < f.cameras.size(); ++c) {
         CameraBatches& cb = unlitBatches_[c];
         // The target the camera draws into: the 3D view's, at the render scale, or the screen.

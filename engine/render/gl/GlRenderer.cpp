@@ -105,8 +105,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
         lastShadowSlot_ = -1;
     }
 
-    float scale = f.renderScale;
-    int sceneW = std::max(1, int(std::lround(finalW * scale))), sceneH = std::max(1, int(std::lround(finalH * scale)));
+    const auto [sceneW, sceneH] = ViewSizeOf(f, finalW, finalH);
     bool scaled = sceneW != finalW || sceneH != finalH;
     if (scaled) {
         scene_.Ensure(sceneW, sceneH);

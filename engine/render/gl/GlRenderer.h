@@ -102,6 +102,9 @@ private:
 
     // A camera's viewport in a target of `w` x `h` pixels: x, y, width, height.
     static std::array<int, 4> ViewportOf(const CameraView& cam, int w, int h);
+    // The size the 3D view draws at in a `finalW` x `finalH` frame, at the frame's render scale; the
+    // view has its own target (scaled up after) when that differs from the frame's.
+    static std::array<int, 2> ViewSizeOf(const FrameData& f, int finalW, int finalH);
 
     // Passes.
     void RenderShadowMap(const FrameData& f, const CameraView& cam, int slot);
