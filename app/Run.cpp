@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FrameLoop.h"
 #include "game/core/LaunchOptions.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Settings.h"
@@ -48,10 +49,26 @@ bool TakeScreenshot(World& world, const std::string& path)
     return true;
 }
 
+// What a run holds while its frames go on. In the browser the frames outlive Run's own stack, so it all
+// lives here, on the heap. The window outlives the world: the world's renderer holds GL objects of the
+// window's context.
+struct Session {
+    Options options;
+    FolderLock dataLock;
+    LogFile logFile;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<World> world;
+    FrameMeter meter;
+    int exitCode = 0;
+};
+
 } // namespace
 
-int Run(const Options& options)
+int Run(const Options& given)
 {
+    auto session = std::make_shared<Session>();
+    session->options = given;
+    const Options& options = session->options;
     WorldOptions wo;
     wo.headless = options.headless;
     wo.seed = options.seed;
@@ -60,7 +77,7 @@ int Run(const Options& options)
     // The terminal shows what needs a look; the whole log goes to the data folder.
     Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
-    FolderLock dataLock;
+    FolderLock& dataLock = session->dataLock;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
         Log::Warning(error + "; progress will not be saved");
     } else if (!dataLock.Acquire(wo.dataDir, error)) {
@@ -70,15 +87,14 @@ int Run(const Options& options)
         }
         Log::Warning(error + "; running without the lock");
     }
-    LogFile logFile;
+    LogFile& logFile = session->logFile;
     if (!logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
         return 2;
     }
-    // The window outlives the world: the world's renderer holds GL objects of the window's context.
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Window>& window = session->window;
     if (!options.headless) {
         WindowConfig wc;
         wc.title = "Gravhand";
@@ -91,7 +107,8 @@ int Run(const Options& options)
             return 1;
         }
     }
-    World world(wo);
+    session->world = std::make_unique<World>(wo);
+    World& world = *session->world;
     if (window && !AttachRenderer(*window, world, error)) {
         Log::Error("cannot start the renderer: " + error);
         return 1;
@@ -162,7 +179,7 @@ int Run(const Options& options)
         replay->driveEngine = true;
     }
 
-    int exitCode = 0;
+    int& exitCode = session->exitCode;
     if (shots || !options.captureFrames.empty()) {
         for (const std::string& dir : {options.shotsLevels, options.shotsLanguages, options.captureFrames})
             if (!dir.empty() && !FileIO::CreateFolder(dir, error)) {
@@ -239,9 +256,9 @@ int Run(const Options& options)
     int frames = options.frames;
     if (frames < 0 && !options.screenshot.empty()) frames = kScreenshotFrames;
     // --stats: the time of each frame's own work (events, update, drawing, present), pacing left out.
-    FrameMeter meter;
+    FrameMeter& meter = session->meter;
     auto seconds = [](std::chrono::steady_clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
-    auto measure = [&](std::chrono::steady_clock::time_point start) {
+    auto measure = [&options, &meter, &world, seconds](std::chrono::steady_clock::time_point start) {
         if (!options.stats) return;
         auto end = std::chrono::steady_clock::now();
         meter.Add(std::chrono::duration<double, std::milli>(end - start).count(), seconds(end));
@@ -252,19 +269,30 @@ int Run(const Options& options)
         }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
+    // Each frame's lambda holds the session: in the browser it outlives this call.
+    auto finish = [session] { return session->exitCode; };
     if (!window) {
-        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+        return RunFrames([session, &world, frames, measure, i = 0]() mutable {
+            if ((frames >= 0 && i >= frames) || world.quitRequested()) return false;
+            ++i;
             auto start = std::chrono::steady_clock::now();
             world.Frame(1.0f / 60.0f);
             measure(start);
-        }
-        return exitCode;
+            return true;
+        }, finish);
     }
 
-    auto last = std::chrono::steady_clock::now();
-    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+    return RunFrames([session, &world, &options, frames, shots, measure, i = 0, last = std::chrono::steady_clock::now()]() mutable {
+        Window& window = *session->window;
+        if ((frames >= 0 && i >= frames) || world.quitRequested()) return false;
         auto start = std::chrono::steady_clock::now();
-        if (!window->Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) break;
+        if (!window.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) return false;
+        if (window.away()) {
+            // Paused: nothing moves and nothing is drawn; the way back is looked for a few times a second.
+            window.Pace(10);
+            last = std::chrono::steady_clock::now();
+            return true;
+        }
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -272,14 +300,15 @@ int Run(const Options& options)
         // A recorded or replayed run steps nominal frames, so a replay elsewhere meets every frame alike.
         if (!options.record.empty() || !options.replay.empty() || shots) dt = 1.0f / 60.0f;
         world.Frame(dt);
-        if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) exitCode = 1;
-        window->Swap();
+        if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) session->exitCode = 1;
+        window.Swap();
         if (options.stats) world.Sub<GraphicsDevice>().backend().Finish(); // the frame is done when it is on screen
         measure(start);
         // Pictures are taken by game time: nothing to wait for.
-        if (!options.noPacing && !shots) window->Pace(world.time.targetFrameRate);
-    }
-    return exitCode;
+        if (!options.noPacing && !shots) window.Pace(world.time.targetFrameRate);
+        ++i;
+        return true;
+    }, finish);
 }
 
 } // namespace gh::app

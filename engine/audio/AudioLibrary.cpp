@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include "engine/platform/Threads.h"
 #include <thread>
 
 namespace gh {
@@ -93,6 +94,8 @@ std::shared_ptr<const AudioClipData> AudioLibrary::Synthesized(const std::string
 
 void AudioLibrary::PrepareAllInBackground()
 {
+    // Without threads each clip is made when it is first played.
+    if (!kThreadsAvailable) return;
     Library& lib = Lib(); // made before the preparer, so it outlives the preparer's thread
     static Preparer preparer;
     if (preparer.thread.joinable()) return;

@@ -256,6 +256,11 @@ void AudioMixer::AddListener(AudioListener& l)
 }
 void AudioMixer::RemoveListener(AudioListener& l) { std::erase(listeners_, &l); }
 
+void AudioMixer::OnApplicationPause(World&, bool paused)
+{
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void AudioMixer::Update(World& w)
 {
     if (!device_ && autoAdvance_) Advance(w.time.unscaledDeltaTime);

@@ -67,6 +67,8 @@ public:
     AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
     void Update(World&) override;
+    // Sound holds while the program is in the background and goes on where it stopped.
+    void OnApplicationPause(World&, bool paused) override;
     void LateUpdate(World&) override;
 
 private:

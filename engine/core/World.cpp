@@ -668,6 +668,7 @@ void World::InsertSubsystem(std::type_index type, std::unique_ptr<Subsystem> s)
 
 void World::Frame(float realDeltaSeconds)
 {
+    if (applicationPaused_) return;
     inFrame_ = true;
     if (const CaptureClock* clock = GetSubsystem<CaptureClock>(); clock && clock->framesPerSecond > 0)
         realDeltaSeconds = 1.0f / float(clock->framesPerSecond);
@@ -736,6 +737,7 @@ void World::Frame(float realDeltaSeconds)
 
 void World::SendApplicationPause(bool paused)
 {
+    applicationPaused_ = paused;
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnApplicationPause(*this, paused);
     // May come in the middle of a frame: walk the list as it is.
     size_t n = live_.size();

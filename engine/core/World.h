@@ -125,9 +125,11 @@ public:
     // True while Frame() runs (services use it to tell work made during a frame from work made between).
     bool inFrame() const { return inFrame_; }
     void Quit() { quitRequested_ = true; }
-    // The application went to the background (true) or came back (false): every subsystem and every
-    // active component hears it, in that order.
+    // The application went to the background (true: minimised, unfocused, a hidden page) or came back
+    // (false): every subsystem and every active component hears it, in that order. While it is away the
+    // world stands still: Frame() moves no clock and runs no step, and sound holds.
     void SendApplicationPause(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
     bool quitRequested() const { return quitRequested_; }
 
     // Subsystems: at most one of each type, created on first use.
@@ -255,6 +257,7 @@ private:
     double fixedAccumulator_ = 0;
     int64_t sceneLoadCount_ = 0;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
     bool inFrame_ = false;
     const Component* inOnDestroy_ = nullptr;
     int sceneChangeDepth_ = 0; // inside BuildScene or the world's own teardown

@@ -52,7 +52,8 @@ void Input::BeginFrame(World&)
     const bool liveInUse = source_ == live_;
     for (const PlatformEvent& e : scratch_) {
         bool system = e.type == PlatformEventType::Quit || e.type == PlatformEventType::FocusLost ||
-                      e.type == PlatformEventType::FocusGained || e.type == PlatformEventType::Resize;
+                      e.type == PlatformEventType::FocusGained || e.type == PlatformEventType::Resize ||
+                      e.type == PlatformEventType::Hidden || e.type == PlatformEventType::Shown;
         if (liveInUse || system) Apply(e);
     }
     if (!liveInUse) {
@@ -110,6 +111,7 @@ void Input::Apply(const PlatformEvent& e)
         scrollDelta_ += e.scroll;
         return;
     case PlatformEventType::FocusLost:
+    case PlatformEventType::Hidden:
         ReleaseAll();
         return;
     case PlatformEventType::Quit:
@@ -117,7 +119,8 @@ void Input::Apply(const PlatformEvent& e)
         return;
     case PlatformEventType::Resize:
     case PlatformEventType::FocusGained:
-        return; // the window layer keeps the screen size
+    case PlatformEventType::Shown:
+        return; // the window layer keeps the screen size and the pause
     }
 }
 

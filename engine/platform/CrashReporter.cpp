@@ -3,12 +3,21 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+// The browser has no backtrace to write from a handler (nor signals to catch: a trap ends the page's
+// program, and the page shows it).
+namespace {
+int backtrace(void**, int) { return 0; }
+void backtrace_symbols_fd(void* const*, int, int) {}
+} // namespace
+#else
+#include <execinfo.h>
+#endif
 
 namespace gh {
 namespace {

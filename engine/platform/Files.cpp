@@ -50,6 +50,10 @@ bool WriteAll(int fd, std::string_view data)
 
 std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
 
+#ifdef __EMSCRIPTEN__
+extern "C" void gravhand_files_changed();
+#endif
+
 bool WriteAtomic(const std::string& path, std::string_view contents, std::string& error)
 {
     const std::string tmp = TempPathFor(path);
@@ -89,6 +93,10 @@ bool WriteAtomic(const std::string& path, std::string_view contents, std::string
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files are in memory until they are copied to the browser's own storage.
+    gravhand_files_changed();
+#endif
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/platform/LoopbackHttpServer.h"
+#include "engine/platform/Threads.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -9,6 +11,9 @@ namespace gh {
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port) : handler_(std::move(handler))
 {
+    // It answers on a thread of its own; without threads (the browser, which cannot listen either) it
+    // does not start, and ok() says so.
+    if (!kThreadsAvailable) return;
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return;
     int one = 1;

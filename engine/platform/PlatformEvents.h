@@ -27,6 +27,8 @@ enum class PlatformEventType {
     Resize,        // the drawable changed size; `width`/`height` in pixels
     FocusLost,     // the window lost input focus: everything held is released
     FocusGained,
+    Hidden,        // minimised, sent to the background, or the page hidden: everything held is released
+    Shown,         // back on screen
     Quit,          // the user asked to close the game
 };
 

@@ -120,7 +120,10 @@ void TranslateSdlEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
         out.push_back(PlatformEvent::Of(PlatformEventType::Quit));
         return;
     case SDL_APP_WILLENTERBACKGROUND:
-        out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+        out.push_back(PlatformEvent::Of(PlatformEventType::Hidden));
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.push_back(PlatformEvent::Of(PlatformEventType::Shown));
         return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -132,6 +135,11 @@ void TranslateSdlEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
         case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost)); return;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained)); return;
         case SDL_WINDOWEVENT_CLOSE: out.push_back(PlatformEvent::Of(PlatformEventType::Quit)); return;
+        // The browser's page visibility arrives as hidden and shown.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: out.push_back(PlatformEvent::Of(PlatformEventType::Hidden)); return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: out.push_back(PlatformEvent::Of(PlatformEventType::Shown)); return;
         default: return;
         }
     case SDL_MOUSEMOTION:

@@ -5,9 +5,15 @@
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/DriverAllocations.h"
+#include "engine/platform/FrameLoop.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#include <emscripten/html5.h>
+#else
+#include <epoxy/gl.h>
+#endif
 
 namespace gh {
 
@@ -21,9 +27,22 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     std::unique_ptr<Window> w(new Window());
     w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    int width = config.width, height = config.height;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0; the canvas starts at the size the page gives it.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 && cssH >= 1) {
+        width = int(cssW);
+        height = int(cssH);
+    }
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -33,7 +52,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -44,10 +63,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     // The offscreen and dummy drivers accept a swap interval and then never wait at the swap.
     const bool swapCanWait = w->driver_ != "offscreen" && w->driver_ != "dummy";
     w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0 && swapCanWait;
@@ -101,16 +122,10 @@ bool Window::Pump(World& world, const std::function<void(const PlatformEvent&)>&
     std::vector<PlatformEvent> events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        // Going to the background and coming back are the application's pause, not input.
-        bool hidden = e.type == SDL_APP_WILLENTERBACKGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
-        bool shown = e.type == SDL_APP_DIDENTERFOREGROUND || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
-        if (hidden != shown && hidden != inBackground_) {
-            inBackground_ = hidden;
-            world.SendApplicationPause(hidden);
-        }
         events.clear();
         TranslateSdlEvent(e, events);
         for (const PlatformEvent& pe : events) {
+            background_.Observe(pe, world);
             if (pe.type == PlatformEventType::Resize) RefreshSize(&world);
             if (pe.type == PlatformEventType::Quit) open = false;
             deliver(pe);
@@ -127,6 +142,8 @@ void Window::Swap()
 
 void Window::Pace(int targetFrameRate)
 {
+    // The page's animation frames pace themselves, and a page never sleeps.
+    if (FramesPacedByHost()) return;
     auto now = std::chrono::steady_clock::now();
     if (targetFrameRate <= 0) {
         if (vsync_) {

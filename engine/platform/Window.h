@@ -7,6 +7,7 @@
 // With SDL_VIDEODRIVER=offscreen it draws through EGL with no display at all (tests, CI, captures).
 // Create the window before the World it serves, so the world (and its GL backend) goes first.
 #pragma once
+#include "engine/platform/BackgroundWatch.h"
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,8 @@ public:
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     bool vsync() const { return vsync_; }
+    // Minimised, hidden or without focus: the world is paused and nothing needs drawing.
+    bool away() const { return background_.away(); }
     const std::string& videoDriver() const { return driver_; }
     std::string glRenderer() const;
     // The window library's id of this window (events name their window by it).
@@ -67,7 +70,7 @@ private:
     int refreshRate_ = 60;
     std::string driver_;
     std::chrono::steady_clock::time_point lastPresent_{};
-    bool inBackground_ = false; // minimised or sent to the background: the world heard OnApplicationPause(true)
+    BackgroundWatch background_; // minimised, hidden or unfocused: the world is paused
     std::chrono::steady_clock::time_point opened_{};
 };
 

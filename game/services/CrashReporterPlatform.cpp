@@ -1,6 +1,7 @@
 #include "game/services/CrashReporterPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CrashReporter.h"
+#include "engine/platform/Threads.h"
 #include "game/services/AnalyticsLog.h"
 #include <chrono>
 #include <filesystem>
@@ -83,12 +84,13 @@ void LocalCrashReporterPlatform::CheckAndFixDependenciesAsync(std::function<void
         return;
     }
     done_ = std::move(done);
-    check_ = std::async(std::launch::async, [folder = folder_] { return CheckFolder(folder); });
+    // Without threads the check runs on the main thread, at the next Update.
+    check_ = std::async(kThreadsAvailable ? std::launch::async : std::launch::deferred, [folder = folder_] { return CheckFolder(folder); });
 }
 
 void LocalCrashReporterPlatform::Update()
 {
-    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
     DependencyStatus status = check_.get();
     if (auto cb = std::move(done_)) cb(status);
 }

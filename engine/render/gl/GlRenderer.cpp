@@ -149,8 +149,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
 void GlRenderer::WaitForLastFrame()
 {
     if (!lastFrame_) return;
-    glClientWaitSync(lastFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
-    glDeleteSync(lastFrame_);
+    WaitAndDelete(lastFrame_);
     lastFrame_ = nullptr;
 }
 

@@ -23,7 +23,8 @@ GLuint Compile(GLenum type, const char* file, const std::string& source, std::st
     return s;
 }
 
-// The defines go right after the #version line, which must stay first.
+// The files are written in the desktop dialect; their #version line gives way to this GL's preamble,
+// which must come first, and the defines follow it.
 bool SourceWith(const char* file, const std::vector<std::string>& defines, std::string& out, std::string& error)
 {
     const char* text = ShaderSource(file);
@@ -31,11 +32,14 @@ bool SourceWith(const char* file, const std::vector<std::string>& defines, std::
         error = std::string("shader ") + file + " is not built into the program";
         return false;
     }
-    out = text;
-    size_t eol = out.find('\n');
-    std::string head;
-    for (const std::string& d : defines) head += "#define " + d + "\n";
-    out.insert(eol == std::string::npos ? out.size() : eol + 1, head);
+    std::string body = text;
+    if (body.rfind("#version", 0) == 0) {
+        size_t eol = body.find('\n');
+        body.erase(0, eol == std::string::npos ? body.size() : eol + 1);
+    }
+    out = ShaderPreamble();
+    for (const std::string& d : defines) out += "#define " + d + "\n";
+    out += body;
     return true;
 }
 

@@ -118,7 +118,7 @@ void GlState::CloseSegment()
     slot.drawCalls += current_.drawCalls;
     slot.stateChanges += current_.stateChanges;
     current_ = PassCounters();
-    if (countPixels_) glEndQuery(GL_SAMPLES_PASSED);
+    if (countPixels_) glEndQuery(PixelCountQuery());
     inPass_ = false;
 }
 
@@ -136,7 +136,7 @@ void GlState::BeginPass(RenderPass pass)
             s.query = freeQueries_.back();
             freeQueries_.pop_back();
         }
-        glBeginQuery(GL_SAMPLES_PASSED, s.query);
+        glBeginQuery(PixelCountQuery(), s.query);
         open_.push_back(s);
     }
 }
@@ -148,13 +148,11 @@ void GlState::BeginFrame(bool countPixels)
     // The frame before has been presented by now; reading its queries rarely waits.
     for (auto& c : frame_) c.pixels = pending_.empty() ? -1 : 0;
     for (const Segment& s : pending_) {
-        GLuint64 n = 0;
-        glGetQueryObjectui64v(s.query, GL_QUERY_RESULT, &n);
-        Slot(s.pass).pixels += int64_t(n);
+        Slot(s.pass).pixels += int64_t(PixelCountResult(s.query));
         freeQueries_.push_back(s.query);
     }
     pending_.clear();
-    countPixels_ = countPixels;
+    countPixels_ = countPixels && CanCountPixels();
 }
 
 void GlState::EndFrame()

@@ -71,7 +71,9 @@ std::vector<FontChoice> FontCollection::DefaultChain(FontStyle style)
                                in(notoCjk, bold ? "NotoSansCJK-Bold.ttc:0" : "NotoSansCJK-Regular.ttc:0")),
                    false};
     FontChoice symbols{"symbols", in(dejavu, bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"), false};
-    // Symbols before CJK: arrows and stars in a Latin line then match its style.
+    // Symbols before CJK: arrows and stars in a Latin line then match its style. A page whose language
+    // needs no CJK font does not download one, and says so with GRAVHAND_NO_CJK_FONT.
+    if (const char* noCjk = std::getenv("GRAVHAND_NO_CJK_FONT"); noCjk && *noCjk) return {latin, symbols};
     return {latin, symbols, cjk};
 }
 

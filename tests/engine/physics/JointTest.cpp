@@ -158,7 +158,10 @@ TEST_F(PhysicsTest, DestroyingBonePartsLeavesTheRestOfTheRagdollWhole)
     GameObject* root = BuildRagdoll(world, {0, 0.3f, 0});
     Step(100);
     Transform* arm = root->transform().FindDeep("LowerArmL");
-    Vector3 armAt = arm->position();
+    Transform* upperArm = root->transform().FindDeep("UpperArmL");
+    // Where the forearm sits on its parent: the ragdoll may still be rocking after two seconds (how far
+    // depends on the float arithmetic of the build), so the rest of it is free to move the arm along.
+    Vector3 armOnParent = upperArm->InverseTransformPoint(arm->position());
     for (Component* c : {static_cast<Component*>(arm->gameObject().GetComponent<CharacterJoint>()),
                          static_cast<Component*>(arm->gameObject().GetComponent<Rigidbody>()),
                          static_cast<Component*>(arm->gameObject().GetComponent<Collider>())})
@@ -168,9 +171,9 @@ TEST_F(PhysicsTest, DestroyingBonePartsLeavesTheRestOfTheRagdollWhole)
     EXPECT_EQ(arm->gameObject().GetComponent<Rigidbody>(), nullptr);
     EXPECT_EQ(physics.stats().joints, 9);
     EXPECT_EQ(physics.stats().bodies, 10);
-    Vector3 upper = root->transform().FindDeep("UpperArmL")->position();
-    EXPECT_LT(Distance(arm->position(), armAt), 0.3f) << "the forearm stays where it was, carried by its parent";
-    EXPECT_LT(Distance(arm->position(), upper), 0.5f);
+    EXPECT_LT(Distance(upperArm->InverseTransformPoint(arm->position()), armOnParent), 0.01f)
+        << "the forearm stays where it was on its parent, carried by it";
+    EXPECT_LT(Distance(arm->position(), upperArm->position()), 0.5f);
     for (CharacterJoint* j : root->GetComponentsInChildren<CharacterJoint>())
         EXPECT_LT(Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->gameObject().name;
 }

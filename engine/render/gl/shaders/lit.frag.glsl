@@ -38,6 +38,10 @@ out vec4 fragColor;
 // One tap of the hardware-filtered comparison (the four nearest texels); outside the map the border
 // reads as lit.
 float Lit() {
+#ifdef GL_ES
+    // No border colour here: the map clamps to its edge, so outside it is lit by this test instead.
+    if (any(lessThan(vShadowPos.xy, vec2(0.0))) || any(greaterThan(vShadowPos.xy, vec2(1.0)))) return 1.0;
+#endif
     return mix(texture(uShadowMap, vShadowPos.xyz), 1.0, vShadowPos.w);
 }
 #endif

@@ -1,0 +1,107 @@
+// The browser test: build/web served on loopback, opened in headless Chromium on a phone-sized page.
+//   node --experimental-websocket browser_test.mjs BUILD_WEB_FOLDER
+// 1. the bot plays: the page reaches a level, the bot wins level 1, the picture is not blank;
+// 2. a reload starts at the saved level with the saved coins;
+// 3. touches: a tap starts the level, and the game hears each touch where the finger was;
+// 4. a run with frames=N ends and the page's title says how.
+import { serve } from './serve.mjs';
+import { launchBrowser, openPage, pngColours } from './browser.mjs';
+
+const folder = process.argv[2];
+if (!folder) {
+  console.error('usage: browser_test.mjs BUILD_WEB_FOLDER');
+  process.exit(2);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Generous: a slow 2-core machine draws on a software rasteriser.
+const slow = 240000;
+const results = [];
+function check(name, ok, detail) {
+  results.push({ name, ok });
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${name}${detail ? ` (${detail})` : ''}`);
+}
+
+const server = await new Promise((resolve) => {
+  const s = serve(folder, 0, (port) => resolve({ s, port }));
+});
+const base = `http://127.0.0.1:${server.port}/index.html`;
+const browser = await launchBrowser();
+let page;
+try {
+  page = await openPage(browser);
+  const width = 390, height = 844, scale = 2;
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  const prefs = () => page.evaluate(`(() => { try { return JSON.parse(FS.readFile('/data/gravhand/prefs.json', { encoding: 'utf8' })).entries
+      .reduce((m, e) => { m[e.key] = e.int ?? e.float ?? e.string; return m; }, {}); } catch (e) { return null; } })()`);
+  const synced = () => page.evaluate('!!(Module.gravhandSync && !Module.gravhandSync.running && !Module.gravhandSync.again)');
+
+  // 1. The bot wins level 1.
+  await page.navigate(`${base}?bot`);
+  const level = await page.waitForConsole(/^LEVEL LOADED WITH/, slow);
+  check('the page reaches a level', true, level.line.text);
+  const won = await page.waitForConsole(/^\[BOT\] level (\d+) of \d+ .*: (won|failed)/, slow);
+  check('the bot wins level 1', /^\[BOT\] level 1 of \d+ .*: won/.test(won.line.text), won.line.text);
+  await page.waitForConsole(/^\[GAMEMANAGER\] SAVED/, slow);
+  const shot = pngColours(await page.screenshot());
+  check('the picture is not blank', shot.distinct > 200 && shot.share > 0.2,
+    `${shot.width}x${shot.height}, ${shot.distinct} colours, ${(shot.share * 100).toFixed(0)}% off the commonest`);
+  // What a reload should find: the progress once the browser's storage has it.
+  let saved = null;
+  for (let i = 0; i < 100; ++i) {
+    saved = await prefs();
+    if (saved && saved.levelIndex >= 1 && (await synced())) break;
+    await sleep(100);
+  }
+  check('the progress is saved', saved && saved.levelIndex >= 1, JSON.stringify(saved));
+  const errors = page.console.filter((l) => l.type === 'error' || l.type === 'exception' || l.type === 'warning');
+  check('the bot run logs no warning or error', errors.length === 0, errors.slice(0, 3).map((l) => l.text).join(' | '));
+
+  // 2. A reload starts at the saved level.
+  await page.navigate(`${base}?bot`);
+  await page.waitForConsole(/^LEVEL LOADED WITH/, slow);
+  const reloaded = await prefs();
+  check('a reload reads the saved progress', reloaded && reloaded.levelIndex === saved.levelIndex && reloaded.coins === saved.coins,
+    `levelIndex ${reloaded?.levelIndex}, coins ${reloaded?.coins}`);
+  const next = await page.waitForConsole(/^\[BOT\] level (\d+) of/, slow);
+  const playedLevel = Number(/level (\d+) of/.exec(next.line.text)[1]);
+  check('a reload starts at the saved level', playedLevel === saved.levelIndex + 1, next.line.text);
+
+  // 3. Touches.
+  await page.navigate(base);
+  await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Start/, slow);
+  await sleep(500);
+  const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+  const from = page.console.length;
+  await touch('touchStart', 195, 600);
+  await sleep(200);
+  await touch('touchMove', 200, 560);
+  await sleep(200);
+  await touch('touchEnd', 200, 560);
+  const heard = await page.waitForConsole(/^TOUCH \(/, 30000, from);
+  const [, gx, gy] = /^TOUCH \(([-\d.]+), ([-\d.]+)\)/.exec(heard.line.text).map(Number);
+  // The game's pixels: the page's times its pixel ratio, counted from the bottom.
+  const near = Math.abs(gx - 195 * scale) <= 2 && Math.abs(gy - (height - 600) * scale) <= 2;
+  check('a touch arrives where the finger was', near, `${heard.line.text}, expected (${195 * scale}, ${(height - 600) * scale})`);
+  const playing = await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Playing/, 30000, from);
+  check('a tap starts the level', !!playing);
+
+  // 4. The end of a run shows in the title.
+  await page.navigate(`${base}?frames=20`);
+  let title = '';
+  for (let i = 0; i < slow / 200 && !title.startsWith('gravhand exit'); ++i) {
+    await sleep(200);
+    title = await page.evaluate('document.title');
+  }
+  check('a run of 20 frames ends with its status in the title', title === 'gravhand exit 0', title);
+} catch (e) {
+  check('the browser test runs to its end', false, e.message);
+} finally {
+  if (page) page.close();
+  await browser.close();
+  server.s.close();
+}
+const failed = results.filter((r) => !r.ok).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
