@@ -98,8 +98,10 @@ void LoopbackHttpServer::Serve(int c)
     }
     for (int waited = 0; waited < reply.delayMs && !stop_; waited += 10) usleep(10000);
     long length = reply.announcedLength >= 0 ? reply.announcedLength : long(reply.body.size());
+    // Any origin may ask: the browser build's page is served from another port than these stand-ins.
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                      "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n" + reply.body;
+                      "\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " + std::to_string(length) +
+                      "\r\nConnection: close\r\n\r\n" + reply.body;
     (void)!send(c, out.data(), out.size(), MSG_NOSIGNAL);
 }
 
