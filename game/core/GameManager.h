@@ -127,6 +127,9 @@ public:
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
+    // The level scene's way to open the chest screen that a win with three keys owes, when the level
+    // is left before its delayed opening; true when it opened it now.
+    std::function<bool()> openOwedChest;
 
     State currentState() const { return currentState_; }
 
