@@ -14,10 +14,11 @@ LogFile::~LogFile() { Close(); }
 
 std::string LogFile::FileName(int age) { return age == 0 ? "gravhand.log" : "gravhand." + std::to_string(age) + ".log"; }
 
-bool LogFile::Open(const std::string& folder, std::string& error, int keep, size_t maxBytes)
+bool LogFile::Open(const std::string& folder, std::string& error, int keep, size_t maxBytes, uint64_t keepFreeBytes)
 {
     Close();
     folder_ = folder;
+    room_ = DiskRoom(folder, keepFreeBytes);
     keep_ = keep < 0 ? 0 : keep;
     maxBytes_ = maxBytes;
     std::error_code ec;
@@ -64,6 +65,11 @@ bool LogFile::Rotate(std::string& error)
 void LogFile::Write(LogLevel level, std::string_view message)
 {
     if (!file_) return;
+    if (!room_.Allows(message.size() + 32)) {
+        if (room_.justRefused())
+            std::fprintf(stderr, "log: the disk of %s is nearly full; %s stops until there is room again\n", folder_.c_str(), path_.c_str());
+        return;
+    }
     if (written_ > maxBytes_) {
         std::string error;
         if (!Rotate(error)) return;

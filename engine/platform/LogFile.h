@@ -4,6 +4,7 @@
 // the folder never holds more than keep + 1 files.
 #pragma once
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -23,7 +24,9 @@ public:
 
     // Creates the folder when needed, moves the older files along and starts writing; false with a
     // message naming the file when it cannot be written (the game then runs without a log file).
-    bool Open(const std::string& folder, std::string& error, int keep = kDefaultKeep, size_t maxBytes = kDefaultMaxBytes);
+    // Lines stop (with one note on stderr) while the disk would keep less than `keepFreeBytes` free.
+    bool Open(const std::string& folder, std::string& error, int keep = kDefaultKeep, size_t maxBytes = kDefaultMaxBytes,
+              uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree);
     void Close();
     const std::string& path() const { return path_; }
     bool isOpen() const { return file_ != nullptr; }
@@ -41,6 +44,7 @@ private:
     int keep_ = kDefaultKeep;
     size_t maxBytes_ = kDefaultMaxBytes;
     size_t written_ = 0;
+    DiskRoom room_;
 };
 
 } // namespace gh

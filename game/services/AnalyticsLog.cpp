@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace gh::game {
 namespace {
@@ -15,7 +17,8 @@ double WallClock()
 }
 } // namespace
 
-AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::move(options))
+AnalyticsLog::AnalyticsLog(Options options, WebRequests* web)
+    : options_(std::move(options)), room_(options_.folder, options_.keepFreeBytes)
 {
     std::random_device random;
     char prefix[24];
@@ -26,8 +29,7 @@ AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::mo
     std::filesystem::create_directories(options_.folder, ec);
     path_ = options_.folder + "/events.jsonl";
     fileBytes_ = std::filesystem::exists(path_, ec) ? size_t(std::filesystem::file_size(path_, ec)) : 0;
-    out_.open(path_, std::ios::app | std::ios::binary);
-    if (!out_) Log::Warning("analytics: cannot open " + path_ + "; events are not kept");
+    OpenFile(O_APPEND);
     if (!options_.collectorAddress.empty() && web) {
         outbox_ = std::make_unique<EventOutbox>(options_.folder + "/outbox.jsonl");
         EventUploader::Options up;
@@ -35,6 +37,19 @@ AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::mo
         up.batchSize = options_.batchSize;
         uploader_ = std::make_unique<EventUploader>(*outbox_, *web, up);
     }
+}
+
+AnalyticsLog::~AnalyticsLog()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void AnalyticsLog::OpenFile(int flags)
+{
+    if (fd_ >= 0) ::close(fd_);
+    std::string error;
+    fd_ = FileIO::OpenForWriting(path_, flags, error);
+    if (fd_ < 0) Log::Warning("analytics: " + error + "; events are not kept");
 }
 
 void AnalyticsLog::Write(const std::string& service, const std::string& name, const nlohmann::json& parameters)
@@ -45,26 +60,27 @@ void AnalyticsLog::Write(const std::string& service, const std::string& name, co
     nlohmann::json line{{"id", id}, {"time", WallClock()}, {"service", service}, {"name", name},
                         {"parameters", parameters.is_null() ? nlohmann::json::object() : parameters}};
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (out_) {
+    text += '\n';
+    if (fd_ >= 0 && room_.Allows(text.size())) {
         RotateIfNeeded();
-        out_ << text << '\n';
-        out_.flush();
-        fileBytes_ += text.size() + 1;
+        if (fd_ >= 0 && FileIO::WriteAll(fd_, text)) fileBytes_ += text.size();
+    } else if (room_.justRefused()) {
+        Log::Warning("analytics: the disk of " + options_.folder + " is nearly full; events are not kept until there is room again");
     }
+    text.pop_back();
     if (outbox_) outbox_->Append(text);
 }
 
 void AnalyticsLog::RotateIfNeeded()
 {
     if (fileBytes_ < options_.maxFileBytes) return;
-    out_.close();
     std::error_code ec;
     auto rotated = [&](int i) { return options_.folder + "/events." + std::to_string(i) + ".jsonl"; };
     std::filesystem::remove(rotated(options_.keepRotated), ec);
     for (int i = options_.keepRotated - 1; i >= 1; --i)
         if (std::filesystem::exists(rotated(i), ec)) std::filesystem::rename(rotated(i), rotated(i + 1), ec);
     std::filesystem::rename(path_, rotated(1), ec);
-    out_.open(path_, std::ios::trunc | std::ios::binary);
+    OpenFile(O_TRUNC);
     fileBytes_ = 0;
 }
 

@@ -3,9 +3,9 @@
 // address is set, copied to an on-disk outbox that is posted in batches in the background.
 #pragma once
 #include "engine/platform/EventOutbox.h"
+#include "engine/platform/Files.h"
 #include <nlohmann/json.hpp>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,8 +23,12 @@ public:
         size_t maxFileBytes = 1u << 20;
         int keepRotated = 3;           // events.1.jsonl .. events.N.jsonl
         size_t batchSize = 20;
+        uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree; // the saved progress's room on a full disk
     };
     AnalyticsLog(Options options, WebRequests* web);
+    ~AnalyticsLog();
+    AnalyticsLog(const AnalyticsLog&) = delete;
+    AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 
     void Write(const std::string& service, const std::string& name, const nlohmann::json& parameters);
     // Posts what is due; `nowSeconds` is the real clock. Never blocks.
@@ -37,10 +41,12 @@ public:
 
 private:
     void RotateIfNeeded();
+    void OpenFile(int flags);
 
     Options options_;
     std::string path_;
-    std::ofstream out_;
+    int fd_ = -1;
+    DiskRoom room_;
     size_t fileBytes_ = 0;
     int64_t written_ = 0;
     std::string idPrefix_;

@@ -3,6 +3,7 @@
 #include "engine/platform/WebTransfer.h"
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,22 @@ struct Pending {
     std::vector<const char*> headerPointers;
     double startedMs = 0;
 };
+
+// The Content-Type line of the answer's headers ("name: value" lines, names in any case).
+std::string ContentType(emscripten_fetch_t* fetch)
+{
+    std::string headers(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
+    headers.resize(emscripten_fetch_get_response_headers(fetch, headers.data(), headers.size()));
+    std::string lower = headers;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = lower.rfind("content-type:", 0) == 0 ? 0 : lower.find("\ncontent-type:");
+    if (at == std::string::npos) return "";
+    at = headers.find(':', at) + 1;
+    size_t end = headers.find_first_of("\r\n", at);
+    std::string value = headers.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    size_t first = value.find_first_not_of(' ');
+    return first == std::string::npos ? "" : value.substr(first);
+}
 
 void Finish(emscripten_fetch_t* fetch, bool failed)
 {
@@ -35,6 +52,7 @@ void Finish(emscripten_fetch_t* fetch, bool failed)
         res.error = p->request.timeoutMs > 0 && took >= double(p->request.timeoutMs) - 50 ? "Timeout was reached" : "Couldn't connect to server";
     } else {
         res.text.assign(fetch->data, size_t(fetch->numBytes));
+        res.contentType = ContentType(fetch);
         if (res.status < 200 || res.status >= 300) res.error = "HTTP status " + std::to_string(res.status);
     }
     emscripten_fetch_close(fetch);
