@@ -12,12 +12,18 @@ namespace {
 struct Loop {
     std::function<bool()> frame;
     std::function<int()> finish;
+    bool drawn = false;
 };
 
 void Step(void* arg)
 {
     auto* loop = static_cast<Loop*>(arg);
-    if (loop->frame()) return;
+    if (loop->frame()) {
+        // The page's first drawn frame, for the figure of how long a page takes to open.
+        if (!loop->drawn) EM_ASM({ Module.firstFrameMs = performance.now(); });
+        loop->drawn = true;
+        return;
+    }
     emscripten_cancel_main_loop();
     int code = loop->finish();
     delete loop;

@@ -3,9 +3,14 @@
 // 1. the bot plays: the page reaches a level, the bot wins level 1, the picture is not blank;
 // 2. a reload starts at the saved level with the saved coins;
 // 3. touches: a tap starts the level, and the game hears each touch where the finger was;
-// 4. a run with frames=N ends and the page's title says how.
+// 4. a run with frames=N ends and the page's title says how;
+// 5. web requests: remote values fetched from another origin, and a refused address named as such;
+// 6. a second tab of the same browser says the game is open elsewhere and does not start.
 import { serve } from './serve.mjs';
 import { launchBrowser, openPage, pngColours } from './browser.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
 const folder = process.argv[2];
 if (!folder) {
@@ -95,6 +100,36 @@ try {
     title = await page.evaluate('document.title');
   }
   check('a run of 20 frames ends with its status in the title', title === 'gravhand exit 0', title);
+
+  // 5. Remote values from a stand-in on another port (so the answer must carry CORS headers).
+  const remoteFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'gravhand-remote-'));
+  fs.writeFileSync(path.join(remoteFolder, 'remote.json'), JSON.stringify({ int_timer: 45 }));
+  const remote = await new Promise((resolve) => { const s = serve(remoteFolder, 0, (port) => resolve({ s, port })); });
+  const environment = (address) => page.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `window.gravhandEnvironment = { GRAVHAND_SETTING_REMOTE_CONFIG_ADDRESS: ${JSON.stringify(address)} };` });
+  const first = await environment(`http://127.0.0.1:${remote.port}/remote.json`);
+  await page.navigate(base);
+  const value = await page.waitForConsole(/^REMOTE CONFIG int_timer: 45$/, slow).catch((e) => e);
+  check('remote values arrive through the browser\'s fetch', !(value instanceof Error), value instanceof Error ? value.message : value.line.text);
+  await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: first.identifier });
+  remote.s.close();
+  const closed = await environment(`http://127.0.0.1:${remote.port}/remote.json`);
+  await page.navigate(base);
+  const refused = await page.waitForConsole(/no values from the remote address/, slow).catch((e) => e);
+  check('a refused address is reported as the desktop reports it', !(refused instanceof Error) && /Couldn't connect to server/.test(refused.line.text),
+    refused instanceof Error ? refused.message : refused.line.text);
+  await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: closed.identifier });
+  fs.rmSync(remoteFolder, { recursive: true, force: true });
+
+  // 6. A second tab.
+  await page.navigate(base);
+  await page.waitForConsole(/^LEVEL LOADED WITH/, slow);
+  const second = await openPage(browser, base);
+  const told = await second.waitForConsole(/already open in another tab/, 60000).catch((e) => e);
+  const started = second.console.some((l) => /^LEVEL LOADED WITH/.test(l.text));
+  check('a second tab says the game is open elsewhere and does not start', !(told instanceof Error) && !started,
+    told instanceof Error ? told.message : told.line.text);
+  second.close();
 } catch (e) {
   check('the browser test runs to its end', false, e.message);
 } finally {

@@ -15,6 +15,10 @@ export function serve(folder, port, onListening) {
     // The page's own stand-in services may be asked from another origin (the game's local ports).
     res.setHeader('Access-Control-Allow-Origin', '*');
     res.setHeader('Cache-Control', 'no-store');
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, { 'Access-Control-Allow-Methods': 'GET, POST', 'Access-Control-Allow-Headers': '*' }).end();
+      return;
+    }
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
     if (file !== root && !file.startsWith(root + path.sep)) {

@@ -22,6 +22,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // What the page was given as its environment stands for the desktop's process environment
+    // (settings such as GRAVHAND_SETTING_REMOTE_CONFIG_ADDRESS).
+    var given = Module.environment || {};
+    Object.keys(given).forEach(function (name) { ENV[name] = String(given[name]); });
     ENV.GRAVHAND_CONTENT = '/content';
     // The language the browser is set to, the way LANG gives it on the desktop.
     var lang = (navigator.language || 'en-US').replace('-', '_');
@@ -32,10 +36,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('gravhand-saves');
-    FS.syncfs(true, function (err) {
-      if (err) console.error('ERROR: the saved progress cannot be read from the browser\'s storage: ' + err);
-      removeRunDependency('gravhand-saves');
-    });
+    var readSaves = function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.error('ERROR: the saved progress cannot be read from the browser\'s storage: ' + err);
+        removeRunDependency('gravhand-saves');
+      });
+    };
+    // One game a browser: a second tab would overwrite this one's progress. The lock is the page's
+    // for as long as it is open.
+    if (typeof navigator !== 'undefined' && navigator.locks) {
+      navigator.locks.request('gravhand-progress', { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          var text = 'Gravhand is already open in another tab of this browser: close it first.';
+          console.error('ERROR: ' + text);
+          if (Module.setStatus) Module.setStatus(text);
+          return;
+        }
+        readSaves();
+        return new Promise(function () {});
+      });
+    } else {
+      readSaves();
+    }
   });
 })();
 
