@@ -75,6 +75,12 @@ export async function openPage(browser, url) {
       return Buffer.from(r.data, 'base64');
     },
     close() { ws.close(); },
+    // Closes the tab itself (a tab left open takes the foreground, and the browser slows the others).
+    async closeTab() {
+      ws.close();
+      await fetch(`http://127.0.0.1:${browser.port}/json/close/${target.id}`);
+    },
+    async bringToFront() { await page.send('Page.bringToFront'); },
   };
   ws.onmessage = (event) => {
     const msg = JSON.parse(event.data);

@@ -5,11 +5,14 @@
 // 3. touches: a tap starts the level, and the game hears each touch where the finger was;
 // 4. a run with frames=N ends and the page's title says how;
 // 5. web requests: remote values fetched from another origin, and a refused address named as such;
-// 6. a second tab of the same browser says the game is open elsewhere and does not start.
+// 6. a second tab of the same browser says the game is open elsewhere and does not start;
+// 7. the cross-promotion panel downloads a clip from a stand-in catalogue and plays it through the
+//    page's <video> element into the game's picture.
 import { serve } from './serve.mjs';
 import { launchBrowser, openPage, pngColours } from './browser.mjs';
 import fs from 'node:fs';
 import os from 'node:os';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 const folder = process.argv[2];
@@ -129,7 +132,40 @@ try {
   const started = second.console.some((l) => /^LEVEL LOADED WITH/.test(l.text));
   check('a second tab says the game is open elsewhere and does not start', !(told instanceof Error) && !started,
     told instanceof Error ? told.message : told.line.text);
-  second.close();
+  await second.closeTab();
+  await page.bringToFront();
+
+  // 7. A promoted game's clip (H.264, which browsers play) from a stand-in catalogue.
+  const promo = fs.mkdtempSync(path.join(os.tmpdir(), 'gravhand-promo-'));
+  fs.mkdirSync(path.join(promo, 'crosspromo/mp4'), { recursive: true });
+  const promoServer = await new Promise((resolve) => { const s = serve(promo, 0, (port) => resolve({ s, port })); });
+  const promoBase = `http://127.0.0.1:${promoServer.port}`;
+  const catalogue = fs.readFileSync(new URL('../../content/crosspromo/crosspromo.json', import.meta.url), 'utf8').replaceAll('{BASE}', promoBase);
+  fs.writeFileSync(path.join(promo, 'crosspromo/crosspromo.json'), catalogue);
+  const clip = path.join(promo, 'crosspromo/mp4/clip.mp4');
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=30:duration=3',
+    '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-movflags', '+faststart', clip]);
+  for (const game of Object.keys(JSON.parse(catalogue).games)) fs.copyFileSync(clip, path.join(promo, `crosspromo/mp4/${game}.mp4`));
+  const promoEnvironment = await page.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `window.gravhandEnvironment = { GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS: '${promoBase}/crosspromo/crosspromo.json',
+             GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS: '${promoBase}/crosspromo/mp4/' };` });
+  // The panel shows on the start screen of the saved level, which waits for a tap.
+  await page.navigate(base);
+  const showing = await page.waitForConsole(/^\[CrossPromo\] showing /, slow).catch((e) => e);
+  let clipShown = false;
+  for (let i = 0; i < 100 && !clipShown && !(showing instanceof Error); ++i) {
+    await sleep(100);
+    clipShown = await page.evaluate(`typeof gravhandVideos !== 'undefined' && Object.values(gravhandVideos.open)
+        .some((c) => !c.failed && c.video.readyState >= 2 && c.video.currentTime > 0 && c.canvas !== null)`);
+  }
+  const videoProblems = page.console.filter((l) => /\[VIDEO\]|does not play/.test(l.text));
+  const clips = await page.evaluate(`typeof gravhandVideos === 'undefined' ? 'no video bridge' : JSON.stringify(Object.values(gravhandVideos.open)
+      .map((c) => ({ failed: c.failed, readyState: c.video.readyState, time: c.video.currentTime, copied: c.canvas !== null })))`);
+  check('a promoted clip plays through the page\'s video element', clipShown && videoProblems.length === 0,
+    showing instanceof Error ? showing.message : `${showing.line.text}; clips ${clips}; ${videoProblems.map((l) => l.text).join(' | ') || 'no video problem'}`);
+  await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: promoEnvironment.identifier });
+  promoServer.s.close();
+  fs.rmSync(promo, { recursive: true, force: true });
 } catch (e) {
   check('the browser test runs to its end', false, e.message);
 } finally {

@@ -5,14 +5,24 @@ mergeInto(LibraryManager.library, {
   // dynCall: SDL's browser code calls it and this toolchain leaves it out unless something asks.
   gravhand_files_changed__deps: ['$FS', '$dynCall'],
   gravhand_files_changed: function () {
-    var state = Module.gravhandSync || (Module.gravhandSync = { running: false, again: false });
+    var state = Module.gravhandSync || (Module.gravhandSync = { running: false, again: false, failures: 0 });
     if (state.running) { state.again = true; return; }
     var run = function () {
       state.running = true;
       state.again = false;
       FS.syncfs(false, function (err) {
-        if (err) console.error('ERROR: the progress cannot be saved to the browser\'s storage: ' + err);
         state.running = false;
+        if (err) {
+          // A file written or removed while the copy ran makes it fail; the next copy finds it settled.
+          if (++state.failures >= 3) {
+            console.error('ERROR: the progress cannot be saved to the browser\'s storage: ' + err);
+            state.failures = 0;
+          }
+          state.again = true;
+          setTimeout(function () { if (!state.running && state.again) run(); }, 200);
+          return;
+        }
+        state.failures = 0;
         if (state.again) run();
       });
     };
