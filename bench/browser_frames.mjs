@@ -73,7 +73,7 @@ async function runBrowser(browser, base, scene) {
   await new Promise((r) => setTimeout(r, (seconds + 1) * 1000));
   const result = summarise(page.console.map((l) => l.text));
   result.firstFrameMs = opened;
-  page.close();
+  await page.closeTab();
   return result;
 }
 

@@ -61,7 +61,7 @@ public:
     void Finish() override
     {
         DriverAllocations driver;
-        glFinish();
+        gl::FinishDrawing();
     }
 
     void SetCountPixels(bool on) override { renderer_->countPixels = on; }

@@ -51,6 +51,15 @@ void WaitAndDelete(GLsync fence)
 
 #endif
 
+void FinishDrawing()
+{
+    glFinish();
+#ifdef __EMSCRIPTEN__
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#endif
+}
+
 void DrawNoColour()
 {
     const GLenum none = GL_NONE;

@@ -22,6 +22,9 @@ void DrawNoColour();
 bool CanCountPixels();
 GLenum PixelCountQuery();
 uint64_t PixelCountResult(GLuint query);
+// Returns once the drawing asked for so far is done (frame timing). WebGL's finish does not wait for
+// the GPU, so there a one-pixel read stands in for it.
+void FinishDrawing();
 // Waits for a fence where a wait may block; where it must not (the browser), only drops it.
 void WaitAndDelete(GLsync fence);
 
