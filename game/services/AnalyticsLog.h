@@ -3,9 +3,9 @@
 // address is set, copied to an on-disk outbox that is posted in batches in the background.
 #pragma once
 #include "engine/platform/EventOutbox.h"
+#include "engine/platform/RotatingFile.h"
 #include <nlohmann/json.hpp>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,12 +36,9 @@ public:
     EventUploader* uploader() { return uploader_.get(); }
 
 private:
-    void RotateIfNeeded();
-
     Options options_;
     std::string path_;
-    std::ofstream out_;
-    size_t fileBytes_ = 0;
+    RotatingFile out_;
     int64_t written_ = 0;
     std::string idPrefix_;
     std::unique_ptr<EventOutbox> outbox_;
