@@ -1,17 +1,19 @@
 #include "engine/platform/LogFile.h"
 #include "engine/core/WallClock.h"
+#include <cstdio>
 
 namespace gh {
 
 LogFile::~LogFile() { Close(); }
 
-bool LogFile::Open(const std::string& folder, std::string_view name, std::string& error, int keep, size_t maxBytes)
+bool LogFile::Open(const std::string& folder, std::string_view name, std::string& error, int keep, size_t maxBytes, uint64_t keepFreeBytes)
 {
     Close();
     RotatingFile::Options o;
     o.path = folder + "/" + std::string(name) + ".log";
     o.keep = keep;
     o.maxBytes = maxBytes;
+    o.keepFreeBytes = keepFreeBytes;
     if (!file_.Open(std::move(o), error)) return false;
     listener_ = Log::AddListener([this](LogLevel level, std::string_view message) { Write(level, message); });
     return true;
@@ -31,8 +33,9 @@ void LogFile::Write(LogLevel level, std::string_view message)
     std::string line = WallClock::Format("%Y-%m-%d %H:%M:%S.%f ") + tag + " ";
     line += message;
     // A failing disk cannot be reported through the log it is failing to write.
-    std::string ignored;
-    file_.WriteLine(line, ignored);
+    std::string error;
+    if (!file_.WriteLine(line, error) && !error.empty())
+        std::fprintf(stderr, "log: %s; %s stops until there is room again\n", error.c_str(), file_.path().c_str());
 }
 
 } // namespace gh

@@ -23,8 +23,9 @@ public:
 
     // Creates the folder when needed, moves the older files along and starts writing; false with a
     // message naming the file when it cannot be written (the program then runs without a log file).
+    // Lines stop (with one note on stderr) while the disk would keep less than `keepFreeBytes` free.
     bool Open(const std::string& folder, std::string_view name, std::string& error, int keep = kDefaultKeep,
-              size_t maxBytes = kDefaultMaxBytes);
+              size_t maxBytes = kDefaultMaxBytes, uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree);
     void Close();
     const std::string& path() const { return file_.path(); }
     bool isOpen() const { return file_.isOpen(); }

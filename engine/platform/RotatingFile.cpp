@@ -25,6 +25,8 @@ bool RotatingFile::Open(Options options, std::string& error)
     Close();
     options_ = std::move(options);
     if (options_.keep < 0) options_.keep = 0;
+    std::string folder = fs::path(options_.path).parent_path().string();
+    room_ = DiskRoom(folder.empty() ? "." : folder, options_.keepFreeBytes);
     std::error_code ec;
     fs::path parent = fs::path(options_.path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -56,59 +58,43 @@ void RotatingFile::MoveAlong()
 
 bool RotatingFile::Start(bool truncate, std::string& error)
 {
-    // Non-blocking for the open only: a FIFO with no reader is refused at once instead of waiting.
-    int fd = ::open(options_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) {
-        error = "cannot write " + options_.path + ": " + std::strerror(errno);
-        return false;
-    }
+    fd_ = FileIO::OpenForWriting(options_.path, O_APPEND | (truncate ? O_TRUNC : 0), error);
+    if (fd_ < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "cannot write " + options_.path + ": not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        error = "cannot write " + options_.path + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file_ = ::fdopen(fd, "a");
-    if (!file_) {
-        error = "cannot write " + options_.path + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    bytes_ = truncate ? 0 : size_t(st.st_size);
+    bytes_ = ::fstat(fd_, &st) == 0 ? size_t(st.st_size) : 0;
     return true;
 }
 
 bool RotatingFile::WriteLine(std::string_view line, std::string& error)
 {
-    if (!file_) {
+    error.clear();
+    if (fd_ < 0) {
         error = "cannot write " + options_.path + ": not open";
         return false;
     }
+    if (!room_.Allows(line.size() + 1)) {
+        if (room_.justRefused()) error = "the disk of " + options_.path + " is nearly full";
+        return false;
+    }
     if (bytes_ >= options_.maxBytes) {
-        std::fclose(file_);
-        file_ = nullptr;
+        Close();
         MoveAlong();
         if (!Start(true, error)) return false;
     }
-    bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
-    if (!ok) {
+    std::string text(line);
+    text += '\n';
+    if (!FileIO::WriteAll(fd_, text)) {
         error = "cannot write " + options_.path + ": " + std::strerror(errno);
         return false;
     }
-    bytes_ += line.size() + 1;
+    bytes_ += text.size();
     return true;
 }
 
 void RotatingFile::Close()
 {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace gh

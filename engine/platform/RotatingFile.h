@@ -3,9 +3,9 @@
 // "events.<keep>.jsonl", so the folder never holds more than keep + 1 of them. A path that is not a
 // regular file (a pipe, a device, a folder) is refused, so writing can never block or fill a device.
 #pragma once
+#include "engine/platform/Files.h"
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,6 +18,8 @@ public:
         int keep = 0;                 // older files kept beside it
         size_t maxBytes = SIZE_MAX;   // a file past this size moves along and a fresh one starts
         bool fresh = true;            // start a new file on Open (the last one moves along); false: append
+        // Lines are refused while the disk would keep less than this free: the saved progress's room.
+        uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree;
     };
 
     RotatingFile() = default;
@@ -28,9 +30,10 @@ public:
     // Creates the parent folder when needed; false with a message naming the file when it cannot be written.
     bool Open(Options options, std::string& error);
     // Writes `line` and a newline (rotating first when the file is full); false with a message on failure.
+    // A line refused for the disk's room is false too, with a message on the first of a run of refusals only.
     bool WriteLine(std::string_view line, std::string& error);
     void Close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return options_.path; }
     size_t bytes() const { return bytes_; }
 
@@ -42,7 +45,8 @@ private:
     void MoveAlong();
 
     Options options_;
-    std::FILE* file_ = nullptr;
+    DiskRoom room_;
+    int fd_ = -1;
     size_t bytes_ = 0;
 };
 

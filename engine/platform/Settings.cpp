@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/WebRequests.h"
 #include "engine/reflect/JsonReader.h"
 #include <cctype>
 #include <charconv>
@@ -104,6 +105,9 @@ std::string Settings::EnvironmentName(std::string_view prefix, std::string_view 
 std::string Settings::Shown(const std::string& name, const Json& value) const
 {
     if (IsSecret(name)) return value.is_string() && value.get<std::string>().empty() ? "<empty>" : "<hidden>";
+    // Addresses may carry a password or a key of their own.
+    if (value.is_string() && value.get<std::string>().find("://") != std::string::npos)
+        return Json(LoggableAddress(value.get<std::string>())).dump();
     return value.dump();
 }
 
@@ -171,7 +175,7 @@ bool Settings::Override(const std::string& name, const Json& value, const std::s
         return false;
     }
     if (!SameKind(it->second.value, value)) {
-        problem = std::string("expected ") + KindName(it->second.value) + (IsSecret(name) ? "" : ", found " + JsonPreview(value));
+        problem = std::string("expected ") + KindName(it->second.value) + (IsSecret(name) ? "" : ", found " + (value.is_string() ? Shown(name, value) : JsonPreview(value)));
         return false;
     }
     // The content file's default fixes the kind: 1 given for a fractional setting stays a fraction.
@@ -197,7 +201,7 @@ void Settings::ApplyEnvironment()
         Json value;
         if (!ParseEnvValue(entry.value, text, value)) {
             Log::Warning("settings: " + var + ": expected " + KindName(entry.value) +
-                         (IsSecret(name) ? "" : ", found \"" + std::string(text) + "\"") + " (ignored)");
+                         (IsSecret(name) ? "" : ", found " + Shown(name, Json(std::string(text)))) + " (ignored)");
             continue;
         }
         std::string problem;

@@ -83,6 +83,8 @@ WebResponse Perform(const WebRequest& req, std::atomic<bool>* cancel)
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &res.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) res.contentType = type;
     if (rc != CURLE_OK) {
         if (cancel && cancel->load()) {
             res.cancelled = true;

@@ -16,7 +16,7 @@ AnalyticsLog::AnalyticsLog(Options options, WebRequests* web) : options_(std::mo
     if (options_.folder.empty()) return;
     path_ = options_.folder + "/events.jsonl";
     std::string error;
-    if (!out_.Open({path_, options_.keepRotated, options_.maxFileBytes, false}, error))
+    if (!out_.Open({path_, options_.keepRotated, options_.maxFileBytes, false, options_.keepFreeBytes}, error))
         Log::Warning("analytics: " + error + "; events are not kept");
     if (!options_.collectorAddress.empty() && web) {
         outbox_ = std::make_unique<EventOutbox>(options_.folder + "/outbox.jsonl");
@@ -36,9 +36,11 @@ void AnalyticsLog::Write(const std::string& service, const std::string& name, co
                         {"parameters", parameters.is_null() ? nlohmann::json::object() : parameters}};
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string error;
-    if (out_.isOpen() && !out_.WriteLine(text, error)) {
-        Log::Warning("analytics: " + error + "; events are not kept");
-        out_.Close();
+    if (out_.isOpen() && !out_.WriteLine(text, error) && !error.empty()) {
+        // A disk that fills up may empty again; a file that cannot be written stays so for this run.
+        bool full = error.find("is nearly full") != std::string::npos;
+        Log::Warning("analytics: " + error + (full ? "; events are not kept until there is room again" : "; events are not kept"));
+        if (!full) out_.Close();
     }
     if (outbox_) outbox_->Append(text);
 }

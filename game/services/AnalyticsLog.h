@@ -23,8 +23,11 @@ public:
         size_t maxFileBytes = 1u << 20;
         int keepRotated = 3;           // events.1.jsonl .. events.N.jsonl
         size_t batchSize = 20;
+        uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree; // the saved progress's room on a full disk
     };
     AnalyticsLog(Options options, WebRequests* web);
+    AnalyticsLog(const AnalyticsLog&) = delete;
+    AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 
     void Write(const std::string& service, const std::string& name, const nlohmann::json& parameters);
     // Posts what is due; `nowSeconds` is the real clock. Never blocks.

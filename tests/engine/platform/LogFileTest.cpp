@@ -27,6 +27,36 @@ int FilesIn(const std::string& folder)
     return n;
 }
 
+// On a disk that would keep less than the saved progress's room, the log stops instead of taking it.
+TEST(LogFile, StopsWhileTheDiskIsTooFull)
+{
+    struct Case {
+        const char* what;
+        uint64_t keepFree;
+        bool written;
+    } cases[] = {
+        {"no room kept", 0, true},
+        {"more room asked than any disk has", UINT64_MAX / 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder dir;
+        LogFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(dir.path(), "game", error, 1, LogFile::kDefaultMaxBytes, c.keepFree)) << error;
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 100; ++i) Log::Info("line " + std::to_string(i));
+        std::string note = testing::internal::GetCapturedStderr();
+        file.Close();
+        std::string text = ReadAll(file.path());
+        EXPECT_EQ(text.find("line 99") != std::string::npos, c.written) << text;
+        // One note for the whole run of refusals, not one a line.
+        size_t notes = 0;
+        for (size_t at = 0; (at = note.find("is nearly full", at)) != std::string::npos; ++at) ++notes;
+        EXPECT_EQ(notes, c.written ? 0u : 1u) << note;
+    }
+}
+
 TEST(LogFile, WritesEveryLevelAndKeepsTheLastRuns)
 {
     test::TempFolder dir;

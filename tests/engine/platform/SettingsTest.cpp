@@ -132,6 +132,11 @@ TEST(Settings, SecretsNeverReachTheLog)
         EXPECT_EQ(text.find("12345"), std::string::npos) << line.text;
         EXPECT_EQ(text.find("99"), std::string::npos) << line.text;
     }
+    // A password or key inside an address is no setting of its own, but is kept out of the log all the same.
+    LogCapture addressLog;
+    s.Set("collectorAddress", "http://u:PASS" + secret + "@host/collect?token=" + secret + "&apikey=" + secret);
+    EXPECT_TRUE(addressLog.Contains("[SETTINGS] collectorAddress = \"http://host/collect?token=***&apikey=***\""));
+    for (auto& line : addressLog.lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     for (const char* name : {"apiKey", "KEYSTORE", "clientSecret", "accessToken", "monkeys"}) EXPECT_TRUE(Settings::IsSecret(name)) << name;
     EXPECT_FALSE(Settings::IsSecret("adProviderMode"));
 }
