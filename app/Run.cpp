@@ -115,6 +115,20 @@ int Run(const Options& options)
         for (const std::string& p : problems) Log::Error("broken content: " + p);
         return 1;
     }
+    // What reads must also build: in a world of its own, with no data folder, so nothing of it runs or stays.
+    {
+        WorldOptions scratchOptions = wo;
+        scratchOptions.dataDir.clear();
+        World scratch(scratchOptions);
+        std::vector<std::string> scenes, problems;
+        if (!game::BuildOrder::Read(scratch.contentDir(), scenes, error)) problems.push_back(error);
+        for (std::string& p : CheckContentBuilds(scratch, scenes, {"templates", "levels", "ui", "skins", "themes", "materials", "anim"}))
+            problems.push_back(std::move(p));
+        if (!problems.empty()) {
+            for (const std::string& p : problems) Log::Error("broken content: " + p);
+            return 1;
+        }
+    }
     // Broken settings mean a broken install: refuse to start rather than run with half of them.
     Settings& settings = world.Sub<Settings>();
     if (!settings.ok()) return 1;

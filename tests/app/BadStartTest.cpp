@@ -62,6 +62,20 @@ TEST(BadStart, ABrokenShippedFileStopsTheGameNamingFileAndPlace)
         {"levels/level_03.json", "{\"format\": 1, \"name\": \"Lev", "levels/level_03.json:1:27: syntax error while parsing value - invalid string: missing closing quote"},
         {"text/locale.json", "{\"level\": {\"EN\": 1e400}}", "text/locale.json:1:18: number overflow parsing '1e400'"},
         {"scenes/Main.json", std::string(1000, '['), "scenes/Main.json:1:129: nested deeper than 128 levels"},
+        // Files that read but cannot be built.
+        {"scenes/Main.json", "null", "scenes/Main.json: expected a JSON object, found null"},
+        {"levels/level_07.json", R"({"format": 1e308, "name": "L"})", "levels/level_07.json: /format: expected a whole number, found 1e+308"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "children": [{"template": "templates/kit/saw_blade"}]})",
+         "templates/kit/saw_blade.json: /children/0/template: template \"templates/kit/saw_blade\" contains itself"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "components": [{"type": "NoSuchPart"}]})",
+         "templates/kit/saw_blade.json: /components/0: unknown component type \"NoSuchPart\""},
+        {"scenes/Shop.json", R"({"format": 1, "objects": [{"name": "X", "layer": "NoLayer"}]})", "scenes/Shop.json: /objects/0/layer: unknown layer \"NoLayer\""},
+        {"templates/kit/saw_blade.json", "{\"name\": \"S\", \"children\": [" + [] {
+             std::string c;
+             for (int i = 0; i < 1001; ++i) c += std::string(i ? "," : "") + "{}";
+             return c;
+         }() + "]}",
+         "templates/kit/saw_blade.json: /children: 1001 children, more than the 1000 allowed"},
     };
     std::vector<test::TempFolder> dirs(std::size(cases));
     std::vector<std::string> contents;
