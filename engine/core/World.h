@@ -51,7 +51,12 @@ public:
     World& operator=(const World&) = delete;
 
     Time time;
+    // The play stream of this world's seed: every game choice that has no stream of its own.
     Random random;
+    // The stream called `name` of this world's seed (engine/core/Random.h), made on first use. Effects,
+    // spawners and screens draw from streams of their own, so adding a particle or a shop pick leaves
+    // the play stream's numbers as they were.
+    Random& Stream(std::string_view name);
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return contentDir_; }
     // This world's layer names, read from its content folder when it is made.
@@ -185,6 +190,7 @@ public:
     std::vector<Scene*> LiveScenes() const;
 
 private:
+    std::map<std::string, Random, std::less<>> streams_;
     struct InvokeEntry {
         std::shared_ptr<ObjectHandle> owner;
         std::string name;

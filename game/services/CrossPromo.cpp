@@ -119,7 +119,7 @@ void CrossPromo::BuildAndPlay()
     } else {
         world().Sub<PlayerPrefs>().SetString(kViewedGamesKey, "");
     }
-    _gameId = world().random.Range(0, int(_games.size()));
+    _gameId = world().Stream("crosspromo").Range(0, int(_games.size()));
     if (hiddenForNoGame_) {
         hiddenForNoGame_ = false;
         gameObject().SetActive(true);
