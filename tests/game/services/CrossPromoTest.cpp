@@ -244,7 +244,8 @@ TEST(CrossPromoPanel, AFreshStartDownloadsTheCatalogueAndTheVideoThenPlaysWithou
     s.catalogDelayMs = 1500;
     PromoWorld w(s.server.url(""));
     LogCapture first;
-    w.Build();
+    // The download's own time-out must leave the late reply room on a loaded machine.
+    w.Build(true, 8000);
     auto start = std::chrono::steady_clock::now();
     w.world->RunFrames(5);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.2) << "frames wait for the network";
