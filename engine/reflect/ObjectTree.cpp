@@ -132,6 +132,7 @@ void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool ove
         ctx.Expected("an array of components", list);
         return;
     }
+    if (!ctx.WithinLimit(list.size(), ContentLimits::kMaxComponents, "components")) return;
     std::map<const TypeInfo*, int> seen;
     for (size_t i = 0; i < list.size(); ++i) {
         PathScope si(ctx, i);
@@ -180,6 +181,7 @@ void ReadChildren(World& world, GameObject& go, const Json& j, LoadContext& ctx)
         ctx.Expected("an array of objects", list);
         return;
     }
+    if (!ctx.WithinLimit(list.size(), ContentLimits::kMaxChildren, "children")) return;
     for (size_t i = 0; i < list.size(); ++i) {
         PathScope si(ctx, i);
         ReadNode(world, list[i], ctx, &go.transform(), nullptr);
@@ -281,6 +283,14 @@ GameObject* ReadNode(World& world, const Json& j, LoadContext& ctx, Transform* p
             ctx.Error("template \"" + name + "\" cannot be loaded: " + world.Sub<TemplateLibrary>().lastError());
             return nullptr;
         }
+        // The copy's objects count against this file, so nesting cannot multiply past the limit.
+        size_t objects = 0;
+        std::function<void(const Transform&)> count = [&](const Transform& t) {
+            ++objects;
+            for (const Transform* c : t.children()) count(*c);
+        };
+        count(tmpl->transform());
+        if (!ctx.CountObjects(objects)) return nullptr;
         go = Instantiate(*tmpl, parent);
         if (!go) return nullptr;
         go->name = tmpl->name;
@@ -288,6 +298,7 @@ GameObject* ReadNode(World& world, const Json& j, LoadContext& ctx, Transform* p
             // Instantiate put it in the active scene; scenes being built are the active scene.
         }
     } else {
+        if (!ctx.CountObjects(1)) return nullptr;
         go = world.CreateObject("GameObject", parent);
     }
     ReadHeaderKeys(*go, j, ctx);

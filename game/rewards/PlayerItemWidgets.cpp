@@ -100,7 +100,7 @@ void PlayerItemsUI::UpdatePanel()
         ShowIfPresent(levelText, true);
         ShowIfPresent(buttonLayoutUpgrade, true);
     }
-    if (item->level > 9) {
+    if (item->level >= GameManager::kMaxItemLevel) {
         ShowIfPresent(buttonLayoutBuy, false);
         ShowIfPresent(buttonLayoutUpgrade, false);
         ShowIfPresent(maxLevel, true);
@@ -127,7 +127,7 @@ void PlayerItemsUI::Upgrade()
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !item) return;
     int32_t price = item->getPrice();
-    if (gm->coins < price || inProgress || item->level > 9) return;
+    if (gm->coins < price || inProgress || item->level >= GameManager::kMaxItemLevel) return;
     gm->coins -= price;
     GameServices& s = world().Sub<GameServices>();
     s.analytics().ResourceEvent(ResourceFlow::Sink, "coins", float(price), "upgrade", "upgradeItem");

@@ -163,7 +163,7 @@ void ShopScene::UnlockRandomWithCoins()
     s.analytics().DesignEvent("UI:Shop:UnlockCommon");
     std::vector<HandSkinsShopButton*> candidates = Candidates(0);
     if (candidates.empty()) return;
-    HandSkinsShopButton* cell = candidates[size_t(world().random.Range(0, int(candidates.size())))];
+    HandSkinsShopButton* cell = candidates[size_t(world().Stream("shop").Range(0, int(candidates.size())))];
     Grant(*cell);
     gm->coins -= kSkinPrice;
     gm->Save();
@@ -182,7 +182,7 @@ void ShopScene::UnlockRandomWithRV()
     s.analyticsSecond().Event("random_unlock", {{"with_rv", int64_t(1)}, {"coins", int64_t(0)}});
     std::vector<HandSkinsShopButton*> candidates = Candidates(1);
     if (candidates.empty()) return;
-    unlockRVButton = candidates[size_t(world().random.Range(0, int(candidates.size())))];
+    unlockRVButton = candidates[size_t(world().Stream("shop").Range(0, int(candidates.size())))];
     skinVideo.Show(*this, [this] { giveSkinReward(); });
 }
 

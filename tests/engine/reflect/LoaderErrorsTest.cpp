@@ -125,6 +125,48 @@ TEST(LoaderErrors, ATreeNestedTooDeeplyIsRefusedBeforeItIsBuilt)
     EXPECT_EQ(world.Sub<TemplateLibrary>().lastError(), content / "templates/deep.json:1:1729: nested deeper than 128 levels");
 }
 
+// Counts past the limits are refused whole with the limit named: a template of 20,000 parts would
+// otherwise cost seconds a frame.
+TEST(LoaderErrors, TooManyChildrenComponentsOrElementsAreRefusedNamingTheLimit)
+{
+    auto many = [](const std::string& item, size_t n) {
+        std::string out = "[";
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out + "]";
+    };
+    struct Case {
+        const char* what;
+        std::string json, expected;
+    } cases[] = {
+        {"children", R"({"name": "A", "children": )" + many(R"({"name": "C"})", 20000) + "}",
+         "t.json: /children: 20000 children, more than the 1000 allowed"},
+        {"components", R"({"name": "A", "components": )" + many(R"({"type": "Probe"})", 20000) + "}",
+         "t.json: /components: 20000 components, more than the 100 allowed"},
+        {"list elements", R"({"name": "A", "components": [{"type": "Probe", "numbers": )" + many("1", 10001) + "}]}",
+         "t.json: /components/0/numbers: 10001 elements, more than the 10000 allowed"},
+        // 20 times 1000 children, each within its own limit: the whole file is over.
+        {"objects in all", R"({"name": "A", "children": )" + many(R"({"name": "B", "children": )" + many(R"({"name": "C"})", 1000) + "}", 20) + "}",
+         "t.json: /children/9/children/989: the file makes more than the 10000 objects allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world(WorldOptions{.contentDir = GRAVHAND_SOURCE_DIR "/content"});
+        LogCapture log;
+        LoadContext ctx(&world, "t.json");
+        EXPECT_EQ(world.Sub<TemplateLibrary>().Add("case", Json::parse(c.json), ctx), nullptr);
+        EXPECT_EQ(world.Sub<TemplateLibrary>().lastError(), c.expected);
+    }
+    // A nested template's objects count too: 20 copies of a 1001-object part pass no single limit.
+    World world(WorldOptions{.contentDir = GRAVHAND_SOURCE_DIR "/content"});
+    LogCapture log;
+    auto& lib = world.Sub<TemplateLibrary>();
+    LoadContext partCtx(&world, "part.json");
+    ASSERT_NE(lib.Add("part", Json::parse(R"({"name": "P", "children": )" + many(R"({"name": "C"})", 1000) + "}"), partCtx), nullptr);
+    LoadContext ctx(&world, "t.json");
+    EXPECT_EQ(lib.Add("case", Json::parse(R"({"name": "A", "children": )" + many(R"({"template": "part"})", 20) + "}"), ctx), nullptr);
+    EXPECT_EQ(lib.lastError(), "t.json: /children/9/template: the file makes more than the 10000 objects allowed");
+}
+
 TEST(LoaderErrors, ASyntaxErrorNamesItsLineAndColumn)
 {
     test::ContentFolder content;
