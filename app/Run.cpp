@@ -9,6 +9,7 @@
 #include "game/core/LaunchOptions.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/reflect/ContentCheck.h"
@@ -28,6 +29,7 @@
 #include "game/tools/ToolOutput.h"
 #include "engine/core/GameObject.h"
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -61,8 +63,12 @@ int Run(const Options& options)
     Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
     FolderLock dataLock;
+    std::string why;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
         Log::Warning(error + "; progress will not be saved");
+    } else if (!FileIO::CanWriteIn(wo.dataDir, why)) {
+        // It exists and may hold a save: that is read, but nothing can be written back.
+        Log::Warning("the data folder " + wo.dataDir + " cannot be written (" + why + "): progress, logs and reports are not saved this run");
     } else if (!dataLock.Acquire(wo.dataDir, error)) {
         if (dataLock.heldElsewhere()) {
             Log::Error(error + "; close it first, or give this one its own folder with --data-dir");
@@ -71,7 +77,7 @@ int Run(const Options& options)
         Log::Warning(error + "; running without the lock");
     }
     LogFile logFile;
-    if (!logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
+    if (why.empty() && !logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
@@ -266,8 +272,15 @@ int Run(const Options& options)
         }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
+    // Installed after the window, whose library has its own handlers for the same signals.
+    StopSignals::Install();
+    auto stopped = [&] {
+        if (!StopSignals::Requested()) return false;
+        Log::Info(std::string("stopped by ") + (StopSignals::Requested() == SIGTERM ? "SIGTERM" : "SIGINT") + "; the progress is saved");
+        return true;
+    };
     if (!window) {
-        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested() && !stopped(); ++i) {
             auto start = std::chrono::steady_clock::now();
             world.Frame(1.0f / 60.0f);
             measure(start);
@@ -276,7 +289,7 @@ int Run(const Options& options)
     }
 
     auto last = std::chrono::steady_clock::now();
-    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested() && !stopped(); ++i) {
         auto start = std::chrono::steady_clock::now();
         if (!window->Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) break;
         auto now = std::chrono::steady_clock::now();

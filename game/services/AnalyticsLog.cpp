@@ -28,6 +28,11 @@ AnalyticsLog::AnalyticsLog(Options options, WebRequests* web)
     std::error_code ec;
     std::filesystem::create_directories(options_.folder, ec);
     path_ = options_.folder + "/events.jsonl";
+    std::error_code isDirError;
+    if (!std::filesystem::is_directory(options_.folder, isDirError)) {
+        Log::Warning("analytics: cannot create the folder " + options_.folder + (ec ? ": " + ec.message() : "") + "; events are not kept");
+        return;
+    }
     fileBytes_ = std::filesystem::exists(path_, ec) ? size_t(std::filesystem::file_size(path_, ec)) : 0;
     OpenFile(O_APPEND);
     if (!options_.collectorAddress.empty() && web) {
