@@ -27,6 +27,7 @@
 #include "game/tools/LevelTestCases.h"
 #include "game/tools/ToolOutput.h"
 #include "engine/core/GameObject.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -236,6 +237,8 @@ int Run(const Options& options)
         }
     }
 
+    // A bot run that gave up stuck ends with a failure.
+    auto result = [&] { return options.bot ? std::max(exitCode, world.Sub<game::AutoPlayer>().exitCode) : exitCode; };
     int frames = options.frames;
     if (frames < 0 && !options.screenshot.empty()) frames = kScreenshotFrames;
     // --stats: the time of each frame's own work (events, update, drawing, present), pacing left out.
@@ -258,7 +261,7 @@ int Run(const Options& options)
             world.Frame(1.0f / 60.0f);
             measure(start);
         }
-        return exitCode;
+        return result();
     }
 
     auto last = std::chrono::steady_clock::now();
@@ -279,7 +282,7 @@ int Run(const Options& options)
         // Pictures are taken by game time: nothing to wait for.
         if (!options.noPacing && !shots) window->Pace(world.time.targetFrameRate);
     }
-    return exitCode;
+    return result();
 }
 
 } // namespace gh::app
