@@ -35,6 +35,7 @@ void AutoPlayer::Finish(const char* how)
     if (challengeScore >= 0) text += "; basket challenge: " + std::to_string(challengeScore) + " points";
     ProgressLine(text);
     finished_ = true;
+    if (onFinished) onFinished(exitCode);
     world_.Quit();
 }
 

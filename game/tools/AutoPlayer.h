@@ -33,8 +33,9 @@ public:
     float stuckSeconds = 240;
     int levelsWon = 0, levelsFailed = 0;
     int challengeScore = -1; // -1: no challenge run played
-    // 0 once the run ended with its summary, 1 when it gave up stuck.
+    // 0 once the run ended with its summary, 1 when it gave up stuck; handed to `onFinished` at the end.
     int exitCode = 0;
+    std::function<void(int exitCode)> onFinished;
     // Each level decided (not the challenge run): list position from 0, name, won, game seconds played.
     std::function<void(int index, const std::string& name, bool won, double seconds)> onLevel;
     PlayBot& bot() { return bot_; }

@@ -298,6 +298,8 @@ void MainScene::getBomb()
     if (gm) {
         gm->playerBoughtBomb = true;
         gm->bombPrice += gm->PRICING_BOMB_INCREASE;
+        // The coins paid (or the video watched) are stored with the bomb: a crash must not refund it.
+        gm->Save();
     }
 }
 
