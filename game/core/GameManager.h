@@ -102,6 +102,7 @@ public:
     int32_t keys = 0;
     bool showAds = true;
     bool sound = true;
+    bool music = true; // the music switch, stored beside the sound switch
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
@@ -143,6 +144,7 @@ public:
     void finishGameOver();
     void checkIfStuck();
     void toggleSound();
+    void toggleMusic();
     void toggleHaptics();
     void ShowLeaderboard();
     std::string getText(const std::string& id);
