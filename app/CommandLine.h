@@ -30,6 +30,7 @@ struct Options {
     std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
     bool version = false;        // print the version and build date
     int width = 720, height = 1280;
+    float renderScale = 0;       // --render-scale: the 3D view's scale held for the run; 0: the dynamic rule's
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;
     bool verbose = false;        // every log line on the terminal, not only warnings and errors       // draw frames as fast as they come: no vsync, no sleep to the frame rate

@@ -130,6 +130,7 @@ int Run(const Options& options)
     launch.screenshot = options.screenshot;
     launch.width = options.width;
     launch.height = options.height;
+    launch.renderScale = options.renderScale;
 
     // A fatal signal from here on leaves a report for the next start.
     if (!CrashReporter::Install(wo.dataDir, std::to_string(game::kVersionNumber))) Log::Warning("crash reports are off for this run");

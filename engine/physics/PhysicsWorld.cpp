@@ -604,7 +604,11 @@ void PhysicsWorld::UpdateJoints()
             j->constraint_.reset();
             continue;
         }
-        Rigidbody* a = j->gameObject().GetComponent<Rigidbody>();
+        // The body a built joint hangs from stays its object's first body while it lives there: no search.
+        Rigidbody* a = j->constraint_ && j->builtA_ && j->builtA_->inWorld_ && !j->builtA_->destroyPending() &&
+                               &j->builtA_->gameObject() == &j->gameObject()
+                           ? j->builtA_
+                           : j->gameObject().GetComponent<Rigidbody>();
         Rigidbody* b = j->connectedBody.get();
         bool aReady = a && a->inWorld_ && a->body_ && !a->hidden_;
         bool bReady = !b || (b->inWorld_ && b->body_ && !b->hidden_);
@@ -775,7 +779,9 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             b->prevPosition_ = b->currPosition_ = pose;
             b->prevRotation_ = b->currRotation_ = poseRotation;
         }
-        impl_->dynamics.updateSingleAabb(body);
+        // Before a step the body is awake (moved, or kinematic), and the step refreshes every awake
+        // body's box itself; a query needs it now.
+        if (!forStep) impl_->dynamics.updateSingleAabb(body);
         for (Collider* c : b->colliders_)
             if (AbsScale(c->transform()) != c->builtScale_) reattach_.push_back(c);
     }
@@ -804,7 +810,6 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             b->transform().SetPositionAndRotation(p, r);
             btTransform frame = BodyFrameFromTransform(*b);
             body->setWorldTransform(frame);
-            impl_->dynamics.updateSingleAabb(body);
             b->syncedStamp_ = b->transform().changeStamp();
             havePose = false;
         }

@@ -145,6 +145,8 @@ private:
     void Deliver(int kind, const ContactPair& pair, const std::vector<ContactPoint>& buffer);
     void QuerySync();
     static Vector3 PreStepVelocity(const Collider& c, const Vector3& point);
+    // The one collider a collision object stands for, or null for a body of several.
+    static const Collider* SoleCollider(const void* collisionObject);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

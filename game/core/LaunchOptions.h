@@ -25,6 +25,7 @@ public:
     std::string deviceLanguage; // the device's system language as the game's two-letter code; empty: "EN"
     std::string ads;          // advert provider behaviour asked for ("normal", "fail", "nofill", "slow"); empty: the setting
     std::string screenshot;   // write a picture of the last frame here
+    float renderScale = 0;    // the 3D view's scale for the whole run (up to 1, full resolution); 0: the dynamic rule's
     int width = 720, height = 1280;
 };
 

@@ -120,6 +120,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
     glViewport(0, 0, finalW, finalH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    depthClearOwed_ = false;
 
     for (size_t i = 0; i < f.cameras.size(); ++i) {
         const CameraView& cam = f.cameras[i];
