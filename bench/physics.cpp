@@ -173,7 +173,7 @@ double RunRaw(int& awakeAtEnd)
     int touching = 0;
     for (int i = 0; i < raw.dispatcher.getNumManifolds(); ++i)
         touching += raw.dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
-    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end\n", Seconds(t0, t1), touching);
+    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end, %zu joints\n", Seconds(t0, t1), touching, raw.joints.size());
     return Seconds(t0, t1);
 }
 

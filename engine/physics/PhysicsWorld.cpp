@@ -228,7 +228,7 @@ PhysicsStats PhysicsWorld::stats() const
     for (Collider* c : standalone_)
         if (!c->attachedRigidbody()) ++s.staticColliders;
     for (Joint* j : joints_)
-        if (j->constraint_) ++s.joints;
+        if (j->constraint_) ++(j->parked_ ? s.restingJoints : s.joints);
     s.contactPairs = contactPairs_;
     s.steps = steps_;
     return s;
@@ -621,6 +621,15 @@ void PhysicsWorld::UpdateJoints()
                     j->ApplySettings();
                     j->builtSettings_ = sig;
                 }
+                // Between bodies the solver does not move (bones driven by an animation, a settled
+                // ragdoll frozen in place) a joint does nothing: it waits outside the solver, frames
+                // kept, until one of them is dynamic again.
+                const bool idle = a->body_->isStaticOrKinematicObject() && (!b || b->body_->isStaticOrKinematicObject());
+                if (idle != j->parked_) {
+                    if (idle) impl_->dynamics.removeConstraint(j->constraint_.get());
+                    else impl_->dynamics.addConstraint(j->constraint_.get(), !j->enableCollision);
+                    j->parked_ = idle;
+                }
                 continue;
             }
             impl_->dynamics.removeConstraint(j->constraint_.get());
@@ -659,6 +668,7 @@ void PhysicsWorld::UpdateJoints()
         j->builtB_ = b;
         j->builtGenA_ = a->generation_;
         j->builtGenB_ = b ? b->generation_ : 0;
+        j->parked_ = false;
         impl_->dynamics.addConstraint(j->constraint_.get(), !j->enableCollision);
         a->body_->activate(true);
         if (b) b->body_->activate(true);
@@ -681,6 +691,7 @@ void PhysicsWorld::SyncTransforms()
     FlushPending();
     PushTransforms(false, 0);
     FlushPending();
+    UpdateJoints();
 }
 
 void PhysicsWorld::QuerySync()
@@ -779,9 +790,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             b->prevPosition_ = b->currPosition_ = pose;
             b->prevRotation_ = b->currRotation_ = poseRotation;
         }
-        // Before a step the body is awake (moved, or kinematic), and the step refreshes every awake
-        // body's box itself; a query needs it now.
-        if (!forStep) impl_->dynamics.updateSingleAabb(body);
+        impl_->dynamics.updateSingleAabb(body);
         for (Collider* c : b->colliders_)
             if (AbsScale(c->transform()) != c->builtScale_) reattach_.push_back(c);
     }
@@ -810,6 +819,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
             b->transform().SetPositionAndRotation(p, r);
             btTransform frame = BodyFrameFromTransform(*b);
             body->setWorldTransform(frame);
+            impl_->dynamics.updateSingleAabb(body);
             b->syncedStamp_ = b->transform().changeStamp();
             havePose = false;
         }

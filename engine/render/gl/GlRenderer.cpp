@@ -38,6 +38,13 @@ bool GlRenderer::Init(std::string& error)
             if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
             lf.rim = true;
             if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
+            // Textured props (posters, the advert card's picture) are not skinned.
+            if (skinned) continue;
+            lf.texture = true;
+            for (bool rim : {false, true}) {
+                lf.rim = rim;
+                if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
+            }
         }
         std::vector<std::string> d;
         if (skinned) d.push_back("SKINNED");
