@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -302,8 +301,9 @@ void Queries()
     BuildBoxRain(world, kBoxes, kBoxSize, kBoxSpacing, kBoxBottom);
     for (int i = 0; i < kRagdolls; ++i) BuildRagdoll(world, RagdollSpot(i));
     for (int i = 0; i < 200; ++i) world.Frame(kDt);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(-6, 6), z(-4, 10);
+    Random rng(7);
+    auto x = [&](Random& r) { return r.Range(-6.0f, 6.0f); };
+    auto z = [&](Random& r) { return r.Range(-4.0f, 10.0f); };
     int hits = 0;
     RaycastHit hit;
     auto t0 = Clock::now();

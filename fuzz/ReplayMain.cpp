@@ -10,21 +10,43 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <fcntl.h>
 #include <random>
-#include <sanitizer/common_interface_defs.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// Present only when a sanitizer runtime is linked in; a plain build saves the input from a signal handler.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace {
 
 std::string current;
 
-// A crash shows the input that caused it, so it can be kept as a regression case.
+// A crash shows the input that caused it, so it can be kept as a regression case. Only calls that are
+// safe inside a signal handler.
 void SaveCurrent()
 {
-    std::ofstream("fuzz-crash-input", std::ios::binary) << current;
-    std::fprintf(stderr, "fuzz_replay: the crashing input is in ./fuzz-crash-input (%zu bytes)\n", current.size());
+    int fd = ::open("fuzz-crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        for (size_t done = 0; done < current.size();) {
+            ssize_t n = ::write(fd, current.data() + done, current.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::close(fd);
+    }
+    static const char note[] = "fuzz_replay: the crashing input is in ./fuzz-crash-input\n";
+    [[maybe_unused]] ssize_t ignored = ::write(2, note, sizeof note - 1);
+}
+
+void SaveAndDie(int signal)
+{
+    SaveCurrent();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 std::string ReadAll(const std::filesystem::path& p)
@@ -107,7 +129,11 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
     }
     gh::Log::SetEcho(false);
-    __sanitizer_set_death_callback(SaveCurrent);
+    if (__sanitizer_set_death_callback) {
+        __sanitizer_set_death_callback(SaveCurrent);
+    } else {
+        for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(signal, SaveAndDie);
+    }
 
     std::vector<std::string> corpus;
     for (const char* s : target->builtinSeeds) corpus.push_back(s);

@@ -62,7 +62,8 @@ GameObject* BuildShowcase(World& world, const ShowcaseOptions& o)
     Random& rnd = world.random;
     for (int i = 0; i < o.props; ++i) {
         float side = (i % 2) ? 1.0f : -1.0f;
-        Vector3 p(side * (1.8f + rnd.Range(0.0f, 3.5f)), 0, 1.5f + float(i / 2) * 2.2f + rnd.Range(0.0f, 1.0f));
+        float across = rnd.Range(0.0f, 3.5f), along = rnd.Range(0.0f, 1.0f);
+        Vector3 p(side * (1.8f + across), 0, 1.5f + float(i / 2) * 2.2f + along);
         GameObject* go = nullptr;
         switch (i % 4) {
         case 0: go = ArtKit::SpawnMesh(world, "Crate", ArtKit::Crate(1.0f), p); break;

@@ -162,7 +162,7 @@ void FeedbackPlayer::Run(const FeedbackStep& s)
         AudioMixer& mixer = w.Sub<AudioMixer>();
         AudioListener* ear = mixer.listener();
         AudioMixer::VoiceParams p = SpatialVoice(Where(), ear ? &ear->transform() : nullptr, s.volume, s.spatialBlend);
-        p.pitch = s.pitchMax > s.pitchMin ? w.random.Range(s.pitchMin, s.pitchMax) : s.pitchMin;
+        p.pitch = s.pitchMax > s.pitchMin ? w.Stream("effects").Range(s.pitchMin, s.pitchMax) : s.pitchMin;
         p.loop = s.loop;
         uint64_t id = mixer.StartVoice(clip->data, p);
         if (s.loop && id) loopingVoices_.push_back(id);

@@ -274,7 +274,7 @@ Tween Punch(Transform& t, Channel ch, const Vector3& punch, float duration, int 
 
 Tween Shake(Transform& t, Channel ch, float duration, const Vector3& strength, int vibrato, float randomness, bool fadeOut)
 {
-    Random& rng = t.gameObject().world().random;
+    Random& rng = t.gameObject().world().Stream("effects");
     int n = std::max(2, int(std::lround(float(std::max(1, vibrato)) * duration)));
     std::vector<Vector3> points(size_t(n) + 1, Vector3(0.0f));
     Vector3 dir = rng.onUnitSphere();

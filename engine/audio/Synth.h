@@ -2,6 +2,7 @@
 // envelopes and buffer helpers. Everything runs at 48 kHz, mono.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,18 +18,13 @@ using Samples = std::vector<float>;
 inline size_t Frames(float seconds) { return size_t(std::max(0.0f, seconds) * float(kRate)); }
 inline float TimeOf(size_t i) { return float(i) / float(kRate); }
 
-// Deterministic white noise in [-1, 1].
+// Deterministic white noise in [-1, 1): the "synthesis" stream of the recipe's seed. Clips are made
+// once and shared by every world, so their noise follows the recipe, not a world's seed.
 class Noise {
 public:
-    explicit Noise(uint32_t seed = 1) : state_(seed ? seed : 1) {}
-    float White()
-    {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return float(state_) / 2147483648.0f - 1.0f;
-    }
-    float Uniform() { return (White() + 1) * 0.5f; }
+    explicit Noise(uint32_t seed = 1) : random_(Random::Named(seed, "synthesis")) {}
+    float White() { return random_.Range(-1.0f, 1.0f); }
+    float Uniform() { return random_.value(); }
     // Brownish noise: integrated white, leaky so it stays centred.
     float Brown()
     {
@@ -37,7 +33,7 @@ public:
     }
 
 private:
-    uint32_t state_;
+    Random random_;
     float brown_ = 0;
 };
 

@@ -34,7 +34,7 @@ WorldSetup& WorldSetup::Startup()
 }
 
 World::World(WorldOptions options)
-    : random(options.seed), options_(std::move(options)), setup_(options_.setup ? *options_.setup : WorldSetup::Startup())
+    : random(Random::Named(options.seed, "play")), options_(std::move(options)), setup_(options_.setup ? *options_.setup : WorldSetup::Startup())
 {
     contentDir_ = FindContentDir(options_.contentDir);
     if (setup_.readLayerNames) setup_.readLayerNames(layers_, contentDir_);
@@ -49,6 +49,13 @@ World::World(WorldOptions options)
     root->activeSelf_ = false;
     HierarchyChanged();
     libraryRoot_ = &library_->Adopt(std::move(root), true);
+}
+
+Random& World::Stream(std::string_view name)
+{
+    auto it = streams_.find(name);
+    if (it == streams_.end()) it = streams_.emplace(std::string(name), Random::Named(options_.seed, name)).first;
+    return it->second;
 }
 
 World::~World()

@@ -26,6 +26,12 @@ struct WorldOptions {
     std::string contentDir;  // empty: the content folder found next to the program or source
     std::string dataDir;     // persistent folder; empty: none (tests) or the XDG data folder (app)
     std::shared_ptr<const WorldSetup> setup; // copied when the world is made; null: the start-up setup
+    // The launch environment as the program hands it over (variable -> value), and the prefix of the
+    // variables that override settings (engine/platform/Settings.h); nothing reads the process's own.
+    std::map<std::string, std::string> environment;
+    std::string settingsPrefix;
+    // What web requests give as their user agent ("game/1.0"); empty: none.
+    std::string userAgent;
 };
 
 // Progress of a scene loaded in the background; it becomes the active scene only once
@@ -51,7 +57,12 @@ public:
     World& operator=(const World&) = delete;
 
     Time time;
+    // The play stream of this world's seed: every game choice that has no stream of its own.
     Random random;
+    // The stream called `name` of this world's seed (engine/core/Random.h), made on first use. Effects,
+    // spawners and screens draw from streams of their own, so adding a particle or a shop pick leaves
+    // the play stream's numbers as they were.
+    Random& Stream(std::string_view name);
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return contentDir_; }
     // This world's layer names, read from its content folder when it is made.
@@ -185,6 +196,7 @@ public:
     std::vector<Scene*> LiveScenes() const;
 
 private:
+    std::map<std::string, Random, std::less<>> streams_;
     struct InvokeEntry {
         std::shared_ptr<ObjectHandle> owner;
         std::string name;

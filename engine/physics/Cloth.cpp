@@ -180,10 +180,7 @@ void Cloth::Step(float dt, const Vector3& gravity)
     const Transform& t = transform();
     Vector3 accel = externalAcceleration + (useGravity ? gravity : Vector3(0.0f));
     float keep = 1.0f - Clamp01(damping);
-    auto random = [this] {
-        rng_ = rng_ * 1664525u + 1013904223u;
-        return float(rng_ >> 8) / float(1u << 24) * 2.0f - 1.0f;
-    };
+    Random& gust = world().Stream("cloth");
     bool gusts = SqrMagnitude(randomAcceleration) > 0;
     for (size_t i = 0; i < pos_.size(); ++i) {
         if (pinned_[i]) {
@@ -192,7 +189,10 @@ void Cloth::Step(float dt, const Vector3& gravity)
             continue;
         }
         Vector3 a = accel;
-        if (gusts) a += randomAcceleration * Vector3(random(), random(), random());
+        if (gusts) {
+            float x = gust.Range(-1.0f, 1.0f), y = gust.Range(-1.0f, 1.0f), z = gust.Range(-1.0f, 1.0f);
+            a += randomAcceleration * Vector3(x, y, z);
+        }
         Vector3 v = (pos_[i] - prev_[i]) * keep;
         prev_[i] = pos_[i];
         pos_[i] += v + a * (dt * dt);

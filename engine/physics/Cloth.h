@@ -67,7 +67,6 @@ private:
     std::vector<uint8_t> pinned_;
     std::vector<Link> links_;
     uint64_t builtSignature_ = 0;
-    uint32_t rng_ = 0x9E3779B9u;
 };
 
 } // namespace gh

@@ -88,22 +88,17 @@ constexpr float kFaintest = 0.5f / 255.0f;
 
 float ParticleSystem::Rand01()
 {
-    // xorshift32: particles have their own stream so effects never shift the game's random numbers.
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return float(rng_ >> 8) / float(1u << 24);
+    if (!rng_) rng_ = &world().Stream("particles");
+    return rng_->value();
 }
 
 void ParticleSystem::Awake()
 {
-    rng_ = uint32_t(instanceId() * 2654435761u) | 1u;
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::Play()
 {
-    if (!rng_) rng_ = uint32_t(instanceId() * 2654435761u) | 1u;
     if (!playing_) {
         cycleTime_ = 0;
         emitAccumulator_ = 0;
@@ -124,7 +119,6 @@ void ParticleSystem::Stop(bool clear)
 
 void ParticleSystem::Emit(int count)
 {
-    if (!rng_) rng_ = uint32_t(instanceId() * 2654435761u) | 1u;
     for (int i = 0; i < count; ++i) Spawn();
 }
 

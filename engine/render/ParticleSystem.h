@@ -4,6 +4,7 @@
 // are not drawn.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/render/DrawList.h"
 #include <cstdint>
 #include <vector>
@@ -84,6 +85,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
 private:
+    // Particles draw from their world's "particles" stream, so effects never shift the game's numbers.
     float Rand01();
     float RandRange(const Vector2& r) { return r.x + (r.y - r.x) * Rand01(); }
     void Spawn();
@@ -93,7 +95,7 @@ private:
     bool emitting_ = false;
     float cycleTime_ = 0;
     float emitAccumulator_ = 0;
-    uint32_t rng_ = 0;
+    Random* rng_ = nullptr;
 };
 
 } // namespace gh

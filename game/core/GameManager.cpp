@@ -246,8 +246,8 @@ void GameManager::Update()
             GotKeyInLevel = false;
             SetState(State::Win);
         }
-        // Found dead in the same frame as the win: the win stands, and the fail still follows.
-        if (PlayerIsDead()) startGameOver();
+        // Found dead in the same frame as the win: the win stands, and a player who has won cannot die.
+        if (currentState_ == State::Playing && PlayerIsDead()) startGameOver();
     }
 
     // Slow motion wears off by 0.01 a frame; it stops at exactly 1 rather than overshooting.
@@ -323,8 +323,11 @@ void GameManager::startGameOver()
 
 void GameManager::finishGameOver()
 {
-    SetState(State::Fail);
     gameOverStarted = false;
+    // The last enemy fell within the game-over second: that win was paid and saved, and its screens
+    // (the chest among them) stay.
+    if (currentState_ != State::Playing) return;
+    SetState(State::Fail);
     Haptic(HapticPreset::Failure);
 }
 

@@ -62,6 +62,12 @@ public:
     static constexpr int32_t kMaxCount = 1000000000;
     // `value + delta` kept within 0..kMaxCount.
     static int32_t AddCount(int32_t value, int64_t delta);
+    // The highest level of each gravity-gun ability and of a player item.
+    static constexpr int32_t kMaxAbilityLevel = 20;
+    static constexpr int32_t kMaxItemLevel = 10;
+    // A saved whole number in 0..max. Anything else (another type, a value out of range from an edited
+    // or damaged store) is logged and replaced, so it can neither overflow nor be saved back.
+    static int32_t ReadSaved(const PlayerPrefs& prefs, const std::string& key, int32_t max = kMaxCount);
     Ref<Level> level;
     Ref<Component> player; // the scene's Player (a PlayerLife)
     bool RVFlow = false;
@@ -127,6 +133,9 @@ public:
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
+    // The level scene's way to open the chest screen that a win with three keys owes, when the level
+    // is left before its delayed opening; true when it opened it now.
+    std::function<bool()> openOwedChest;
 
     State currentState() const { return currentState_; }
 

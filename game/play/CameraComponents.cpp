@@ -115,8 +115,9 @@ Routine CameraShake::Shake(float duration, float magnitude)
     // A short lead-in: the shake reads as a response to the blast, not a part of it.
     float elapsed = -0.15f;
     while (elapsed < duration) {
-        Random& r = world().random;
-        transform().SetLocalPosition(Vector3(r.Range(-0.7f, 0.7f) * magnitude, r.Range(-0.7f, 0.7f) * magnitude, rest.z));
+        Random& r = world().Stream("effects");
+        float x = r.Range(-0.7f, 0.7f) * magnitude, y = r.Range(-0.7f, 0.7f) * magnitude;
+        transform().SetLocalPosition(Vector3(x, y, rest.z));
         elapsed += time().deltaTime;
         co_await NextFrame();
     }

@@ -52,7 +52,7 @@ void EnemySpawner::Update()
 {
     if (!activated() && Playing()) Activate();
     const float now = time().time;
-    if (!activated() || spawnCount >= count || now <= nextSpawn) return;
+    if (!activated() || !stillToSpawn() || now <= nextSpawn) return;
     GameManager* gm = GameManager::Instance.get();
     if (gm && gm->level && maxAliveEnemies < gm->level->aliveEnemiesLastCount) {
         nextSpawn = now + spawnRate;
@@ -66,7 +66,8 @@ Enemy* EnemySpawner::Spawn()
     if (!enemyPrefab) {
         // Counted as spawned all the same, so the level's books can still close.
         Log::Warning("EnemySpawner " + gameObject().name + ": no enemy template");
-        spawnCount = count;
+        if (endless()) count = spawnCount;
+        else spawnCount = count;
         return nullptr;
     }
     GameManager* gm = GameManager::Instance.get();

@@ -1,5 +1,5 @@
-// A counted stream of enemies: `count` copies of one enemy template, one every `spawnRate` seconds from
-// the first Playing frame. The level adds `count` to its total when it loads, so the win waits for all
+// A counted stream of enemies: `count` copies of one enemy template (without end when negative), one
+// every `spawnRate` seconds from the first Playing frame. The level adds `count` to its total when it loads, so the win waits for all
 // of them, and hears of each death through `OnDie`.
 #pragma once
 #include "engine/core/Component.h"
@@ -29,7 +29,7 @@ public:
     void Start() override;
     void Update() override;
     void Activate() override;
-    bool stillToSpawn() const override { return isActiveAndEnabled() && spawnCount < count; }
+    bool stillToSpawn() const override { return isActiveAndEnabled() && (endless() || spawnCount < count); }
     bool activated() const { return startTime != -1; }
 
     // Makes one enemy now, as a due spawn does; null without a template.

@@ -156,8 +156,10 @@ void HelicopterEnemy::Die()
         rb->mass = 0.5f;
         rb->isKinematic = false;
         for (Collider* c : part->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
-        rb->SetVelocity(Vector3(r.Range(-2.0f, 2.0f), r.Range(1.0f, 3.0f), r.Range(-1.0f, 1.0f)));
-        rb->SetAngularVelocity(Vector3(r.Range(-6.0f, 6.0f), r.Range(-6.0f, 6.0f), r.Range(-6.0f, 6.0f)));
+        float vx = r.Range(-2.0f, 2.0f), vy = r.Range(1.0f, 3.0f), vz = r.Range(-1.0f, 1.0f);
+        rb->SetVelocity(Vector3(vx, vy, vz));
+        float wx = r.Range(-6.0f, 6.0f), wy = r.Range(-6.0f, 6.0f), wz = r.Range(-6.0f, 6.0f);
+        rb->SetAngularVelocity(Vector3(wx, wy, wz));
         part->AddComponent<AutoDestroy>()->maxLifeSeconds = 8;
     }
     if (crash) crash->SetActive(true);

@@ -253,7 +253,8 @@ void GravityGunPointer::Attract()
             MeasureHeld();
             Transform& tt = target->transform();
             tt.SetPosition(MoveTowards(tt.position(), HoldPoint(), GunThrow::kPullPerStep));
-            end = tt.position();
+            auto* held = target->GetComponent<Grabbable>();
+            end = held ? held->BeamPoint() : tt.position();
         }
         SetBeam(aimStart, end);
         if (EndTarget) EndTarget->transform().SetPosition(end);

@@ -47,15 +47,18 @@ void Level::Awake()
         enemy->OnDie.AddListener(this, [this] { OnEnemyDied(); });
         totalEnemies += 1;
     }
+    int32_t endless = 0;
     for (CountedSpawner* spawner : gameObject().GetComponentsInChildren<CountedSpawner>(true)) {
         spawner->OnDie.AddListener(this, [this] { OnEnemyDied(); });
-        totalEnemies += spawner->count;
+        if (spawner->endless()) endless += 1;
+        else totalEnemies += spawner->count;
     }
 
     ShowOrHidePickups();
 
     coinsValue = kBaseCoinsValue;
     Log::Info("LEVEL LOADED WITH " + std::to_string(totalEnemies) + " ENEMIES AND COINVALUE " + std::to_string(coinsValue));
+    if (endless > 0) Log::Info("LEVEL HAS " + std::to_string(endless) + " SPAWNERS WITHOUT END");
 }
 
 void Level::ShowOrHidePickups()
@@ -120,9 +123,8 @@ void Level::Update()
         return;
     }
     if (now > nextExtraCountTime) {
-        // A won or failed level has nothing left to count.
-        GameManager* gm = GameManager::Instance.get();
-        if (gm && (gm->currentState() == State::Win || gm->currentState() == State::Fail)) return;
+        // It goes on after a win or a fail, so the last count tells who is still standing; the game
+        // core pays and decides only while the level is played, so a forced count cannot win twice.
         if (CountAllEnemiesDeadOrAlive() == 0) killedEnemies = totalEnemies;
         nextExtraCountTime = now + kRecountInterval;
     }

@@ -25,13 +25,15 @@ public:
     bool isAlive = false;
 };
 
-// A stream of `count` enemies, each death reported through `OnDie`.
+// A stream of `count` enemies, each death reported through `OnDie`. A negative count never runs out
+// (the basket challenge): the level counts nothing for it, so no total can ever be reached through it.
 class CountedSpawner {
 public:
     virtual ~CountedSpawner() = default;
     EventList<> OnDie;
     int32_t count = 5;
     float startDelay = 0;
+    bool endless() const { return count < 0; }
     // Play has begun: the stream starts (the level scene calls it when the state becomes Playing).
     virtual void Activate() {}
     // Enemies are still to come from it: the level is not won while one is.

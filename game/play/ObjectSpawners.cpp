@@ -103,10 +103,11 @@ void ExtraSpawner::Update()
     for (GameObject* o : world().FindGameObjectsWithTag("CanGrab"))
         if (o->activeInHierarchy()) grabbable += 1;
     if (grabbable > minGrabbable) return;
-    Random& r = world().random;
+    Random& r = world().Stream("spawners");
     const Ref<GameObject>& pick = toSpawnPrefabs[size_t(r.Range(0, int(toSpawnPrefabs.size())))];
     if (!pick) return;
-    Vector3 at = transform().position() + Vector3(r.Range(-0.1f, 0.1f), 0, r.Range(-0.1f, 0.1f));
+    float dx = r.Range(-0.1f, 0.1f), dz = r.Range(-0.1f, 0.1f);
+    Vector3 at = transform().position() + Vector3(dx, 0, dz);
     Instantiate(*pick, at, pick->transform().rotation());
 }
 
@@ -151,7 +152,7 @@ GameObject* ObjectShooter::Shoot()
 {
     nextShotTime = time().time + shootInterval;
     if (!objectPrefab) return nullptr;
-    GameObject* o = Instantiate(*objectPrefab, transform().position(), RandomRotation(world().random));
+    GameObject* o = Instantiate(*objectPrefab, transform().position(), RandomRotation(world().Stream("spawners")));
     if (o)
         if (auto* rb = o->GetComponent<Rigidbody>()) rb->AddForce(force * transform().up(), ForceMode::Impulse);
     RestartEffect(ShootFX.get());
@@ -198,7 +199,7 @@ GameObject* ObjectShooterPath::Shoot()
 {
     if (maxObjects != -1 && count >= maxObjects) return nullptr;
     if (WarningUIMarker) WarningUIMarker->Warn();
-    GameObject* o = objectPrefab ? Instantiate(*objectPrefab, transform().position(), RandomRotation(world().random)) : nullptr;
+    GameObject* o = objectPrefab ? Instantiate(*objectPrefab, transform().position(), RandomRotation(world().Stream("spawners"))) : nullptr;
     if (o) {
         Rigidbody* rb = o->GetComponent<Rigidbody>();
         if (rb) rb->constraints = RigidbodyConstraints::FreezeAll;

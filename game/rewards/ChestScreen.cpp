@@ -168,7 +168,7 @@ void ChestScreen::Start()
 
 void ChestScreen::Deal()
 {
-    Random& r = world().random;
+    Random& r = world().Stream("chest");
     deck.assign(size_t(kChests), 0);
     for (int32_t& prize : deck)
         prize = winAmounts.empty() ? 5 : winAmounts[size_t(r.Range(0, int(winAmounts.size())))];

@@ -110,6 +110,12 @@ void ShopScene::Update()
         float v = float(tabsMenu->value);
         grid.SetLocalPosition(Vector3(x + (kPageSpacing * v + x) * -0.4f, 0, 0));
     }
+    // "GOT IT!" belongs to the skin just got: another page shows other skins.
+    if (gotItFX && gotItFX->activeSelf() && tabsMenu) {
+        if (gotItPage_ < 0) gotItPage_ = tabsMenu->value;
+        else if (tabsMenu->value != gotItPage_) gotItFX->SetActive(false);
+    }
+    if (!gotItFX || !gotItFX->activeSelf()) gotItPage_ = -1;
     GameManager* gm = GameManager::Instance.get();
     float now = Now();
     if (now - lastBuyTime < kCoolDown) {
@@ -157,7 +163,7 @@ void ShopScene::UnlockRandomWithCoins()
     s.analytics().DesignEvent("UI:Shop:UnlockCommon");
     std::vector<HandSkinsShopButton*> candidates = Candidates(0);
     if (candidates.empty()) return;
-    HandSkinsShopButton* cell = candidates[size_t(world().random.Range(0, int(candidates.size())))];
+    HandSkinsShopButton* cell = candidates[size_t(world().Stream("shop").Range(0, int(candidates.size())))];
     Grant(*cell);
     gm->coins -= kSkinPrice;
     gm->Save();
@@ -176,7 +182,7 @@ void ShopScene::UnlockRandomWithRV()
     s.analyticsSecond().Event("random_unlock", {{"with_rv", int64_t(1)}, {"coins", int64_t(0)}});
     std::vector<HandSkinsShopButton*> candidates = Candidates(1);
     if (candidates.empty()) return;
-    unlockRVButton = candidates[size_t(world().random.Range(0, int(candidates.size())))];
+    unlockRVButton = candidates[size_t(world().Stream("shop").Range(0, int(candidates.size())))];
     skinVideo.Show(*this, [this] { giveSkinReward(); });
 }
 

@@ -119,7 +119,7 @@ void CrossPromo::BuildAndPlay()
     } else {
         world().Sub<PlayerPrefs>().SetString(kViewedGamesKey, "");
     }
-    _gameId = world().random.Range(0, int(_games.size()));
+    _gameId = world().Stream("crosspromo").Range(0, int(_games.size()));
     if (hiddenForNoGame_) {
         hiddenForNoGame_ = false;
         gameObject().SetActive(true);
@@ -261,7 +261,7 @@ void CrossPromo::GetRequest(const std::string& uri)
             Log::Info(page + ": Error: " + r.error);
             return;
         }
-        Log::Info(page + ":\nReceived: " + Shorten(r.text) + " (status " + std::to_string(r.status) + ")");
+        Log::Info(page + ":\nReceived: " + DescribeBody(r) + " (status " + std::to_string(r.status) + ")");
     });
 }
 

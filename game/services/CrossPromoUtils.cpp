@@ -61,7 +61,7 @@ void DownloadVideo(World& world, const std::string& pVideoUrl, const std::string
         if (r.cancelled) return finish(false);
         if (!r.ok()) {
             std::string why = r.error.empty() ? "status " + std::to_string(r.status) : r.error;
-            Log::Warning("[CrossPromo] video download failed: " + url + ": " + why + (r.text.empty() ? "" : ": " + Shorten(r.text)));
+            Log::Warning("[CrossPromo] video download failed: " + LoggableAddress(url) + ": " + why + " (" + DescribeBody(r) + ")");
             return finish(false);
         }
         std::string temp = FileIO::TempPathFor(finalPath), error;
@@ -74,7 +74,7 @@ void DownloadVideo(World& world, const std::string& pVideoUrl, const std::string
         bool decodes = check.Open(temp, error) && check.Next(at, error) == 1;
         check.Close();
         if (!decodes) {
-            Log::Warning("[CrossPromo] the downloaded video " + url + " does not play (" + error + "); not cached");
+            Log::Warning("[CrossPromo] the downloaded video " + LoggableAddress(url) + " does not play (" + error + "); not cached");
             FileIO::Remove(temp);
             return finish(false);
         }

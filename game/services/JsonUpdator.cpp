@@ -42,7 +42,7 @@ void JsonUpdator::Awake()
         return;
     }
     if (!IsAbsoluteWebAddress(jsonUrl)) {
-        Log::Warning("[CrossPromo] catalogue address \"" + Shorten(jsonUrl) + "\" is not an http(s) address; nothing downloaded");
+        Log::Warning("[CrossPromo] catalogue address \"" + Shorten(LoggableAddress(jsonUrl)) + "\" is not an http(s) address; nothing downloaded");
         return;
     }
     WebRequest request;
@@ -57,8 +57,7 @@ void JsonUpdator::Awake()
         if (r.cancelled) return;
         if (!r.ok()) {
             std::string why = r.error.empty() ? "status " + std::to_string(r.status) : r.error;
-            Log::Warning("[CrossPromo] catalogue download failed (" + why + ")" + (r.text.empty() ? "" : ": " + Shorten(r.text)) +
-                         "; the saved catalogue is kept");
+            Log::Warning("[CrossPromo] catalogue download failed (" + why + ", " + DescribeBody(r) + "); the saved catalogue is kept");
             return;
         }
         std::string why;

@@ -1,4 +1,5 @@
 #include "game/tools/PlayBot.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -53,20 +54,6 @@ std::vector<GameObject*> LivingEnemies(World& world)
 }
 
 bool CanGrab(const GameObject& g) { return g.CompareTag("CanGrab") && g.GetComponent<Rigidbody>(); }
-
-std::string Describe(float metres)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", metres);
-    return buf;
-}
-
-std::string Describe(const Vector3& v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
-    return buf;
-}
 
 // Something thrown is left to land: catching it again mid-air would undo the throw.
 bool InFlight(const GameObject& g)
@@ -436,7 +423,7 @@ void PlayBot::Play()
                 ++throws;
                 if (planAtEnemy_ && plan_.miss <= kHitRadius) ++aimedThrows;
                 if (plan_.charged && gun->fullyCharged) ++chargedThrows;
-                Log::Info("[BOT] THROW " + held->name + " AT " + Describe(plan_.aimAt) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + Describe(plan_.miss) + " m");
+                Log::Info("[BOT] THROW " + held->name + " AT " + ToText(plan_.aimAt, 1) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + ToText(plan_.miss) + " m");
             }
             Release();
             phase_ = Phase::Resting;

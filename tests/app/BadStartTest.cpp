@@ -62,6 +62,20 @@ TEST(BadStart, ABrokenShippedFileStopsTheGameNamingFileAndPlace)
         {"levels/level_03.json", "{\"format\": 1, \"name\": \"Lev", "levels/level_03.json:1:27: syntax error while parsing value - invalid string: missing closing quote"},
         {"text/locale.json", "{\"level\": {\"EN\": 1e400}}", "text/locale.json:1:18: number overflow parsing '1e400'"},
         {"scenes/Main.json", std::string(1000, '['), "scenes/Main.json:1:129: nested deeper than 128 levels"},
+        // Files that read but cannot be built.
+        {"scenes/Main.json", "null", "scenes/Main.json: expected a JSON object, found null"},
+        {"levels/level_07.json", R"({"format": 1e308, "name": "L"})", "levels/level_07.json: /format: expected a whole number, found 1e+308"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "children": [{"template": "templates/kit/saw_blade"}]})",
+         "templates/kit/saw_blade.json: /children/0/template: template \"templates/kit/saw_blade\" contains itself"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "components": [{"type": "NoSuchPart"}]})",
+         "templates/kit/saw_blade.json: /components/0: unknown component type \"NoSuchPart\""},
+        {"scenes/Shop.json", R"({"format": 1, "objects": [{"name": "X", "layer": "NoLayer"}]})", "scenes/Shop.json: /objects/0/layer: unknown layer \"NoLayer\""},
+        {"templates/kit/saw_blade.json", "{\"name\": \"S\", \"children\": [" + [] {
+             std::string c;
+             for (int i = 0; i < 1001; ++i) c += std::string(i ? "," : "") + "{}";
+             return c;
+         }() + "]}",
+         "templates/kit/saw_blade.json: /children: 1001 children, more than the 1000 allowed"},
     };
     std::vector<test::TempFolder> dirs(std::size(cases));
     std::vector<std::string> contents;
@@ -154,6 +168,32 @@ TEST(BadStart, PathsTooLongAreReportedNotThrown)
         EXPECT_EQ(o.status, c.status) << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
         EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;
+    }
+}
+
+TEST(BadStart, ARecordingThatIsNoFileIsRefusedAtOnce)
+{
+    // A pipe would block the start for ever and a device would read until memory runs out; a missing
+    // file and a broken line are named too. Each stops the run before it plays without its input.
+    test::TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "broken.json") << "not json\n{}\n";
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {dir / "pipe.json", "--replay: cannot read " + dir / "pipe.json" + ": not a regular file"},
+        {"/dev/zero", "--replay: cannot read /dev/zero: not a regular file"},
+        {dir / "missing.json", "--replay: cannot open " + dir / "missing.json" + ": No such file or directory"},
+        {dir / "broken.json", "--replay: " + dir / "broken.json" + ":1: "},
+    };
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.push_back({"", "--data-dir " + dir / ("data" + std::to_string(i)) + " --replay " + cases[i].file});
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(outcomes[i].status, 1) << outcomes[i].output;
+        EXPECT_NE(outcomes[i].output.find(cases[i].message), std::string::npos) << outcomes[i].output;
     }
 }
 

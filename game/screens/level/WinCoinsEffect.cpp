@@ -48,14 +48,15 @@ void WinCoinsEffect::showCoins()
     if (!coinPrefab) return;
     Vector3 target = TargetPoint();
     int uiLayer = world().layers().NameToLayer("UI");
-    Random& rnd = world().random;
+    Random& rnd = world().Stream("effects");
     float h = scale / 2;
     for (int i = 0; i < kCoinCount; ++i) {
         GameObject* coin = Instantiate(*coinPrefab, &transform());
         if (!coin) return;
         if (uiLayer >= 0) SetLayerDeep(*coin, uiLayer);
         Transform& t = coin->transform();
-        t.SetLocalPosition(Vector3(rnd.Range(-h, h), rnd.Range(-h, h), 0));
+        float x = rnd.Range(-h, h), y = rnd.Range(-h, h);
+        t.SetLocalPosition(Vector3(x, y, 0));
         // Turned in the screen's plane: a flat coin tipped over would read as a sliver.
         t.SetLocalRotation(Euler(Vector3(0, 0, rnd.Range(0.0f, 360.0f))));
         t.SetLocalScale(Vector3(scale));

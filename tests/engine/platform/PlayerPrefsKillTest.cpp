@@ -1,5 +1,6 @@
 // A player's progress must survive the game being killed at any instant, even in the middle of a save.
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "support/TempFolder.h"
@@ -9,7 +10,6 @@
 #include <poll.h>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +66,7 @@ bool AwaitReport(int fd)
 TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
 {
     test::TempFolder dir;
-    std::mt19937 rng(20261222u);
+    Random rng(20261222u);
     const int kKills = 200;
     // A loaded machine can make many kills land before or after every save; more rounds keep the
     // coverage checks below meaningful instead of flaky.
@@ -96,8 +96,7 @@ TEST(PlayerPrefsKill, ASaveKilledAtAnyInstantLeavesOneWholeOldOrNewState)
             double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - ready).count();
             saveSeconds = 0.5 * saveSeconds + 0.5 * took;
         }
-        std::uniform_int_distribution<int> delayUs(0, int(2.0 * saveSeconds * 1e6));
-        usleep(useconds_t(delayUs(rng)));
+        usleep(useconds_t(rng.Range(0, int(2.0 * saveSeconds * 1e6) + 1)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

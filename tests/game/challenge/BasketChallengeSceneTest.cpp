@@ -6,7 +6,12 @@
 #include "game/challenge/BasketChallengeLevel.h"
 #include "game/challenge/BasketChallengeScene.h"
 #include "game/challenge/ButtonChallengeMode.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/play/Enemy.h"
+#include "game/play/EnemySpawner.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
@@ -96,6 +101,31 @@ TEST(BasketChallenge, TheBestScoreIsKeptAcrossRestarts)
     EXPECT_EQ(r.w.analytics->Count("design:UI:BasketChallenge:EndlessMode:Level2_Complete"), 1);
 }
 
+// Edited counters neither overflow nor count down.
+TEST(BasketChallenge, EditedPlayCountsAndBestScoresStayInRange)
+{
+    struct Case {
+        int32_t plays, best, playsAfter, bestShown;
+    } cases[] = {
+        {INT32_MAX, INT32_MAX, GameManager::kMaxCount, GameManager::kMaxCount},
+        {-7, -50, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plays);
+        ChallengeRun r;
+        r.w.prefs().SetInt(BasketChallengeScene::kPlaysKey, c.plays);
+        r.w.prefs().SetInt(BasketChallengeScene::kScoreKey, c.best);
+        r.Open();
+        EXPECT_EQ(r.scene->highscore, c.bestShown);
+        r.Begin();
+        r.level->AddScore();
+        r.RunOutTheClock();
+        ASSERT_EQ(r.gm->currentState(), State::Fail);
+        EXPECT_EQ(r.w.prefs().GetInt(BasketChallengeScene::kPlaysKey, 0), c.playsAfter);
+        EXPECT_EQ(r.w.analytics->Count("design:UI:BasketChallenge:EndlessMode:Level" + std::to_string(c.playsAfter) + "_Complete"), 1);
+    }
+}
+
 TEST(BasketChallenge, NoEnemyOutWhileSpawnersStillMakeThemKeepsTheRunGoing)
 {
     ChallengeRun r;
@@ -112,8 +142,70 @@ TEST(BasketChallenge, NoEnemyOutWhileSpawnersStillMakeThemKeepsTheRunGoing)
     }
     EXPECT_GT(died, 0);
     EXPECT_EQ(r.gm->currentState(), State::Playing) << "no win, no end before the clock runs out";
-    EXPECT_LT(r.level->killedEnemies, r.level->totalEnemies);
+    EXPECT_GT(r.level->killedEnemies, r.level->totalEnemies) << "the endless spawners' dead never make a total";
     EXPECT_EQ(r.gm->levelIndex, 0) << "nothing paid as a won level";
+}
+
+// Something to throw soon after the tap: an enemy that is alive, in view and not hidden behind the
+// scenery, so the beam cast through its middle on the screen meets it.
+TEST(BasketChallenge, TheFirstEnemyToThrowComesWithinTwoSecondsOfTheTap)
+{
+    ChallengeRun r;
+    ASSERT_NE(r.level, nullptr);
+    Camera* cam = Camera::main(*r.w.world);
+    ASSERT_NE(cam, nullptr);
+    auto throwable = [&] {
+        for (Enemy* e : r.level->gameObject().GetComponentsInChildren<Enemy>(false)) {
+            if (!e->isAlive) continue;
+            Vector3 middle = e->transform().position() + Vector3(0, 1.0f, 0);
+            Vector3 v = cam->WorldToViewportPoint(middle);
+            if (v.z <= 0 || v.x < 0.05f || v.x > 0.95f || v.y < 0.05f || v.y > 0.95f) continue;
+            Ray ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(middle));
+            RaycastHit hit;
+            if (!Physics::Raycast(*r.w.world, ray.origin, ray.direction, hit, 5000.0f, kDefaultRaycastLayers)) continue;
+            GameObject* obj = hit.rigidbody ? &hit.rigidbody->gameObject() : &hit.collider->gameObject();
+            if (obj != &e->gameObject()) continue;
+            // Scenery without a collider (a doorway's dark panel) hides an enemy just as well.
+            const float toEnemy = Distance(ray.origin, middle);
+            bool hidden = false;
+            for (Renderer* rr : r.w.world->FindObjectsOfType<Renderer>()) {
+                if (!rr->enabled() || rr->transform().IsChildOf(e->transform())) continue;
+                float d = 0;
+                if (rr->bounds().IntersectRay(ray, d) && d < toEnemy - 0.5f && !rr->bounds().Contains(ray.origin)) hidden = true;
+            }
+            if (!hidden) return true;
+        }
+        return false;
+    };
+    r.w.Frames(60); // the start screen may stand for a while: nothing comes before the tap
+    EXPECT_FALSE(throwable());
+    r.Begin();
+    ASSERT_EQ(r.gm->currentState(), State::Playing);
+    const float tapped = r.w.world->time.time;
+    float waited = -1;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        if (throwable()) {
+            waited = r.Since(tapped);
+            break;
+        }
+        r.w.Frames(1);
+    }
+    ASSERT_GE(waited, 0) << "no enemy to throw in 12 s";
+    EXPECT_LE(waited, 2.0f);
+}
+
+// The load line tells what the level will hold; the challenge's spawners keep coming for as long as the
+// clock runs, so they add nothing to a total the run could ever reach.
+TEST(BasketChallenge, TheLoadLineCountsOnlyTheEnemiesTheSpawnersWillMake)
+{
+    LogCapture log;
+    ChallengeRun r;
+    ASSERT_NE(r.level, nullptr);
+    int endless = 0;
+    for (EnemySpawner* s : r.level->gameObject().GetComponentsInChildren<EnemySpawner>(true)) endless += s->endless() ? 1 : 0;
+    EXPECT_GE(endless, 1);
+    EXPECT_EQ(r.level->totalEnemies, 0);
+    EXPECT_TRUE(log.Contains("LEVEL LOADED WITH 0 ENEMIES AND COINVALUE"));
 }
 
 TEST(BasketChallenge, TheLevelSceneButtonShowsOnlyPastTheLastLevel)

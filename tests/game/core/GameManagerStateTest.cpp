@@ -188,31 +188,47 @@ TEST_F(GameCoreTest, SlowMotionLengthensTheGameOverDelay)
     EXPECT_EQ(gm->currentState(), State::Fail);
 }
 
-TEST_F(GameCoreTest, LastKillAndDeathInOneFrameWinThenFail)
+// The last kill and the death in one frame, or the last kill within the game-over second: the win is
+// paid and saved, and its screens are never replaced by the fail screen.
+TEST_F(GameCoreTest, APlayerWhoHasWonCannotDie)
 {
+    auto& device = w.world->Sub<Haptics>();
+    gm->toggleHaptics();
     StartPlaying();
+    states.seen.clear();
     KillAll();
     player->isDead = true;
     w.Frames(1);
     EXPECT_EQ(gm->currentState(), State::Win);
     EXPECT_EQ(gm->levelIndex, 1);
-    w.Seconds(1.05f);
-    EXPECT_EQ(gm->currentState(), State::Fail);
+    EXPECT_FALSE(gm->gameOverPending()) << "no game over starts after the win";
+    w.Seconds(1.5f);
+    EXPECT_EQ(gm->currentState(), State::Win);
     EXPECT_EQ(w.prefs().GetInt("levelIndex"), 1) << "the paid win stays saved";
-    EXPECT_EQ(states.seen, (std::vector<State>{State::Start, State::Playing, State::Win, State::Fail}));
+    EXPECT_EQ(states.seen, (std::vector<State>{State::Win}));
+    EXPECT_EQ(w.analytics->Count("progression:fail:level_"), 0);
+    for (const auto& played : device.played()) EXPECT_NE(played.preset, HapticPreset::Failure);
 }
 
-TEST_F(GameCoreTest, KillWithinTheGameOverSecondStillWinsAndThenFails)
+TEST_F(GameCoreTest, KillWithinTheGameOverSecondWinsAndTheWinStands)
 {
+    auto& device = w.world->Sub<Haptics>();
+    gm->toggleHaptics();
     StartPlaying();
+    states.seen.clear();
     player->isDead = true;
     w.Frames(1);
+    EXPECT_TRUE(gm->gameOverPending());
     w.Seconds(0.5f);
     KillAll();
     w.Frames(1);
     EXPECT_EQ(gm->currentState(), State::Win);
-    w.Seconds(0.6f);
-    EXPECT_EQ(gm->currentState(), State::Fail);
+    w.Seconds(1.0f);
+    EXPECT_EQ(gm->currentState(), State::Win);
+    EXPECT_FALSE(gm->gameOverPending());
+    EXPECT_EQ(w.prefs().GetInt("levelIndex"), 1);
+    EXPECT_EQ(states.seen, (std::vector<State>{State::Win}));
+    for (const auto& played : device.played()) EXPECT_NE(played.preset, HapticPreset::Failure);
 }
 
 TEST_F(GameCoreTest, LevelWithoutEnemiesIsNeverWonOrFailed)
@@ -247,7 +263,7 @@ TEST_F(GameCoreTest, ChallengeSendsNoLevelAnalyticsButStillPays)
     EXPECT_EQ(gm->levelIndex, 1);
     EXPECT_EQ(w.analytics->Count("progression:"), 0);
     EXPECT_FALSE(w.analyticsSecond->Has("level_start_1"));
-    EXPECT_EQ(gm->currentState(), State::Fail);
+    EXPECT_EQ(gm->currentState(), State::Win);
 }
 
 TEST_F(GameCoreTest, ContinueIsNeverEnteredThroughAWholeRound)

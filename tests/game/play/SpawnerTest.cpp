@@ -45,12 +45,14 @@ TEST(EnemySpawner, SpawnsItsCountAtItsRateAfterItsDelay)
         {0, 2, 0, {{1, 0}, {10, 0}}},
         {3, 2, 0, {{1.9f, 0}, {2.1f, 1}, {4.1f, 2}, {6.1f, 3}, {12, 3}}},
         {2, 1, 3, {{3.9f, 0}, {4.1f, 1}, {5.1f, 2}, {9, 2}}},
+        // Without end, and a first one that comes before a whole interval has passed.
+        {-1, 1, -0.5f, {{0.4f, 0}, {0.6f, 1}, {1.6f, 2}, {6, 6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count) + " rate " + std::to_string(c.rate) + " delay " + std::to_string(c.delay));
         PlayWorld w;
         SpawnerLevel l(w, c.count, c.rate, c.delay);
-        EXPECT_EQ(l.level->totalEnemies, c.count);
+        EXPECT_EQ(l.level->totalEnemies, std::max(c.count, 0));
         w.Frames(1);
         ASSERT_TRUE(l.spawner->activated()) << "the game is already in play: it starts at once";
         float start = l.spawner->startTime;
@@ -111,15 +113,24 @@ TEST(EnemySpawner, EachSpawnedDeathCountsOnceAndTheLevelWaitsForTheRest)
 
 TEST(EnemySpawner, ASpawnerWithoutATemplateIsSpentAndTheLevelCanStillBeWon)
 {
-    PlayWorld w;
-    SpawnerLevel l(w, 2, 1, 0);
-    l.spawner->enemyPrefab = nullptr;
     LogCapture log;
-    w.Seconds(1.2f);
-    EXPECT_TRUE(log.Contains("EnemySpawner Door: no enemy template"));
-    EXPECT_FALSE(l.spawner->stillToSpawn());
-    w.Seconds(7);
-    EXPECT_EQ(w.gm->currentState(), State::Win) << "the recount finds nobody alive and nothing to come";
+    {
+        PlayWorld w;
+        SpawnerLevel l(w, 2, 1, 0);
+        l.spawner->enemyPrefab = nullptr;
+        w.Seconds(1.2f);
+        EXPECT_TRUE(log.Contains("EnemySpawner Door: no enemy template"));
+        EXPECT_FALSE(l.spawner->stillToSpawn());
+        w.Seconds(7);
+        EXPECT_EQ(w.gm->currentState(), State::Win) << "the recount finds nobody alive and nothing to come";
+    }
+    log.Clear();
+    PlayWorld w;
+    SpawnerLevel endless(w, -1, 1, 0);
+    endless.spawner->enemyPrefab = nullptr;
+    w.Seconds(5.2f);
+    EXPECT_EQ(log.Count("EnemySpawner Door: no enemy template"), 1) << "an endless stream is spent too, once";
+    EXPECT_FALSE(endless.spawner->stillToSpawn());
 }
 
 TEST(ExtraSpawner, TopsUpGrabbablesAtOrBelowItsMinimum)
