@@ -17,7 +17,7 @@
 #include "game/play/Enemy.h"
 #include "game/play/GravityGunPointer.h"
 #include "game/play/LevelContracts.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/services/GameServices.h"
 #include "game/tools/DebugOverlays.h"
