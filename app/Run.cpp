@@ -44,7 +44,7 @@ std::string FindGameContent(const std::map<std::string, std::string>& environmen
     auto env = environment.find("GRAVHAND_CONTENT");
     const std::string program = ProgramFolder();
     std::vector<std::string> candidates = {env == environment.end() ? "" : env->second, program + "/content",
-                                           program + "/" GRAVHAND_CONTENT_FROM_PROGRAM};
+                                           (std::filesystem::path(program) / GRAVHAND_CONTENT_FROM_PROGRAM).lexically_normal().string()};
     for (const std::string& c : candidates)
         if (!c.empty()) looked += (looked.empty() ? "" : ", ") + c;
     return FindContentFolder(candidates);
