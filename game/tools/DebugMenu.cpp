@@ -11,7 +11,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelGroup.h"
 #include "game/play/PlayerItem.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/services/GameServices.h"
 #include "game/tools/LevelTestCases.h"
 #include "game/ui/LocaleManager.h"

@@ -9,7 +9,7 @@
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
 #include "game/play/LevelGroup.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/DebugMenu.h"
 #include "game/tools/DebugOverlays.h"

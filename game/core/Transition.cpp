@@ -1,4 +1,4 @@
-#include "game/screens/level/Transition.h"
+#include "game/core/Transition.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
