@@ -96,7 +96,8 @@ int main(int argc, char** argv)
     std::printf("soak: %d levels in %.0f s (%d won, %d not won in 20 s)\n", levels, wall, won, stuck);
     std::printf("peak memory at start (after %d levels): %ld kB (rss %ld kB)\n", warmup, startPeak, startRss);
     std::printf("peak memory at end: %ld kB (rss %ld kB)\n", endPeak, endRss);
-    std::printf("rss growth: %.2f%%\n", startRss > 0 ? 100.0 * double(endRss - startRss) / double(startRss) : 0.0);
+    std::printf("rss growth: %.2f%% (load average %.1f)\n", startRss > 0 ? 100.0 * double(endRss - startRss) / double(startRss) : 0.0,
+                gh::bench::LoadAverage());
     long heapGrowth = HeapInUse() - startHeap;
     std::printf("heap growth: %ld bytes (%.1f bytes a level over %d levels)\n", heapGrowth,
                 levels > warmup ? double(heapGrowth) / double(levels - warmup) : 0.0, levels - warmup);

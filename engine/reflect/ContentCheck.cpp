@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <map>
 
 namespace gh {
 namespace {
@@ -57,6 +58,70 @@ std::vector<std::string> CheckContentFiles(const std::string& contentDir)
         if (!ReadJsonFile(f, doc, error)) problems.push_back(error);
     }
     return problems;
+}
+
+namespace {
+
+struct Place {
+    size_t document;
+    std::string pointer, objects;
+};
+
+// Walks `j`, filing every large enough container under its text; returns the container's value count.
+size_t File(const Json& j, size_t document, const std::string& pointer, const std::string& objects, size_t minValues,
+            std::map<std::string, std::pair<size_t, std::vector<Place>>>& byText)
+{
+    if (!j.is_structured()) return 1;
+    std::string names = objects;
+    if (j.is_object() && j.contains("name") && j["name"].is_string())
+        names += (names.empty() ? "" : "/") + j["name"].get<std::string>();
+    size_t n = 1;
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) n += File(it.value(), document, pointer + "/" + it.key(), names, minValues, byText);
+    else
+        for (size_t i = 0; i < j.size(); ++i) n += File(j[i], document, pointer + "/" + std::to_string(i), names, minValues, byText);
+    if (n >= minValues) {
+        auto& entry = byText[j.dump()];
+        entry.first = n;
+        entry.second.push_back({document, pointer, names});
+    }
+    return n;
+}
+
+bool Inside(const Place& inner, const Place& outer)
+{
+    return inner.document == outer.document && inner.pointer.size() > outer.pointer.size() &&
+           inner.pointer.compare(0, outer.pointer.size(), outer.pointer) == 0 && inner.pointer[outer.pointer.size()] == '/';
+}
+
+} // namespace
+
+std::vector<RepeatedSubtree> FindRepeatedSubtrees(const std::vector<std::pair<std::string, Json>>& documents, size_t minValues)
+{
+    std::map<std::string, std::pair<size_t, std::vector<Place>>> byText;
+    for (size_t d = 0; d < documents.size(); ++d) File(documents[d].second, d, "", "", std::max<size_t>(minValues, 2), byText);
+    std::vector<std::pair<size_t, std::vector<Place>>> repeated;
+    for (auto& [text, entry] : byText)
+        if (entry.second.size() > 1) repeated.push_back(std::move(entry));
+    std::stable_sort(repeated.begin(), repeated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<RepeatedSubtree> out;
+    std::vector<const std::vector<Place>*> kept;
+    for (const auto& [values, places] : repeated) {
+        bool covered = std::all_of(places.begin(), places.end(), [&](const Place& p) {
+            return std::any_of(kept.begin(), kept.end(), [&](const std::vector<Place>* k) {
+                return std::any_of(k->begin(), k->end(), [&](const Place& q) { return Inside(p, q); });
+            });
+        });
+        if (covered) continue;
+        kept.push_back(&places);
+        RepeatedSubtree r;
+        r.values = values;
+        for (const Place& p : places)
+            r.places.push_back(documents[p.document].first + ": " + (p.pointer.empty() ? "/" : p.pointer) +
+                               (p.objects.empty() ? "" : " (" + p.objects + ")"));
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 } // namespace gh

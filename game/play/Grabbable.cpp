@@ -80,6 +80,8 @@ void Grabbable::OnRelease()
     if (ThrowFeedback) ThrowFeedback->PlayFeedbacks();
 }
 
+Vector3 Grabbable::BeamPoint() const { return transform().position(); }
+
 void Shield::OnGrab()
 {
     if (auto* rb = gameObject().GetComponent<Rigidbody>()) rb->isKinematic = false;

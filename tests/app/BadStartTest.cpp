@@ -242,5 +242,31 @@ TEST(BadStart, PathsTooLongAreReportedNotThrown)
     }
 }
 
+TEST(BadStart, ARecordingThatIsNoFileIsRefusedAtOnce)
+{
+    // A pipe would block the start for ever and a device would read until memory runs out; a missing
+    // file and a broken line are named too. Each stops the run before it plays without its input.
+    test::TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "broken.json") << "not json\n{}\n";
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {dir / "pipe.json", "--replay: cannot read " + dir / "pipe.json" + ": not a regular file"},
+        {"/dev/zero", "--replay: cannot read /dev/zero: not a regular file"},
+        {dir / "missing.json", "--replay: cannot open " + dir / "missing.json" + ": No such file or directory"},
+        {dir / "broken.json", "--replay: " + dir / "broken.json" + ":1: "},
+    };
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.push_back({"", "--data-dir " + dir / ("data" + std::to_string(i)) + " --replay " + cases[i].file});
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(outcomes[i].status, 1) << outcomes[i].output;
+        EXPECT_NE(outcomes[i].output.find(cases[i].message), std::string::npos) << outcomes[i].output;
+    }
+}
+
 } // namespace
 } // namespace gh::app

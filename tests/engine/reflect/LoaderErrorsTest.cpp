@@ -55,7 +55,13 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         {"missing template", R"({"children": [{"template": "templates/none"}]})",
          "t.json: /children/0/template: template \"templates/none\" cannot be loaded: cannot open " GRAVHAND_SOURCE_DIR "/content/templates/none.json: No such file or directory"},
         {"override of a missing child", R"({"children": [{"template": "templates/part", "overrides": {"Nope": {"scale": 2}}}]})",
-         "t.json: /children/0/overrides/Nope: no child \"Nope\" in the template"},
+         "t.json: /children/0/overrides/Nope: no child \"Nope\" in the template (it has: Bit, Twin, Twin)"},
+        {"override path past a leaf", R"({"children": [{"template": "templates/part", "overrides": {"Bit/Tip": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Bit/Tip: no child \"Tip\" in \"Bit\" (it has no children)"},
+        {"override path with an empty step", R"({"children": [{"template": "templates/part", "overrides": {"Bit//Tip": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Bit//Tip: the child path \"Bit//Tip\" has an empty step"},
+        {"override of a name two children share", R"({"children": [{"template": "templates/part", "overrides": {"Twin": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Twin: \"Twin\" names 2 children of the template; rename one to override it"},
         {"override field", R"({"children": [{"template": "templates/part", "overrides": {"Bit": {"components": [{"type": "Probe", "count": []}]}}}]})",
          "t.json: /children/0/overrides/Bit/components/0/count: expected a whole number, found []"},
         {"template itself", R"({"children": [{"template": "case"}]})", "t.json: /children/0/template: template \"case\" contains itself"},
@@ -72,7 +78,7 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         auto& lib = world.Sub<TemplateLibrary>();
         {
             LoadContext ctx(&world, "part.json");
-            ASSERT_NE(lib.Add("templates/part", Json::parse(R"({"name": "Part", "children": [{"name": "Bit", "components": [{"type": "Probe"}]}]})"), ctx), nullptr);
+            ASSERT_NE(lib.Add("templates/part", Json::parse(R"({"name": "Part", "children": [{"name": "Bit", "components": [{"type": "Probe"}]}, {"name": "Twin"}, {"name": "Twin"}]})"), ctx), nullptr);
         }
         LogCapture log;
         LoadContext ctx(&world, "t.json");

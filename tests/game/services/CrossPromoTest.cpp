@@ -201,16 +201,11 @@ public:
         world.reset();
         WorldOptions o;
         o.dataDir = data;
+        o.settingsPrefix = "TEST_SETTING_";
+        o.environment = {{"TEST_SETTING_CROSS_PROMO_CATALOG_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json"},
+                         {"TEST_SETTING_CROSS_PROMO_VIDEO_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/"},
+                         {"TEST_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false"}};
         world = std::make_unique<World>(o);
-        std::string catalog = serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json";
-        std::string videos = serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/";
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS", catalog.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS", videos.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false", 1);
-        world->Sub<Settings>();
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS");
     }
     void Build(bool track = true, long timeoutMs = 2000, std::vector<std::string> builtIn = {"TowerTumble", "SkyHopper"})
     {
@@ -266,7 +261,8 @@ TEST(CrossPromoPanel, AFreshStartStreamsTheVideoWhileItDownloadsWithoutHoldingFr
     s.downloadDelayMs = 4000;
     PromoWorld w(s.server.url(""));
     LogCapture first;
-    w.Build();
+    // The download's own time-out must leave the late reply room on a loaded machine.
+    w.Build(true, 8000);
     auto start = std::chrono::steady_clock::now();
     w.world->RunFrames(5);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.2) << "frames wait for the network";
