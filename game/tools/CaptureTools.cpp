@@ -11,6 +11,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/play/EnemySpawner.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/services/GameServices.h"
@@ -81,12 +82,16 @@ void MoveLevelTo(State state)
     GameManager* gm = Core();
     if (!gm || state == State::Start) return;
     if (gm->currentState() == State::Start) gm->SetState(State::Playing);
-    if (state == State::Win && gm->level)
+    if (state == State::Win && gm->level) {
         for (CountedEnemy* e : gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
             if (e->isAlive) {
                 e->isAlive = false;
                 e->OnDie.Invoke();
             }
+        // What a spawner has still to make dies with the rest, and the stream is spent.
+        for (EnemySpawner* s : gm->level->gameObject().GetComponentsInChildren<EnemySpawner>(true))
+            for (; s->spawnCount < s->count; ++s->spawnCount) s->OnDie.Invoke();
+    }
     if (state == State::Fail)
         if (auto* life = dynamic_cast<PlayerLife*>(gm->player.get())) life->isDead = true;
 }

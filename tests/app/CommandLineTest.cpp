@@ -73,6 +73,9 @@ TEST(CommandLine, AcceptsAndRefuses)
         {{"--headless", "--capture-frames", "frames"}, ParseResult::Error, "needs a window"},
         {{"--shots-levels", "0-1", "a", "--shots-languages", "b"}, ParseResult::Error, "give one of them"},
         {{"--shots-levels", "0-1", "a", "--autotest"}, ParseResult::Error, "cannot be combined"},
+        {{"--autoplay", "--shots", "shots"}, ParseResult::Run, ""},
+        {{"--shots", "shots"}, ParseResult::Error, "goes with --autoplay or --bot"},
+        {{"--headless", "--bot", "--shots", "shots"}, ParseResult::Error, "--shots needs a window"},
     };
     for (const Case& c : cases) {
         Options out;

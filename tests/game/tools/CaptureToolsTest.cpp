@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/tools/BuildDate.h"
+#include "game/tools/AutoPlayer.h"
 #include "game/tools/CaptureTools.h"
 #include "game/ui/LocaleManager.h"
 #include "support/TempFolder.h"
@@ -97,8 +98,12 @@ TEST_F(CaptureTools, LevelRangeIsPicturedASecondApartThenStops)
 }
 
 // A won level moves the game's index on before its picture: the picture and its name stay the level's
-// own, and the next level is not skipped.
-TEST_F(CaptureTools, WonLevelsArePicturedUnderTheirOwnNumbers) { PictureRange({3, 4, {4, 5}, State::Win}); }
+// own, and the next level is not skipped. The last level of the list holds a spawner, whose enemies
+// are still to come when the picture is taken: they count as dead too.
+TEST_F(CaptureTools, WonLevelsArePicturedUnderTheirOwnNumbers)
+{
+    for (const RangeCase& c : {RangeCase{3, 4, {4, 5}, State::Win}, RangeCase{49, 49, {50}, State::Win}}) PictureRange(c);
+}
 
 // The language tool over EN, JA and ZT on level index 2, each moved to `state`.
 void CaptureTools::PictureLanguages(State state)
@@ -138,6 +143,17 @@ TEST_F(CaptureTools, OneLevelInEachLanguageOfTheList)
 // Each language's picture of the level won is of the same level, though every win moves the game's
 // index on.
 TEST_F(CaptureTools, EveryLanguagePicturesTheSameWonLevel) { PictureLanguages(State::Win); }
+
+// `--autoplay --shots`: the bot's first grab of an enemy, a throw in mid-air, and a dead ragdoll lying
+// where it landed, all in the first levels' play.
+TEST_F(CaptureTools, TheBotPicturesAGrabAThrowAndALandedRagdoll)
+{
+    auto& player = world->Sub<AutoPlayer>();
+    player.shotsDir = folder.path();
+    const std::vector<std::string> all = {"grab.png", "ragdoll.png", "throw.png"};
+    for (int f = 0; f < 60 * 40 && Pictures() != all; ++f) world->Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pictures(), all);
+}
 
 TEST_F(CaptureTools, RecorderFixesTheClockAndNumbersEveryFrame)
 {
