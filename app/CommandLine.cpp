@@ -69,6 +69,7 @@ std::string HelpText()
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
+           "  --dev               the developer keys: Space saves a screenshot (and leaves the base), o and t pose the hand\n"
            "  --version           the version and the date of the build\n"
            "  --help              this text\n";
 }
@@ -112,6 +113,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--verbose") { out.verbose = true; continue; }
+        if (a == "--dev") { out.dev = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;

@@ -257,7 +257,10 @@ void LocalizationScreenShotGenerator::LoadNextAndGrabScreenshot()
     }
     const std::string& code = locales[size_t(count)];
     if (langText) langText->text = code;
-    if (gm->localeManager) gm->localeManager->OVERRIDE_LOCALE = code;
+    if (gm->localeManager) {
+        gm->localeManager->OVERRIDE_LOCALE = code;
+        gm->localeManager->overrideIntended = true;
+    }
     langCode = code;
     // Every language pictures the same level, though the last one's win moved the index on.
     gm->levelIndex = level;
@@ -338,6 +341,7 @@ std::string ScreenShot::PathFor(const std::string& folder, const std::string& lo
 
 void ScreenShot::Update()
 {
+    if (!GameManager::DeveloperKeys()) return;
     if (captureKey < 0 || captureKey >= int32_t(kKeyCodeLimit) || !world().Sub<Input>().GetKeyDown(KeyCode(captureKey))) return;
     const std::string when = WallClock::Format("%Y/%m/%d %H:%M:%S", true);
     const std::string& data = world().options().dataDir;

@@ -1,6 +1,8 @@
 // The capture tools in a window: a range of levels pictured a second apart, one level in a list of
 // languages, every frame on a clock fixed to a frame rate; and their file names and the build date.
 #include "engine/core/CaptureClock.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSource.h"
 #include "engine/platform/Files.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
@@ -153,6 +155,22 @@ TEST_F(CaptureTools, TheBotPicturesAGrabAThrowAndALandedRagdoll)
     const std::vector<std::string> all = {"grab.png", "ragdoll.png", "throw.png"};
     for (int f = 0; f < 60 * 40 && Pictures() != all; ++f) world->Frame(1.0f / 60.0f);
     EXPECT_EQ(Pictures(), all);
+}
+
+// The screenshot key is a developer key: Space in a player's game pictures nothing.
+TEST_F(CaptureTools, SpaceSavesAScreenshotOnlyWithTheDeveloperKeysOn)
+{
+    auto* shot = world->FindObjectOfType<ScreenShot>();
+    ASSERT_NE(shot, nullptr) << "the game core carries the screenshot key";
+    shot->folder = folder.path();
+    auto input = std::make_shared<ScriptedInput>();
+    world->Sub<Input>().SetSource(input);
+    for (bool devKeys : {false, true}) {
+        GameManager::Instance->developerKeys = devKeys;
+        input->KeyDown(world->time.frameCount + 1, "space").KeyUp(world->time.frameCount + 2, "space");
+        world->RunFrames(3);
+        EXPECT_EQ(Pictures().size(), devKeys ? 1u : 0u) << (devKeys ? "developer keys on" : "a player's game");
+    }
 }
 
 TEST_F(CaptureTools, RecorderFixesTheClockAndNumbersEveryFrame)
