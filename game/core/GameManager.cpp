@@ -154,6 +154,7 @@ void GameManager::Awake()
 
     LoadProgress();
     // `--level N`: this run starts at that index; a win moves on and saves from there as usual.
+    if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>()) developerKeys = launch->dev;
     if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>(); launch && launch->level >= 0) {
         levelIndex = launch->level;
         Log::Info("LEVEL INDEX SET TO " + std::to_string(levelIndex) + " FROM THE COMMAND LINE");

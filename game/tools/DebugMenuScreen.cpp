@@ -201,7 +201,8 @@ void BuildDebugMenuScreen(DebugMenu& menu)
                                {"NoAds", "NO ADS", &DebugMenu::noAdsButton},
                                {"NoUI", "NO UI", &DebugMenu::noUIButton},
                                {"BaseOn", "BASE ON", &DebugMenu::baseOnButton},
-                               {"IntBeforeWin", "INT. BEFORE WIN", &DebugMenu::intBeforeWinButton}};
+                               {"IntBeforeWin", "INT. BEFORE WIN", &DebugMenu::intBeforeWinButton},
+                               {"DevKeys", "DEV KEYS", &DebugMenu::devKeysButton}};
     const Vector2 switchSize(2.6f, 0.62f);
     for (size_t i = 0; i < std::size(switches); ++i) {
         int col = int(i % 4), row = int(i / 4);
