@@ -160,6 +160,8 @@ public:
     std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
+    // The render scale asked for at launch (--render-scale), or 0 when the dynamic rule sets it.
+    float ChosenRenderScale() const;
 
     // ---- saved progress ------------------------------------------------------------------------
     void Save();
@@ -230,11 +232,6 @@ private:
     int32_t frameCount = 0;
     float dt = 0;
     float updateRate = 0.25f;
-    // Dynamic resolution: fast windows seen in a row, how many a step up needs (doubled each time a
-    // step up had to be taken back at once), and whether the last window stepped up.
-    int fastWindows_ = 0;
-    int windowsToRise_ = 1;
-    bool justRose_ = false;
     float lastInterstitialTime = 0;
     bool rewardedReady = false;
     float lastRewardedCheck = -1;

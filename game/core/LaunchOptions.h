@@ -36,6 +36,7 @@ struct RunOptions {
     std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
     bool version = false;        // print the version and build date
     int width = 720, height = 1280;
+    float renderScale = 0;       // the 3D view's scale for the whole run (up to 1, full resolution); 0: the dynamic rule's
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
     bool verbose = false;        // every log line on the terminal, not only warnings and errors
