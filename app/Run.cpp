@@ -9,6 +9,7 @@
 #include "engine/platform/LogFile.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/reflect/ContentCheck.h"
 #include "engine/render/FrameMeter.h"
@@ -21,6 +22,7 @@
 #include "game/tools/LaunchTools.h"
 #include "game/ui/LanguageHelper.h"
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -73,8 +75,12 @@ int Run(const Options& options)
     Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
     FolderLock dataLock;
+    std::string why;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
         Log::Warning(error + "; progress will not be saved");
+    } else if (!FileIO::CanWriteIn(wo.dataDir, why)) {
+        // It exists and may hold a save: that is read, but nothing can be written back.
+        Log::Warning("the data folder " + wo.dataDir + " cannot be written (" + why + "): progress, logs and reports are not saved this run");
     } else if (!dataLock.Acquire(wo.dataDir, error)) {
         if (dataLock.heldElsewhere()) {
             Log::Error(error + "; close it first, or give this one its own folder with --data-dir");
@@ -83,7 +89,7 @@ int Run(const Options& options)
         Log::Warning(error + "; running without the lock");
     }
     LogFile logFile;
-    if (!logFile.Open(wo.dataDir + "/logs", kProgramName, error)) Log::Warning(error + "; the log goes to the terminal only");
+    if (why.empty() && !logFile.Open(wo.dataDir + "/logs", kProgramName, error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
@@ -180,8 +186,15 @@ int Run(const Options& options)
         }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
+    // Installed after the window, whose library has its own handlers for the same signals.
+    StopSignals::Install();
+    auto stopped = [&] {
+        if (!StopSignals::Requested()) return false;
+        Log::Info(std::string("stopped by ") + (StopSignals::Requested() == SIGTERM ? "SIGTERM" : "SIGINT") + "; the progress is saved");
+        return true;
+    };
     if (!window) {
-        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+        for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested() && !stopped(); ++i) {
             auto start = std::chrono::steady_clock::now();
             world.Frame(1.0f / 60.0f);
             measure(start);
@@ -190,7 +203,7 @@ int Run(const Options& options)
     }
 
     auto last = std::chrono::steady_clock::now();
-    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
+    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested() && !stopped(); ++i) {
         auto start = std::chrono::steady_clock::now();
         if (!window->Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) break;
         auto now = std::chrono::steady_clock::now();

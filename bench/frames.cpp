@@ -26,9 +26,11 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/reflect/Instantiate.h"
 #include "engine/render/WindowRenderer.h"
+#include "game/art/LevelEnvironment.h"
 #include "game/core/BuildOrder.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
@@ -82,6 +84,7 @@ struct Figures {
     double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
     double pixels = 0, uiPixels = 0;               // means over the measured frames, in millions; UI: unlit and ui layer passes
     FrameStats last;
+    int worldDraws = 0, worldTriangles = 0; // the environment round a level: its share of the figures above
 };
 
 std::string FreshDataDir()
@@ -138,6 +141,11 @@ public:
         f.pixels = pixels / double(totals.size());
         f.uiPixels = uiPixels / double(totals.size());
         f.last = device.stats();
+        for (LevelEnvironment* env : world.FindObjectsOfType<LevelEnvironment>())
+            for (Renderer* r : env->gameObject().GetComponentsInChildren<Renderer>()) {
+                ++f.worldDraws;
+                if (MeshPtr m = r->drawMesh()) f.worldTriangles += int(m->triangleCount());
+            }
         if (!args_.shots.empty()) {
             std::string file = args_.shots + "/" + name + ".png", error;
             for (char& c : file)
@@ -185,6 +193,11 @@ public:
         if (f.uiDrawn + f.uiKept > 0) {
             char part[128];
             std::snprintf(part, sizeof part, "  ui items a frame: drawn %.1f kept %.1f, layers drawn %.2f", f.uiDrawn, f.uiKept, f.uiRedraws);
+            passes += part;
+        }
+        if (f.worldDraws > 0) {
+            char part[96];
+            std::snprintf(part, sizeof part, "  world round the level: draws %d triangles %d", f.worldDraws, f.worldTriangles);
             passes += part;
         }
         if (!passes.empty()) std::printf("%-26s (draws/state changes/pixels)%s\n", "", passes.c_str());

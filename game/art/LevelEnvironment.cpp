@@ -261,7 +261,10 @@ struct Kit {
     void Windows(const Vector3& base, const Vector3& size, const Color& window, bool lit, Scatter& r, float litShare, float topGap = 1.5f)
     {
         if (window.a <= 0) return;
-        const float wx = 1.2f, wy = 1.4f, gx = 2.4f, gy = 3.0f;
+        // Far away a window is a speck: fewer, larger ones read the same for a quarter of the triangles.
+        const bool far = glm::length(Vector2(base.x - kEye.x, base.z - kEye.z)) > 100.0f;
+        const float k = far ? 2.0f : 1.0f;
+        const float wx = 1.2f * k, wy = 1.4f * k, gx = 2.4f * k, gy = 3.0f * k;
         auto face = [&](const Vector3& origin, const Vector3& along, float width, const Vector3& out) {
             int cols = std::max(1, int((width - 1.0f) / gx));
             int rows = std::max(0, int((size.y - topGap) / gy));
@@ -270,7 +273,7 @@ struct Kit {
                     bool on = r.Next() < litShare;
                     if (lit && !on) continue;
                     float u = (float(col) + 0.5f) / float(cols) - 0.5f;
-                    Vector3 c = origin + along * (u * width) + Vector3(0, 1.6f + gy * float(row), 0) + out * 0.06f;
+                    Vector3 c = origin + along * (u * width) + Vector3(0, 1.6f * k + gy * float(row), 0) + out * 0.06f;
                     MeshBuilder& b = lit ? glow : still;
                     b.color = lit ? Shade(window, r.Range(0.85f, 1.05f)) : (on ? window : Shade(window, 0.8f));
                     Vector3 half = along * (wx * 0.5f);
@@ -279,6 +282,7 @@ struct Kit {
                 }
         };
         face(base + Vector3(0, 0, -size.z * 0.5f), Vector3(1, 0, 0), size.x, Vector3(0, 0, -1));
+        if (far) return;
         // The side turned towards the middle of the view.
         float side = base.x > 0 ? -1.0f : 1.0f;
         face(base + Vector3(side * size.x * 0.5f, 0, 0), Vector3(0, 0, 1), size.z, Vector3(side, 0, 0));

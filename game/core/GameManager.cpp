@@ -79,6 +79,7 @@ GH_REFLECT(GameManager)
     t.Field("keys", &GameManager::keys);
     t.Field("showAds", &GameManager::showAds);
     t.Field("sound", &GameManager::sound);
+    t.Field("music", &GameManager::music);
     t.Field("hideUI", &GameManager::hideUI);
     t.Field("RewardedWatchedInLevel", &GameManager::RewardedWatchedInLevel);
     t.Field("RewardedWatchedOnTitle", &GameManager::RewardedWatchedOnTitle);
@@ -112,6 +113,7 @@ GH_REFLECT(GameManager)
     t.Method("TransitionAndShowInterstitial", &GameManager::TransitionAndShowInterstitial);
     t.Method("ShortSlowMo", &GameManager::ShortSlowMo);
     t.Method("toggleSound", &GameManager::toggleSound);
+    t.Method("toggleMusic", &GameManager::toggleMusic);
     t.Method("toggleHaptics", &GameManager::toggleHaptics);
     t.Method("ShowLeaderboard", &GameManager::ShowLeaderboard);
     t.Method("ResetSave", &GameManager::ResetSave);
@@ -346,6 +348,15 @@ void GameManager::toggleSound()
     mixer.SetListenerVolume(sound ? 1.0f : 0.0f);
     prefs().Save();
     Log::Info(std::string("Sound:") + TrueFalse(sound));
+}
+
+void GameManager::toggleMusic()
+{
+    Log::Info("toggleMusic");
+    music = !music;
+    prefs().SetInt("music", music ? 1 : 0);
+    prefs().Save();
+    Log::Info(std::string("Music:") + TrueFalse(music));
 }
 
 void GameManager::toggleHaptics()

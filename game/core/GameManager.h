@@ -108,6 +108,7 @@ public:
     int32_t keys = 0;
     bool showAds = true;
     bool sound = true;
+    bool music = true; // the music switch, stored beside the sound switch
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
@@ -152,6 +153,7 @@ public:
     void finishGameOver();
     void checkIfStuck();
     void toggleSound();
+    void toggleMusic();
     void toggleHaptics();
     void ShowLeaderboard();
     std::string getText(const std::string& id);

@@ -74,6 +74,8 @@ void GameManager::LoadProgress()
         mixer.SetListenerVolume(0.0f);
         sound = false;
     }
+    // Music plays unless the player has switched it off.
+    music = !p.HasKey("music") || p.GetInt("music", 0) == 1;
 
     if (p.HasKey("boughtBomb")) playerBoughtBomb = true;
     coinsAtLastComplete = coins;

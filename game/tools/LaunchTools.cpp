@@ -108,6 +108,8 @@ bool StartTools(World& world, const RunOptions& options, int& exitCode, std::str
     if (options.autoplay || options.bot) {
         auto& player = world.Sub<AutoPlayer>();
         player.reportLevels = options.bot;
+        // A bot run that gave up stuck ends with a failure.
+        player.onFinished = [&exitCode](int code) { exitCode = code; };
         if (!options.shots.empty()) {
             if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
             player.shotsDir = options.shots;

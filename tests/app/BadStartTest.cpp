@@ -3,12 +3,15 @@
 #include "engine/platform/Files.h"
 #include "support/TempFolder.h"
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -127,6 +130,74 @@ TEST(BadStart, DamagedDataFilesNeverStopTheGame)
     const Outcome& o = outcomes.back();
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_NE(o.output.find("not a regular file"), std::string::npos) << o.output;
+}
+
+// A session ending (SIGTERM) or Ctrl+C (SIGINT) ends the game as a closed window does: saved, status 0.
+TEST(BadStart, AStopSignalSavesAndExitsCleanly)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        test::TempFolder dir;
+        const std::string log = dir / "logs/gravhand.log";
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(GRAVHAND_BINARY, GRAVHAND_BINARY, "--headless", "--scene", "Main", "--data-dir", dir.path().c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        bool started = false;
+        for (int i = 0; i < 1200 && !started; ++i) {
+            std::ifstream in(log);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            started = text.find("GAMEMANAGER START") != std::string::npos;
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(started) << "the game did not start within a minute";
+        kill(child, sig);
+        int status = 0;
+        for (int i = 0; i < 1200 && waitpid(child, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the game did not stop within a minute of the signal";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        std::ifstream in(dir / "prefs.json");
+        std::string prefs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(prefs.find("\"version\""), std::string::npos) << prefs;
+        std::ifstream logIn(log);
+        std::string text((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("stopped by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") + "; the progress is saved"), std::string::npos);
+    }
+}
+
+// A data folder that exists but cannot be written is said to be so, not "cannot be created"; the game
+// plays on. Permissions do not bind the super-user, so a root test run plays as nobody.
+TEST(BadStart, AReadOnlyDataFolderIsReportedAsSuch)
+{
+    test::TempFolder dir;
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/prefs.json") << R"({"format": 1, "entries": [{"key": "coins", "int": 7}]})";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data, std::filesystem::perms(0555));
+    std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string command = asUser + "timeout 60 " GRAVHAND_BINARY " --headless --frames 3 --data-dir " + data + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
+    int raw = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+    EXPECT_NE(output.find("the data folder " + data + " cannot be written (Permission denied): progress, logs and reports are not saved this run"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("cannot create the folder " + data + ":"), std::string::npos) << output;
+    EXPECT_EQ(output.find("No such file or directory"), std::string::npos) << output;
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
 }
 
 TEST(BadStart, ASecondGameOnTheSameDataFolderSaysSoAndExits)

@@ -37,6 +37,7 @@ const char* const kLanguages[] = {"EN", "RU", "JA"};
 struct LevelScene {
     CoreWorld w;
     GameManager* gm = nullptr;
+    GameObject* screens = nullptr;
     LevelScene(const Shape& shape, const char* lang, int levelIndex)
     {
         w.world->Sub<Screen>().SetSize(shape.width, shape.height);
@@ -51,7 +52,7 @@ struct LevelScene {
         w.Frames(1);
         w.PlaceLevel(*gm);
         GameObject* t = w.world->Sub<TemplateLibrary>().Get("templates/ui/MainScreens");
-        if (t) Instantiate(*t);
+        if (t) screens = Instantiate(*t);
         gm->SetState(State::Start);
         w.Frames(3);
     }
@@ -113,6 +114,14 @@ TEST(LevelScreensLayout, StartScreenWithEverySideButton)
         scene.w.Seconds(0.5f);
         ASSERT_TRUE(settings->expanded) << where;
         scene.ExpectClean(where + " start, settings out");
+        settings->Toggle();
+        scene.w.Seconds(0.5f);
+        // The developer's state overlay keeps off the side buttons it would hide.
+        Transform* overlay = scene.screens ? scene.screens->transform().Find("DebugTools/DebugInfo") : nullptr;
+        ASSERT_NE(overlay, nullptr) << where;
+        overlay->gameObject().SetActive(true);
+        scene.w.Seconds(0.6f);
+        scene.ExpectClean(where + " start, state overlay");
     });
 }
 
