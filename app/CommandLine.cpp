@@ -69,6 +69,9 @@ std::string HelpText()
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
+           "  --check-hit-audio LOG RAW\n"
+           "                      check that every hit in the game's log (LOG, the [HIT] lines) is heard within\n"
+           "                      100 ms in RAW, a recording made with SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=RAW\n"
            "  --version           the version and the date of the build\n"
            "  --help              this text\n";
 }
@@ -87,6 +90,16 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         long long n = 0;
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--version") { out.version = true; continue; }
+        if (a == "--check-hit-audio") {
+            const char* log = value("a log file and a recording");
+            if (!log) return ParseResult::Error;
+            const char* raw = value("a recording after the log file");
+            if (!raw) return ParseResult::Error;
+            if (!*log || !*raw) { error = "--check-hit-audio needs a log file and a recording"; return ParseResult::Error; }
+            out.hitLog = log;
+            out.hitRecording = raw;
+            continue;
+        }
         if (a == "--shots-levels") {
             const char* range = value("a level range A-B and a folder");
             if (!range) return ParseResult::Error;

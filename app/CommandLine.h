@@ -29,6 +29,7 @@ struct Options {
     std::string shotsState;      // the state the levels are pictured in; empty: as they open
     std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
     bool version = false;        // print the version and build date
+    std::string hitLog, hitRecording; // --check-hit-audio LOG RAW: were the logged hits heard in the recording
     int width = 720, height = 1280;
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;
