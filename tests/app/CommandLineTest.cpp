@@ -73,6 +73,8 @@ TEST(CommandLine, AcceptsAndRefuses)
         {{"--headless", "--capture-frames", "frames"}, ParseResult::Error, "needs a window"},
         {{"--shots-levels", "0-1", "a", "--shots-languages", "b"}, ParseResult::Error, "give one of them"},
         {{"--shots-levels", "0-1", "a", "--autotest"}, ParseResult::Error, "cannot be combined"},
+        {{"--check-hit-audio", "gravhand.log", "out.raw"}, ParseResult::Run, ""},
+        {{"--check-hit-audio", "gravhand.log"}, ParseResult::Error, "needs a recording after the log file"},
     };
     for (const Case& c : cases) {
         Options out;

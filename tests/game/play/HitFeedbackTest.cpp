@@ -9,6 +9,7 @@
 #include "game/tools/HitAudioCheck.h"
 #include "game/tools/PlayBot.h"
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace gh::game::test {
@@ -187,6 +188,29 @@ TEST(HitAudioCheck, HeardOnlyWhenTheSoundRisesSoonEnough)
             EXPECT_NEAR(r[0].delaySeconds, c.startsAfter, 0.011f);
         }
     }
+}
+
+// The files a player's run leaves: the log and a disk recording of the output, as SDL writes it.
+TEST(HitAudioCheck, ChecksALogFileAgainstARecordingFile)
+{
+    gh::test::TempFolder folder;
+    const std::string logPath = folder.path() + "/gravhand.log", rawPath = folder.path() + "/out.raw";
+    auto write = [](const std::string& path, const void* data, size_t bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(static_cast<const char*>(data), std::streamsize(bytes));
+    };
+    const std::string log = "10:00:00 INFO [HIT] KILL BY THROW at 0.500 s, sound output frame 24000\n";
+    write(logPath, log.data(), log.size());
+    std::vector<float> stereo(size_t(kRate) * 2, 0.0f);
+    write(rawPath, stereo.data(), stereo.size() * sizeof(float));
+    EXPECT_EQ(HitAudioCheck::CheckFiles(logPath, rawPath), 1) << "a silent recording";
+    for (size_t i = 24000 * 2; i < stereo.size(); ++i) stereo[i] = 0.3f * std::sin(float(i) * 0.1f);
+    write(rawPath, stereo.data(), stereo.size() * sizeof(float));
+    EXPECT_EQ(HitAudioCheck::CheckFiles(logPath, rawPath), 0);
+    EXPECT_EQ(HitAudioCheck::CheckFiles(folder.path() + "/none.log", rawPath), 2);
+    EXPECT_EQ(HitAudioCheck::CheckFiles(logPath, folder.path() + "/none.raw"), 2);
+    write(logPath, "no hits here\n", 13);
+    EXPECT_EQ(HitAudioCheck::CheckFiles(logPath, rawPath), 2);
 }
 
 TEST(HitAudioCheck, ReadsTheHitsTheGameLogs)
