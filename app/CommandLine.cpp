@@ -47,7 +47,7 @@ std::string HelpText()
            "  --level N           start at level index N\n"
            "  --lang XX           language override (" + LanguageList() + ")\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
-           "  --size WxH          window size in pixels (default 720x1280)\n"
+           "  --size WxH          window size in pixels (default 720x1280, made smaller to fit the screen)\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
@@ -191,6 +191,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             }
             out.width = int(w);
             out.height = int(h);
+            out.sizeGiven = true;
             continue;
         }
         error = "unknown option \"" + a + "\"";

@@ -31,6 +31,7 @@ struct Options {
     bool version = false;        // print the version and build date
     std::string hitLog, hitRecording; // --check-hit-audio LOG RAW: were the logged hits heard in the recording
     int width = 720, height = 1280;
+    bool sizeGiven = false;      // --size was given: the window is that size, fitting the screen or not
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;
     bool verbose = false;        // every log line on the terminal, not only warnings and errors       // draw frames as fast as they come: no vsync, no sleep to the frame rate
