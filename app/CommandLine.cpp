@@ -48,6 +48,8 @@ std::string HelpText()
            "  --lang XX           language override (" + LanguageList() + ")\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --size WxH          window size in pixels (default 720x1280, made smaller to fit the screen)\n"
+           "  --render-scale S    draw the 3D view at S times the window's resolution for the whole run\n"
+           "                      (0.25 to 1; 1 is full resolution) instead of the frame-rate rule's 0.5 to 0.75\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
@@ -177,6 +179,18 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
                 if (m != "normal" && m != "fail" && m != "nofill" && m != "slow") { error = "--ads: \"" + m + "\" is not one of normal, fail, nofill, slow"; return ParseResult::Error; }
                 out.ads = m;
             }
+            continue;
+        }
+        if (a == "--render-scale") {
+            const char* v = value("a scale from 0.25 to 1");
+            if (!v) return ParseResult::Error;
+            char* end = nullptr;
+            float scale = std::strtof(v, &end);
+            if (end == v || *end != '\0' || !(scale >= 0.25f && scale <= 1.0f)) {
+                error = "--render-scale: \"" + std::string(v) + "\" is not a scale from 0.25 to 1";
+                return ParseResult::Error;
+            }
+            out.renderScale = scale;
             continue;
         }
         if (a == "--size") {

@@ -2,6 +2,7 @@
 // and CPU figures, the machine's load, and the main of the micro-benchmark programs.
 #pragma once
 #include "bench/Registration.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/platform/Window.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,10 +54,26 @@ inline double LoadAverage()
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// The load beside a micro-benchmark program's figures: its context header (and JSON) carries it.
+inline void AddLoadAverageContext()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", LoadAverage());
+    benchmark::AddCustomContext("load average at start", text);
+}
+
+// Every synthesised clip made now, before anything is measured, as the game makes them at load
+// (on a thread of its own) rather than when the first explosion asks.
+inline void PrepareSounds()
+{
+    for (const std::string& name : AudioLibrary::Names()) AudioLibrary::Synthesized(name);
+}
+
 // The main of a program of micro-benchmarks, with the game's types registered.
 inline int RunMicroBenchmarks(int argc, char** argv)
 {
     RegisterEverything();
+    AddLoadAverageContext();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

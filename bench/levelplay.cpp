@@ -211,6 +211,7 @@ void RunScenario(const char* label, GameObject* (*build)(World&))
 int main()
 {
     gh::bench::RegisterEverything();
+    gh::bench::PrepareSounds();
     Log::SetEcho(false);
     RunScenario("20 enemies", BuildLevel);
     RunScenario("helicopter, two enemy doors, barrels, crates, water", BuildBusyLevel);

@@ -108,6 +108,7 @@ int GroupSize(const char* group)
 int main(int argc, char** argv)
 {
     gh::bench::RegisterEverything();
+    gh::bench::PrepareSounds();
     Log::SetEcho(false);
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

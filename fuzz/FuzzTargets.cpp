@@ -10,6 +10,7 @@
 #include "engine/reflect/Templates.h"
 #include "game/services/CrossPromoCatalog.h"
 #include "game/services/JsonUpdator.h"
+#include "game/services/RemoteKeys.h"
 #include "game/services/RemoteValueSource.h"
 #include "game/ui/LocaleManager.h"
 #include <cstdlib>
@@ -148,7 +149,13 @@ void FuzzRemoteValues(std::string_view input)
 {
     std::map<std::string, std::string> values;
     std::string error;
-    game::RemoteValueSource::Parse(std::string(input), "fuzz", values, error);
+    if (!game::RemoteValueSource::Parse(std::string(input), "fuzz", values, error)) return;
+    // Whatever passes the check has its key's form and range.
+    static game::RemoteValueGuard guard{{{"int_timer", "30"}, {"IntLvl", "2"}}, {}};
+    if (guard.reported.size() > 1000) guard.reported.clear();
+    game::CheckRemoteValues(values, guard, "fuzz");
+    for (auto& [k, v] : values)
+        if (const game::RemoteKey* key = game::FindRemoteKey(k); key && !game::RemoteValueProblem(*key, v).empty()) std::abort();
 }
 
 void FuzzOutbox(std::string_view input)

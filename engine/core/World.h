@@ -26,6 +26,12 @@ struct WorldOptions {
     std::string contentDir;  // empty: the content folder found next to the program or source
     std::string dataDir;     // persistent folder; empty: none (tests) or the XDG data folder (app)
     std::shared_ptr<const WorldSetup> setup; // copied when the world is made; null: the start-up setup
+    // The launch environment as the program hands it over (variable -> value), and the prefix of the
+    // variables that override settings (engine/platform/Settings.h); nothing reads the process's own.
+    std::map<std::string, std::string> environment;
+    std::string settingsPrefix;
+    // What web requests give as their user agent ("game/1.0"); empty: none.
+    std::string userAgent;
 };
 
 // Progress of a scene loaded in the background; it becomes the active scene only once

@@ -28,18 +28,6 @@ uint64_t Hash(std::string_view text)
     return h;
 }
 
-bool WriteWhole(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 bool IsEventLine(const std::string& line)
 {
     Json doc;
@@ -102,9 +90,11 @@ void EventOutbox::Load()
         }
     }
     if (!bad.empty()) {
-        int fd = ::open((path_ + ".bad").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        std::string error;
+        int fd = FileIO::OpenForWriting(path_ + ".bad", O_APPEND, error);
+        if (fd < 0) Log::Warning("analytics outbox: " + error);
         if (fd >= 0) {
-            WriteWhole(fd, bad);
+            FileIO::WriteAll(fd, bad);
             ::close(fd);
         }
         Log::Warning("analytics outbox: " + std::to_string(setAside_) + " unreadable line(s) set aside in " + path_ + ".bad");
@@ -120,11 +110,9 @@ void EventOutbox::Load()
 void EventOutbox::OpenForAppend()
 {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        Log::Warning("cannot write " + path_ + "; events kept in memory");
-        return;
-    }
+    std::string error;
+    fd_ = FileIO::OpenForWriting(path_, O_APPEND, error);
+    if (fd_ < 0) Log::Warning(error + "; events kept in memory");
 }
 
 void EventOutbox::Append(const std::string& line)
@@ -134,7 +122,7 @@ void EventOutbox::Append(const std::string& line)
     lines_.push_back(clean);
     if (fd_ < 0) return;
     clean += '\n';
-    if (!WriteWhole(fd_, clean)) {
+    if (!FileIO::WriteAll(fd_, clean)) {
         Log::Warning("cannot write " + path_ + "; events kept in memory");
         return;
     }
@@ -176,9 +164,10 @@ void EventOutbox::WriteMark()
     // Losing a mark only repeats events, so it is written without waiting for the disk.
     std::string text = std::to_string(sentBytes_) + " " + std::to_string(sentBytes_ ? lastSentHash_ : 0) + "\n";
     std::string tmp = markPath_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string error;
+    int fd = FileIO::OpenForWriting(tmp, O_TRUNC, error);
     if (fd < 0) return;
-    bool ok = WriteWhole(fd, text);
+    bool ok = FileIO::WriteAll(fd, text);
     ::close(fd);
     if (ok) ok = ::rename(tmp.c_str(), markPath_.c_str()) == 0;
     if (ok) bytesWritten_ += text.size();
@@ -226,14 +215,20 @@ void EventUploader::Update(double nowSeconds)
     size_t count = batch.size();
     web_.Send(std::move(req), [this, count](const WebResponse& res) {
         inFlight_ = false;
-        if (res.ok()) {
+        // A proxy's or a login page's 200 is not the collector taking the events: only its JSON answer is.
+        std::string refused;
+        Json answer;
+        std::string parseError;
+        if (res.ok() && !(ParseJson(res.text, "", answer, parseError, JsonLimits{16, 64u << 10}) && answer.is_object()))
+            refused = "the answer is not the collector's (" + DescribeBody(res) + ")";
+        if (res.ok() && refused.empty()) {
             outbox_.Drop(count);
             accepted_ += int64_t(count);
             retryDelay_ = options_.firstRetrySeconds;
             nextTry_ = lastNow_;
         } else {
             ++failedPosts_;
-            Log::Debug("event upload failed (" + res.error + "); retrying in " + std::to_string(int(retryDelay_)) + " s");
+            Log::Debug("event upload failed (" + (refused.empty() ? res.error : refused) + "); retrying in " + std::to_string(int(retryDelay_)) + " s");
             nextTry_ = lastNow_ + retryDelay_;
             retryDelay_ = std::min(options_.maxRetrySeconds, retryDelay_ * 2);
         }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace gh {
@@ -25,6 +26,8 @@ std::string FolderOf(const std::string& path)
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+} // namespace
 
 bool WriteAll(int fd, std::string_view data)
 {
@@ -46,18 +49,35 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-} // namespace
-
 std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+
+int OpenForWriting(const std::string& path, int flags, std::string& error)
+{
+    auto notRegular = [&] { error = "cannot write " + path + ": not a regular file"; };
+    // Non-blocking, so that a FIFO with no reader fails at once instead of waiting for one.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags, 0644);
+    if (fd < 0) {
+        // ENXIO: a FIFO that nobody reads.
+        if (errno == ENXIO) notRegular();
+        else error = Why("create", path, errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular();
+        ::close(fd);
+        return -1;
+    }
+    int mode = ::fcntl(fd, F_GETFL);
+    if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
+    return fd;
+}
 
 bool WriteAtomic(const std::string& path, std::string_view contents, std::string& error)
 {
     const std::string tmp = TempPathFor(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = Why("create", tmp, errno);
-        return false;
-    }
+    int fd = OpenForWriting(tmp, O_TRUNC, error);
+    if (fd < 0) return false;
     if (!WriteAll(fd, contents)) {
         error = Why("write", tmp, errno);
         ::close(fd);
@@ -114,6 +134,19 @@ bool CreateFolder(const std::string& path, std::string& error)
     return false;
 }
 
+bool CanWriteIn(const std::string& path, std::string& why)
+{
+    std::string probe = Join(path, ".write-probe-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool Move(const std::string& from, const std::string& to, std::string& error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
@@ -133,6 +166,34 @@ std::string Join(std::string_view folder, std::string_view name)
 }
 
 } // namespace FileIO
+
+DiskRoom::DiskRoom(std::string folder, uint64_t keepFreeBytes, uint64_t recheckBytes)
+    : folder_(std::move(folder)), keepFree_(keepFreeBytes), recheck_(recheckBytes)
+{
+}
+
+uint64_t DiskRoom::FreeBytes(const std::string& folder)
+{
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) return UINT64_MAX;
+    return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+bool DiskRoom::Allows(size_t bytes)
+{
+    justRefused_ = false;
+    sinceCheck_ += bytes;
+    // While the disk is full every write asks again: room may come back.
+    if (!checked_ || sinceCheck_ >= recheck_ || full_) {
+        bool wasFull = full_;
+        uint64_t free = FreeBytes(folder_);
+        full_ = free < keepFree_ || free - keepFree_ < sinceCheck_;
+        justRefused_ = full_ && !wasFull;
+        sinceCheck_ = 0;
+        checked_ = true;
+    }
+    return !full_;
+}
 
 FolderLock::~FolderLock()
 {

@@ -1,15 +1,45 @@
 #include "engine/platform/LoopbackHttpServer.h"
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <cstdlib>
 
 namespace gh {
+namespace {
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port) : handler_(std::move(handler))
+using Clock = std::chrono::steady_clock;
+
+// Where the request's headers end and how long its body is; false until the whole request is in.
+bool RequestComplete(const std::string& data)
 {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    size_t headerEnd = data.find("\r\n\r\n");
+    if (headerEnd == std::string::npos) return false;
+    size_t contentLength = 0;
+    auto p = data.find("Content-Length:");
+    if (p == std::string::npos) p = data.find("content-length:");
+    if (p != std::string::npos && p < headerEnd) contentLength = std::strtoul(data.c_str() + p + 15, nullptr, 10);
+    return data.size() >= headerEnd + 4 + contentLength;
+}
+
+void SetBlocking(int fd, bool blocking)
+{
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port) : LoopbackHttpServer(std::move(handler), port, Limits{}) {}
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port, Limits limits) : handler_(std::move(handler)), limits_(limits)
+{
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return;
     int one = 1;
     setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -18,24 +48,29 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port) : handler_(std
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(uint16_t(port));
     socklen_t len = sizeof(addr);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 16) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 64) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         close(fd_);
         fd_ = -1;
         return;
     }
+    SetBlocking(fd_, false);
     port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Loop(); });
+    reader_ = std::thread([this] { ReadLoop(); });
+    for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { WorkLoop(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     stop_ = true;
-    if (fd_ >= 0) {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-    }
-    if (thread_.joinable()) thread_.join();
+    if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+    ready_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    for (std::thread& t : workers_) t.join();
+    for (const Pending& p : queue_) close(p.fd);
+    if (fd_ >= 0) close(fd_);
+    for (int fd : wake_)
+        if (fd >= 0) close(fd);
 }
 
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests()
@@ -44,44 +79,94 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests()
     return requests_;
 }
 
-void LoopbackHttpServer::Loop()
+void LoopbackHttpServer::ReadLoop()
 {
+    struct Connection {
+        int fd;
+        std::string data;
+        Clock::time_point deadline;
+    };
+    std::vector<Connection> open;
+    std::vector<pollfd> polled;
+    char buf[4096];
     while (!stop_) {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) {
-            if (stop_) return;
-            continue;
+        polled.assign({{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}});
+        auto now = Clock::now();
+        int waitMs = 1000;
+        for (const Connection& c : open) {
+            polled.push_back({c.fd, POLLIN, 0});
+            waitMs = std::min<int>(waitMs, int(std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count()) + 1);
         }
-        Serve(c);
-        close(c);
+        if (poll(polled.data(), polled.size(), std::max(waitMs, 0)) < 0) continue;
+        if (stop_) break;
+        now = Clock::now();
+        // Read what has come; a request that is whole goes to a worker, one that is late or too long is dropped.
+        std::vector<Connection> still;
+        for (size_t i = 0; i < open.size(); ++i) {
+            Connection& c = open[i];
+            bool drop = false;
+            if (polled[i + 2].revents) {
+                ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+                if (n > 0) c.data.append(buf, size_t(n));
+                // A client that closed its side before a whole request gets nothing; one that sent all
+                // and half-closed is still answered.
+                else if (n == 0 && !RequestComplete(c.data)) drop = true;
+                else if (n < 0 && errno != EAGAIN && errno != EINTR) drop = true;
+            }
+            if (!drop && RequestComplete(c.data)) {
+                std::lock_guard<std::mutex> l(m_);
+                queue_.push_back({c.fd, std::move(c.data)});
+                ready_.notify_one();
+                continue;
+            }
+            if (drop || now >= c.deadline || c.data.size() > limits_.maxRequestBytes) {
+                close(c.fd);
+                continue;
+            }
+            still.push_back(std::move(c));
+        }
+        open = std::move(still);
+        if (polled[0].revents & POLLIN) {
+            for (;;) {
+                int c = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (c < 0) break;
+                if (open.size() >= limits_.maxConnections) {
+                    close(c);
+                    continue;
+                }
+                open.push_back({c, {}, now + std::chrono::milliseconds(limits_.requestTimeoutMs)});
+            }
+        }
+    }
+    for (const Connection& c : open) close(c.fd);
+}
+
+void LoopbackHttpServer::WorkLoop()
+{
+    for (;;) {
+        Pending p;
+        {
+            std::unique_lock<std::mutex> l(m_);
+            ready_.wait(l, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            p = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Answer(p.fd, p.data);
+        close(p.fd);
     }
 }
 
-void LoopbackHttpServer::Serve(int c)
+void LoopbackHttpServer::Answer(int c, const std::string& data)
 {
-    timeval tv{2, 0};
-    setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-    std::string data;
-    char buf[4096];
-    size_t headerEnd = std::string::npos, contentLength = 0;
-    for (;;) {
-        ssize_t n = recv(c, buf, sizeof(buf), 0);
-        if (n <= 0) break;
-        data.append(buf, size_t(n));
-        if (headerEnd == std::string::npos) {
-            headerEnd = data.find("\r\n\r\n");
-            if (headerEnd != std::string::npos) {
-                auto p = data.find("Content-Length:");
-                if (p == std::string::npos) p = data.find("content-length:");
-                if (p != std::string::npos && p < headerEnd) contentLength = std::strtoul(data.c_str() + p + 15, nullptr, 10);
-            }
-        }
-        if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) break;
-    }
+    SetBlocking(c, true);
+    timeval tv{limits_.sendTimeoutMs / 1000, (limits_.sendTimeoutMs % 1000) * 1000};
+    setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
     Request r;
+    size_t headerEnd = data.find("\r\n\r\n");
     auto sp1 = data.find(' ');
     auto sp2 = sp1 == std::string::npos ? sp1 : data.find(' ', sp1 + 1);
-    if (sp1 != std::string::npos && sp2 != std::string::npos) {
+    if (sp1 != std::string::npos && sp2 != std::string::npos && sp2 < headerEnd) {
         r.method = data.substr(0, sp1);
         r.path = data.substr(sp1 + 1, sp2 - sp1 - 1);
     }
@@ -95,7 +180,13 @@ void LoopbackHttpServer::Serve(int c)
     long length = reply.announcedLength >= 0 ? reply.announcedLength : long(reply.body.size());
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
                       "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n" + reply.body;
-    (void)!send(c, out.data(), out.size(), MSG_NOSIGNAL);
+    size_t sent = 0;
+    while (sent < out.size() && !stop_) {
+        ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += size_t(n);
+    }
 }
 
 } // namespace gh

@@ -1,8 +1,12 @@
-// A small HTTP/1.1 server on 127.0.0.1: answers each request with what its handler says, one
-// connection at a time, and records the requests. It serves local stand-ins of outside services
-// (catalogues, clips) and lets tests play slow, hanging, failing and cut-short servers.
+// A small HTTP/1.1 server on 127.0.0.1: answers each request with what its handler says and records the
+// requests. It serves local stand-ins of outside services (catalogues, clips) and lets tests play slow,
+// hanging, failing and cut-short servers. One thread reads every connection at once, so a client that
+// connects and says nothing holds up no one; a connection whose request is not in by its time-out is
+// closed; a few workers answer the requests that are.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,8 +29,16 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
+    struct Limits {
+        int requestTimeoutMs = 5000;         // from connecting to the whole request
+        int sendTimeoutMs = 10000;           // a reader that takes nothing for this long is dropped
+        size_t maxRequestBytes = 1u << 20;
+        size_t maxConnections = 256;         // open at once; more are closed at once
+        int workers = 4;
+    };
     // `port` 0 picks a free port; `ok()` tells whether the server listens.
     explicit LoopbackHttpServer(Handler handler, int port = 0);
+    LoopbackHttpServer(Handler handler, int port, Limits limits);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -37,15 +49,25 @@ public:
     std::vector<Request> requests();
 
 private:
-    void Loop();
-    void Serve(int connection);
+    struct Pending {
+        int fd;
+        std::string data;
+    };
+    void ReadLoop();
+    void WorkLoop();
+    void Answer(int connection, const std::string& data);
 
     Handler handler_;
+    Limits limits_;
     int fd_ = -1;
+    int wake_[2] = {-1, -1};
     int port_ = 0;
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::thread reader_;
+    std::vector<std::thread> workers_;
     std::mutex m_;
+    std::condition_variable ready_;
+    std::deque<Pending> queue_;
     std::vector<Request> requests_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/WebRequests.h"
 #include <SDL.h>
 
 namespace gh {
@@ -11,11 +12,11 @@ bool UrlOpener::Open(const std::string& url)
 {
     opened_.push_back(url);
     if (headless_) {
-        Log::Info("open address (headless, not opened): " + url);
+        Log::Info("open address (headless, not opened): " + LoggableAddress(url));
         return true;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Info("the system cannot open " + url + ": " + SDL_GetError());
+        Log::Info("the system cannot open " + LoggableAddress(url) + ": " + SDL_GetError());
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "engine/platform/WebRequests.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include <curl/curl.h>
 #include <chrono>
@@ -71,7 +72,7 @@ WebResponse Perform(const WebRequest& req, std::atomic<bool>* cancel)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "gravhand/" GRAVHAND_VERSION);
+    if (!req.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, req.userAgent.c_str());
     if (req.method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
@@ -82,6 +83,8 @@ WebResponse Perform(const WebRequest& req, std::atomic<bool>* cancel)
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &res.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) res.contentType = type;
     if (rc != CURLE_OK) {
         if (cancel && cancel->load()) {
             res.cancelled = true;
@@ -101,7 +104,7 @@ WebResponse Perform(const WebRequest& req, std::atomic<bool>* cancel)
 
 } // namespace
 
-WebRequests::WebRequests(World&, int workers)
+WebRequests::WebRequests(World& world, int workers) : userAgent_(world.options().userAgent)
 {
     EnsureCurl();
     for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { WorkerLoop(); });
@@ -122,6 +125,7 @@ uint64_t WebRequests::Send(WebRequest request, Done done)
 {
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
+    if (job->request.userAgent.empty()) job->request.userAgent = userAgent_;
     job->done = std::move(done);
     job->cancel = std::make_shared<std::atomic<bool>>(false);
     {

@@ -26,21 +26,30 @@ struct WebRequest {
     long timeoutMs = 10000;
     long connectTimeoutMs = 5000;
     size_t maxResponseBytes = 64u << 20;
+    std::string userAgent;      // empty: the world's (WorldOptions::userAgent), or none
 };
 
 struct WebResponse {
     long status = 0;      // HTTP status, 0 when no answer came
     std::string text;     // the body as received (bytes)
+    std::string contentType; // the answer's Content-Type header, empty when none came
     std::string error;    // why there was no usable answer; empty on a 2xx
     bool cancelled = false;
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
+// An address as the log may show it: without user name and password, and with every query and fragment
+// value masked ("http://u:pw@host/c?token=abc" -> "http://host/c?token=***"), since services put keys there.
+std::string LoggableAddress(const std::string& url);
+// What the log says of an answer's body instead of its text, which may hold what a server was told:
+// "83 bytes of text/html" ("no body" when empty).
+std::string DescribeBody(const WebResponse& response);
+
 class WebRequests : public Subsystem {
 public:
     using Done = std::function<void(const WebResponse&)>;
 
-    explicit WebRequests(World&, int workers = 2);
+    explicit WebRequests(World& world, int workers = 2);
     ~WebRequests() override;
 
     // Queues a request; `done` runs on the main thread once it has ended (also when it failed).
@@ -59,6 +68,7 @@ public:
     static WebResponse SendBlocking(const WebRequest& request);
 
 private:
+    std::string userAgent_;
     struct Job {
         uint64_t id;
         WebRequest request;

@@ -60,7 +60,7 @@ void BasketChallengeScene::Start()
     PlaceScoreUnderTheTimer();
 
     PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
-    highscore = prefs.GetInt(kScoreKey, 0);
+    highscore = GameManager::ReadSaved(prefs, kScoreKey);
     if (bestText) bestText->text = std::to_string(highscore);
     prefs.SetInt(kPlayedKey, 1);
 
@@ -122,7 +122,7 @@ void BasketChallengeScene::onState()
         int32_t score = basketLevel ? basketLevel->score : 0;
         Log::Info("this.basketLevel.score:" + std::to_string(score) + "highscore" + std::to_string(highscore));
         PlayerPrefs& prefs = world().Sub<PlayerPrefs>();
-        int32_t plays = prefs.HasKey(kPlaysKey) ? prefs.GetInt(kPlaysKey, 0) + 1 : 1;
+        int32_t plays = GameManager::AddCount(GameManager::ReadSaved(prefs, kPlaysKey), 1);
         prefs.SetInt(kPlaysKey, plays);
         world().Sub<GameServices>().analytics().DesignEvent("UI:BasketChallenge:EndlessMode:Level" + std::to_string(plays) + "_Complete");
         if (score > highscore) {

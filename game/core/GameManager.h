@@ -62,6 +62,12 @@ public:
     static constexpr int32_t kMaxCount = 1000000000;
     // `value + delta` kept within 0..kMaxCount.
     static int32_t AddCount(int32_t value, int64_t delta);
+    // The highest level of each gravity-gun ability and of a player item.
+    static constexpr int32_t kMaxAbilityLevel = 20;
+    static constexpr int32_t kMaxItemLevel = 10;
+    // A saved whole number in 0..max. Anything else (another type, a value out of range from an edited
+    // or damaged store) is logged and replaced, so it can neither overflow nor be saved back.
+    static int32_t ReadSaved(const PlayerPrefs& prefs, const std::string& key, int32_t max = kMaxCount);
     Ref<Level> level;
     Ref<Component> player; // the scene's Player (a PlayerLife)
     bool RVFlow = false;
@@ -102,6 +108,7 @@ public:
     int32_t keys = 0;
     bool showAds = true;
     bool sound = true;
+    bool music = true; // the music switch, stored beside the sound switch
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
@@ -127,6 +134,9 @@ public:
     std::string lastRewarded;
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
+    // The level scene's way to open the chest screen that a win with three keys owes, when the level
+    // is left before its delayed opening; true when it opened it now.
+    std::function<bool()> openOwedChest;
 
     State currentState() const { return currentState_; }
 
@@ -143,12 +153,15 @@ public:
     void finishGameOver();
     void checkIfStuck();
     void toggleSound();
+    void toggleMusic();
     void toggleHaptics();
     void ShowLeaderboard();
     std::string getText(const std::string& id);
     std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
+    // The render scale asked for at launch (--render-scale), or 0 when the dynamic rule sets it.
+    float ChosenRenderScale() const;
 
     // ---- saved progress ------------------------------------------------------------------------
     void Save();
@@ -219,11 +232,6 @@ private:
     int32_t frameCount = 0;
     float dt = 0;
     float updateRate = 0.25f;
-    // Dynamic resolution: fast windows seen in a row, how many a step up needs (doubled each time a
-    // step up had to be taken back at once), and whether the last window stepped up.
-    int fastWindows_ = 0;
-    int windowsToRise_ = 1;
-    bool justRose_ = false;
     float lastInterstitialTime = 0;
     bool rewardedReady = false;
     float lastRewardedCheck = -1;

@@ -74,6 +74,8 @@ Level* GameManager::LevelForIndex(int32_t n) const
 
 void GameManager::StartNextLevel()
 {
+    // Three keys at a win open the chest before the level is left, however quickly the way on is taken.
+    if (currentState_ == State::Win && keys > 2 && openOwedChest && openOwedChest()) return;
     Log::Info("START NEXT");
     IsInBaseBuildingScene = false;
     const std::string current = world().activeScene().name();

@@ -15,23 +15,6 @@
 namespace gh::game {
 namespace {
 
-// A saved count: a whole number in 0..kMaxCount. Anything else (another type, a value out of range from
-// an edited or damaged store) is logged and replaced, so it can neither overflow nor be saved back.
-int32_t ReadCount(const PlayerPrefs& p, const char* key)
-{
-    if (!p.HasKey(key)) return 0;
-    if (p.TypeOf(key) != PlayerPrefs::Type::Int) {
-        Log::Warning(std::string("[GAMEMANAGER] saved \"") + key + "\" is not a whole number; 0 is used");
-        return 0;
-    }
-    int32_t v = p.GetInt(key, 0);
-    int32_t clamped = std::clamp(v, 0, GameManager::kMaxCount);
-    if (clamped != v)
-        Log::Warning(std::string("[GAMEMANAGER] saved \"") + key + "\" = " + std::to_string(v) + " is outside 0.." +
-                     std::to_string(GameManager::kMaxCount) + "; " + std::to_string(clamped) + " is used");
-    return clamped;
-}
-
 float ReadProgress(const PlayerPrefs& p, const char* key)
 {
     if (!p.HasKey(key)) return 0.0f;
@@ -45,6 +28,21 @@ float ReadProgress(const PlayerPrefs& p, const char* key)
 
 } // namespace
 
+int32_t GameManager::ReadSaved(const PlayerPrefs& p, const std::string& key, int32_t max)
+{
+    if (!p.HasKey(key)) return 0;
+    if (p.TypeOf(key) != PlayerPrefs::Type::Int) {
+        Log::Warning("[GAMEMANAGER] saved \"" + key + "\" is not a whole number; 0 is used");
+        return 0;
+    }
+    int32_t v = p.GetInt(key, 0);
+    int32_t clamped = std::clamp(v, 0, max);
+    if (clamped != v)
+        Log::Warning("[GAMEMANAGER] saved \"" + key + "\" = " + std::to_string(v) + " is outside 0.." + std::to_string(max) + "; " +
+                     std::to_string(clamped) + " is used");
+    return clamped;
+}
+
 int32_t GameManager::AddCount(int32_t value, int64_t delta)
 {
     return int32_t(std::clamp<int64_t>(int64_t(value) + delta, 0, kMaxCount));
@@ -53,12 +51,12 @@ int32_t GameManager::AddCount(int32_t value, int64_t delta)
 void GameManager::LoadProgress()
 {
     PlayerPrefs& p = prefs();
-    levelIndex = ReadCount(p, "levelIndex");
-    coins = ReadCount(p, "coins");
-    keys = ReadCount(p, "keys");
+    levelIndex = ReadSaved(p, "levelIndex");
+    coins = ReadSaved(p, "coins");
+    keys = ReadSaved(p, "keys");
     unlockLevel = ReadProgress(p, "unlockLevel");
-    chargeAbilityForce = p.GetInt("ab_charge_force", 0);
-    chargeAbilitySpeed = p.GetInt("ab_charge_speed", 0);
+    chargeAbilityForce = ReadSaved(p, "ab_charge_force", kMaxAbilityLevel);
+    chargeAbilitySpeed = ReadSaved(p, "ab_charge_speed", kMaxAbilityLevel);
 
     // Haptics are off until the player switches them on.
     Haptics& device = world().Sub<Haptics>();
@@ -76,6 +74,8 @@ void GameManager::LoadProgress()
         mixer.SetListenerVolume(0.0f);
         sound = false;
     }
+    // Music plays unless the player has switched it off.
+    music = !p.HasKey("music") || p.GetInt("music", 0) == 1;
 
     if (p.HasKey("boughtBomb")) playerBoughtBomb = true;
     coinsAtLastComplete = coins;
@@ -110,7 +110,7 @@ void GameManager::RestoreSkinsAndItems()
     for (auto& item : playerItems) {
         if (!item) continue;
         item->level = 0;
-        if (p.HasKey(item->id)) item->level = p.GetInt(item->id, 0);
+        item->level = ReadSaved(p, item->id, kMaxItemLevel);
         if (item->id == storedItem) playerItem = item;
     }
 }

@@ -107,7 +107,9 @@ void CrashReporterInit::Start()
         if (status == DependencyStatus::Available)
             reporter.TakeDefaultInstance();
         else
-            Log::Error("Could not resolve all crash reporter dependencies: " + ToString(status));
+            Log::Error("Could not resolve all crash reporter dependencies: " + ToString(status) + " (" +
+                       (reporter.dependencyProblem().empty() ? "no reason given" : reporter.dependencyProblem()) +
+                       "); crashes of this run will not be reported");
     });
 }
 

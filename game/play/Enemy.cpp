@@ -202,7 +202,7 @@ void Enemy::FixedUpdate()
     }
     if (flySpeed != 0) {
         float a = std::sin(2 * time().time * kPi / 1.2f);
-        body->AddForce(-(flySpeed + 0.3f * a) * world().Sub<PhysicsWorld>().gravity(), ForceMode::Acceleration);
+        body->AddForce(-(flySpeed + 0.3f * a) * Physics::gravity(world()), ForceMode::Acceleration);
     }
 }
 

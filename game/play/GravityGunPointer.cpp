@@ -166,8 +166,16 @@ void GravityGunPointer::MeasureHeld()
     GameObject* t = target.get();
     if (!t) return;
     const float pivotY = t->transform().position().y;
-    for (Renderer* r : t->GetComponentsInChildren<Renderer>()) {
-        if (!r->enabled()) continue;
+    // The held object's renderers are looked up again only when it or the world's tree changed.
+    if (heldRenderersOf_ != t || heldRenderersEpoch_ != world().hierarchyEpoch()) {
+        heldRenderers_.clear();
+        for (Renderer* r : t->GetComponentsInChildren<Renderer>()) heldRenderers_.emplace_back(r);
+        heldRenderersOf_ = t;
+        heldRenderersEpoch_ = world().hierarchyEpoch();
+    }
+    for (const Ref<Renderer>& ref : heldRenderers_) {
+        Renderer* r = ref.get();
+        if (!r || r->destroyPending() || !r->enabled()) continue;
         Bounds b = r->bounds();
         if (b.size().x > 0 || b.size().y > 0) heldTop_ = std::max(heldTop_, b.max().y - pivotY);
     }
@@ -280,6 +288,7 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
     targetBody = t->GetComponent<Rigidbody>();
     targetBody->SetVelocity(Vec3::zero);
     heldTop_ = 0;
+    heldRenderersOf_ = nullptr;
     MeasureHeld();
     if (FloatPoint) t->transform().SetPosition(MoveTowards(t->transform().position(), HoldPoint(), GunThrow::kPullPerStep));
     targetBody->useGravity = false;

@@ -123,9 +123,8 @@ void Level::Update()
         return;
     }
     if (now > nextExtraCountTime) {
-        // A won or failed level has nothing left to count.
-        GameManager* gm = GameManager::Instance.get();
-        if (gm && (gm->currentState() == State::Win || gm->currentState() == State::Fail)) return;
+        // It goes on after a win or a fail, so the last count tells who is still standing; the game
+        // core pays and decides only while the level is played, so a forced count cannot win twice.
         if (CountAllEnemiesDeadOrAlive() == 0) killedEnemies = totalEnemies;
         nextExtraCountTime = now + kRecountInterval;
     }

@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Grabbable.h"
 #include "game/services/GameServices.h"
+#include <algorithm>
 
 namespace gh::game {
 
@@ -16,6 +17,11 @@ GH_REFLECT(PlayerItem)
     t.Field("level", &PlayerItem::level);
     t.Field("startPrice", &PlayerItem::startPrice);
     t.Method("Upgrade", &PlayerItem::Upgrade);
+}
+
+int32_t PlayerItem::getPrice() const
+{
+    return int32_t(std::clamp<int64_t>(int64_t(startPrice) + 50 * int64_t(level), 0, GameManager::kMaxCount));
 }
 
 void PlayerItem::Upgrade()

@@ -12,7 +12,8 @@ public:
     int32_t level = 0;
     int32_t startPrice = 200;
 
-    virtual int32_t getPrice() const { return startPrice + 50 * level; }
+    // Never negative and never past the largest coin balance, whatever the content or the save holds.
+    virtual int32_t getPrice() const;
     virtual void Upgrade();
 
     // A copy placed in a level takes the level of the game core's record of the same id (the level

@@ -67,7 +67,7 @@ void UpgradeAbilityButton::Update()
 {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (lvl >= kMaxAbilityLevel) {
+    if (lvl >= GameManager::kMaxAbilityLevel) {
         ShowIfPresent(rvButton, false);
         ShowIfPresent(priceButton, false);
         ShowIfPresent(maxButton, true);
@@ -89,7 +89,7 @@ void UpgradeAbilityButton::OnPress()
 {
     GameManager* gm = GameManager::Instance.get();
     // At the top level the button shows its maximum face; a press that still arrives buys nothing.
-    if (!gm || lvl >= kMaxAbilityLevel || gm->coins < currentPrice) return;
+    if (!gm || lvl >= GameManager::kMaxAbilityLevel || gm->coins < currentPrice) return;
     gm->coins -= currentPrice;
     gm->upgradeAbilitySpeed(false);
     gm->Save();
@@ -144,7 +144,7 @@ void AbilityUI::buyAbility()
 void AbilityUI::UpgradeForce()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || !upgradeForceBtn || upgradeForceBtn->lvl >= kMaxAbilityLevel) return;
+    if (!gm || !upgradeForceBtn || upgradeForceBtn->lvl >= GameManager::kMaxAbilityLevel) return;
     gm->Haptic(HapticPreset::LightImpact);
     GameServices& s = world().Sub<GameServices>();
     int32_t price = upgradeForceBtn->currentPrice;
@@ -167,7 +167,7 @@ void AbilityUI::UpgradeForce()
 void AbilityUI::UpgradeSpeed()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || !upgradeSpeedBtn || upgradeSpeedBtn->lvl >= kMaxAbilityLevel) return;
+    if (!gm || !upgradeSpeedBtn || upgradeSpeedBtn->lvl >= GameManager::kMaxAbilityLevel) return;
     gm->Haptic(HapticPreset::LightImpact);
     GameServices& s = world().Sub<GameServices>();
     int32_t price = upgradeSpeedBtn->currentPrice;
@@ -190,9 +190,9 @@ void AbilityUI::getAbility()
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     if (isUpgradeForceRV) {
-        if (gm->chargeAbilityForce < kMaxAbilityLevel) gm->upgradeAbilityForce();
+        if (gm->chargeAbilityForce < GameManager::kMaxAbilityLevel) gm->upgradeAbilityForce();
     } else if (isUpgradeSpeedRV) {
-        if (gm->chargeAbilitySpeed < kMaxAbilityLevel) gm->upgradeAbilitySpeed(false);
+        if (gm->chargeAbilitySpeed < GameManager::kMaxAbilityLevel) gm->upgradeAbilitySpeed(false);
     } else if (gm->chargeAbilityForce <= 0) {
         gm->upgradeAbilityForce();
         gm->upgradeAbilitySpeed(false);

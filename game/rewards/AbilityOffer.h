@@ -18,8 +18,6 @@ namespace gh::game {
 
 class SimpleButton;
 
-inline constexpr int32_t kMaxAbilityLevel = 20;
-
 class UpgradeAbilityButton : public Component {
 public:
     Ref<TextRenderer> levelText;

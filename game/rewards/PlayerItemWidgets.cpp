@@ -100,7 +100,7 @@ void PlayerItemsUI::UpdatePanel()
         ShowIfPresent(levelText, true);
         ShowIfPresent(buttonLayoutUpgrade, true);
     }
-    if (item->level > 9) {
+    if (item->level >= GameManager::kMaxItemLevel) {
         ShowIfPresent(buttonLayoutBuy, false);
         ShowIfPresent(buttonLayoutUpgrade, false);
         ShowIfPresent(maxLevel, true);
@@ -110,7 +110,7 @@ void PlayerItemsUI::UpdatePanel()
     }
     Log::Info("CURRENT PRICE:" + std::to_string(price));
     ShowIfPresent(cantAffordRect, gm->coins < price);
-    if (gm->levelIndex <= 3) {
+    if (gm->levelIndex < kItemsFirstLevelIndex) {
         ShowIfPresent(minLevelText, true);
         ShowIfPresent(buyText, false);
         ShowIfPresent(levelText, false);
@@ -127,7 +127,7 @@ void PlayerItemsUI::Upgrade()
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !item) return;
     int32_t price = item->getPrice();
-    if (gm->coins < price || inProgress || item->level > 9) return;
+    if (gm->coins < price || inProgress || item->level >= GameManager::kMaxItemLevel) return;
     gm->coins -= price;
     GameServices& s = world().Sub<GameServices>();
     s.analytics().ResourceEvent(ResourceFlow::Sink, "coins", float(price), "upgrade", "upgradeItem");
@@ -172,7 +172,7 @@ void PlayerItemsUI::sendItemChangeEvent()
 void SmallBombButtonUI::Start()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->levelIndex > 4) return;
+    if (!gm || gm->levelIndex >= kItemsFirstLevelIndex) return;
     ShowIfPresent(minLevelText, true);
     ShowIfPresent(coinButton, false);
     ShowIfPresent(RVbutton, false);
@@ -189,7 +189,7 @@ void SmallBombButtonUI::Update()
     if (!gm) return;
     std::string price = std::to_string(gm->bombPrice);
     if (priceText && priceText->text != price) priceText->text = price;
-    if (gm->levelIndex <= 4) return;
+    if (gm->levelIndex < kItemsFirstLevelIndex) return;
     if (gm->coins >= gm->bombPrice || !gm->isRewardedAdReady()) {
         ShowIfPresent(RVbutton, false);
         ShowIfPresent(coinButton, true);

@@ -1,5 +1,5 @@
 // The start screen's settings panel: a gear button slides it out from the screen edge, and its two
-// switches turn haptics and sound on and off (the game core applies and stores them).
+// switches turn haptics, sound and music on and off (the game core applies and stores them).
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -21,6 +21,7 @@ public:
     bool first = true;
     Ref<ShapeGroup> hapticsOffTint;
     Ref<ShapeGroup> soundOffTint;
+    Ref<ShapeGroup> musicOffTint;
     float lastToggle = -1;
 
     static constexpr float kSlide = 3.75f;
@@ -34,6 +35,7 @@ public:
     void Toggle();
     void toggleHaptics();
     void toggleSound();
+    void toggleMusic();
 };
 
 } // namespace gh::game

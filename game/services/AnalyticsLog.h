@@ -3,9 +3,9 @@
 // address is set, copied to an on-disk outbox that is posted in batches in the background.
 #pragma once
 #include "engine/platform/EventOutbox.h"
+#include "engine/platform/RotatingFile.h"
 #include <nlohmann/json.hpp>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,8 +23,11 @@ public:
         size_t maxFileBytes = 1u << 20;
         int keepRotated = 3;           // events.1.jsonl .. events.N.jsonl
         size_t batchSize = 20;
+        uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree; // the saved progress's room on a full disk
     };
     AnalyticsLog(Options options, WebRequests* web);
+    AnalyticsLog(const AnalyticsLog&) = delete;
+    AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 
     void Write(const std::string& service, const std::string& name, const nlohmann::json& parameters);
     // Posts what is due; `nowSeconds` is the real clock. Never blocks.
@@ -36,12 +39,9 @@ public:
     EventUploader* uploader() { return uploader_.get(); }
 
 private:
-    void RotateIfNeeded();
-
     Options options_;
     std::string path_;
-    std::ofstream out_;
-    size_t fileBytes_ = 0;
+    RotatingFile out_;
     int64_t written_ = 0;
     std::string idPrefix_;
     std::unique_ptr<EventOutbox> outbox_;

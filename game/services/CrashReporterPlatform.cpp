@@ -2,9 +2,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CrashReporter.h"
 #include "game/services/AnalyticsLog.h"
+#include "engine/platform/Files.h"
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace gh::game {
 
@@ -20,24 +24,6 @@ std::string ToString(DependencyStatus status)
 }
 
 namespace {
-
-// The reporter needs a crash folder it can write into; make it if it is missing.
-DependencyStatus CheckFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    if (folder.empty()) return DependencyStatus::UnavailableMissing;
-    std::error_code ec;
-    fs::path crashes = fs::path(folder) / "crashes";
-    fs::create_directories(crashes, ec);
-    if (!fs::is_directory(crashes, ec)) return DependencyStatus::UnavailableMissing;
-    fs::path probe = crashes / ".write-check";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok")) return DependencyStatus::UnavailableOther;
-    }
-    fs::remove(probe, ec);
-    return DependencyStatus::Available;
-}
 
 std::string LineValue(const std::string& text, const std::string& key)
 {
@@ -60,6 +46,27 @@ std::string Summary(const std::string& report)
 }
 
 } // namespace
+
+// The reporter needs a crash folder it can write into; make it if it is missing.
+LocalCrashReporterPlatform::Check LocalCrashReporterPlatform::CheckFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    if (folder.empty()) return {DependencyStatus::UnavailableMissing, "there is no data folder to keep crash reports in"};
+    std::error_code ec;
+    fs::path crashes = fs::path(folder) / "crashes";
+    fs::create_directories(crashes, ec);
+    if (!fs::is_directory(crashes)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
+    fs::path probe = crashes / ".write-check";
+    std::string error;
+    int fd = FileIO::OpenForWriting(probe.string(), O_TRUNC, error);
+    if (fd < 0) return {DependencyStatus::UnavailableOther, error};
+    bool wrote = FileIO::WriteAll(fd, "ok");
+    int err = errno;
+    ::close(fd);
+    fs::remove(probe, ec);
+    if (!wrote) return {DependencyStatus::UnavailableOther, "cannot write " + probe.string() + ": " + std::strerror(err)};
+    return {DependencyStatus::Available, {}};
+}
 
 LocalCrashReporterPlatform::LocalCrashReporterPlatform(std::string folder, std::string version, AnalyticsLog* log)
     : folder_(std::move(folder)), version_(std::move(version)), log_(log)
@@ -89,8 +96,9 @@ void LocalCrashReporterPlatform::CheckAndFixDependenciesAsync(std::function<void
 void LocalCrashReporterPlatform::Update()
 {
     if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    DependencyStatus status = check_.get();
-    if (auto cb = std::move(done_)) cb(status);
+    Check check = check_.get();
+    problem_ = check.problem;
+    if (auto cb = std::move(done_)) cb(check.status);
 }
 
 void LocalCrashReporterPlatform::TakeDefaultInstance()

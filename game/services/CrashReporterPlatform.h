@@ -22,6 +22,8 @@ public:
     // A handled error the game wants on record (the reporter's non-fatal report).
     virtual void RecordError(const std::string& message) = 0;
     virtual void Update() {}
+    // What stood in the way when the check did not answer Available, in words a player can act on.
+    virtual std::string dependencyProblem() const { return {}; }
 };
 
 class LocalCrashReporterPlatform final : public ICrashReporterPlatform {
@@ -34,6 +36,7 @@ public:
     void TakeDefaultInstance() override;
     void RecordError(const std::string& message) override;
     void Update() override;
+    std::string dependencyProblem() const override { return problem_; }
 
     bool hasDefaultInstance() const { return taken_; }
     int reportedCrashes() const { return reportedCrashes_; }
@@ -41,7 +44,13 @@ public:
 private:
     std::string folder_, version_;
     AnalyticsLog* log_;
-    std::future<DependencyStatus> check_;
+    struct Check {
+        DependencyStatus status;
+        std::string problem;
+    };
+    static Check CheckFolder(const std::string& folder);
+    std::future<Check> check_;
+    std::string problem_;
     std::function<void(DependencyStatus)> done_;
     bool taken_ = false;
     int reportedCrashes_ = 0;

@@ -261,7 +261,7 @@ void CrossPromo::GetRequest(const std::string& uri)
             Log::Info(page + ": Error: " + r.error);
             return;
         }
-        Log::Info(page + ":\nReceived: " + Shorten(r.text) + " (status " + std::to_string(r.status) + ")");
+        Log::Info(page + ":\nReceived: " + DescribeBody(r) + " (status " + std::to_string(r.status) + ")");
     });
 }
 

@@ -1,4 +1,5 @@
 #include "game/services/GameServices.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/WebRequests.h"
@@ -19,6 +20,18 @@ std::vector<std::string> RemoteDocuments(const World& world)
     if (!world.options().dataDir.empty()) files.push_back(world.options().dataDir + "/remote_config.json");
     files.push_back(world.contentDir() + "/remote_config.json");
     return files;
+}
+
+// The shipped document's values (the last of RemoteDocuments); none when it cannot be read.
+std::map<std::string, std::string> ShippedRemoteValues(const std::string& path)
+{
+    std::string text, error;
+    std::map<std::string, std::string> values;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return values;
+    if (!ReadWholeFile(path, text, error, RemoteValueSource::kMaxDocumentBytes) || !RemoteValueSource::Parse(text, path, values, error))
+        Log::Warning("[REMOTE CONFIG] the shipped values cannot be read: " + error);
+    return values;
 }
 } // namespace
 
@@ -46,6 +59,7 @@ GameServices::GameServices(World& world) : world_(world)
         }
     }
     ro.address = remoteAddress;
+    ro.guard->shipped = ShippedRemoteValues(documents.back());
     remoteValues_ = std::make_unique<RemoteValueSource>(web, ro);
 
     auto analytics = std::make_unique<LocalAnalytics>(*log_, remoteValues_.get());
@@ -56,6 +70,7 @@ GameServices::GameServices(World& world) : world_(world)
     LocalRemoteConfigService::Options rco;
     rco.files = documents;
     rco.address = remoteAddress;
+    rco.guard = ro.guard;
     auto rc = std::make_unique<LocalRemoteConfigService>(web, rco);
     localRemoteConfig_ = rc.get();
     remoteConfig_ = std::move(rc);

@@ -2,6 +2,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequests.h"
+#include "game/services/RemoteKeys.h"
 #include "game/services/RemoteValueSource.h"
 #include <charconv>
 #include <filesystem>
@@ -54,6 +55,7 @@ void LocalRemoteConfigService::FinishFetch(bool ok, const std::string& text, con
     std::map<std::string, std::string> values;
     std::string problem = error;
     if (ok && !RemoteValueSource::Parse(text, source, values, problem)) ok = false;
+    if (ok) CheckRemoteValues(values, *options_.guard, source);
     if (ok) {
         fetched_ = std::move(values);
         last_ = {LastFetchStatus::Success, FetchFailureReason::None, {}};

@@ -3,9 +3,11 @@
 // step answers later, on the main thread, as a real service would.
 #pragma once
 #include "game/services/RemoteConfig.h"
+#include "game/services/RemoteKeys.h"
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace gh {
@@ -20,6 +22,7 @@ public:
         std::vector<std::string> files; // tried in order; the first that exists is read
         std::string address;            // when set, fetched instead of the files
         long timeoutMs = 4000;
+        std::shared_ptr<RemoteValueGuard> guard = std::make_shared<RemoteValueGuard>(); // as RemoteValueSource's
     };
     LocalRemoteConfigService(WebRequests* web, Options options);
     ~LocalRemoteConfigService() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequests.h"
 #include "engine/reflect/JsonReader.h"
+#include "game/services/RemoteKeys.h"
 #include <filesystem>
 
 namespace gh::game {
@@ -78,8 +79,9 @@ void RemoteValueSource::Update(double nowSeconds)
     Apply(incoming, options_.filePath);
 }
 
-void RemoteValueSource::Apply(const std::map<std::string, std::string>& incoming, const std::string& from)
+void RemoteValueSource::Apply(std::map<std::string, std::string> incoming, const std::string& from)
 {
+    CheckRemoteValues(incoming, *options_.guard, from);
     for (auto& [k, v] : incoming) values_[k] = v;
     ready_ = true;
     Log::Debug("[REMOTE CONFIG] " + std::to_string(incoming.size()) + " values from " + from);

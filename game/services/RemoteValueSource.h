@@ -3,7 +3,9 @@
 // not ready and every reader gets its default. A broken or slow answer changes nothing and is logged.
 #pragma once
 #include "engine/core/EventList.h"
+#include "game/services/RemoteKeys.h"
 #include <map>
+#include <memory>
 #include <string>
 
 namespace gh {
@@ -19,6 +21,8 @@ public:
         std::string address;           // http(s) address answering the same JSON; empty: none
         float fileDelaySeconds = 0.25f; // a local file still arrives "later", as a real service would
         long timeoutMs = 4000;
+        // The values the game ships with, which stand in for a value that arrives malformed.
+        std::shared_ptr<RemoteValueGuard> guard = std::make_shared<RemoteValueGuard>();
     };
     RemoteValueSource(WebRequests* web, Options options);
 
@@ -41,7 +45,7 @@ public:
     static constexpr size_t kMaxDocumentBytes = size_t(1) << 20;
 
 private:
-    void Apply(const std::map<std::string, std::string>& incoming, const std::string& from);
+    void Apply(std::map<std::string, std::string> incoming, const std::string& from);
 
     WebRequests* web_;
     Options options_;

@@ -1,4 +1,5 @@
 #include "game/tools/CaptureTools.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/CaptureClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,8 @@
 #include "game/tools/BuildDate.h"
 #include "game/tools/ToolOutput.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/UiKit.h"
+#include "game/ui/UiLayout.h"
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -213,6 +216,26 @@ Routine LocalizationScreenShotGenerator::Begin()
     LoadNextAndGrabScreenshot();
 }
 
+void LocalizationScreenShotGenerator::ShowLanguageCode()
+{
+    // In the reference layout's bottom left corner, clear of the edge by about a letter.
+    constexpr float kHalfHeight = kReferenceOrthographicSize;
+    constexpr float kHalfWidth = kReferenceOrthographicSize * kReferenceWidth / kReferenceHeight;
+    constexpr float kInsetX = 1.025f, kInsetY = 0.6f;
+    constexpr float kFontSize = 0.45f;
+    constexpr int kAboveTheScreens = 90;
+    gameObject().layer = UiLayer(world());
+    transform().SetPosition({-kHalfWidth + kInsetX, -kHalfHeight + kInsetY, 0});
+    auto* code = gameObject().AddComponent<TextRenderer>();
+    code->fontSize = kFontSize;
+    code->bold = true;
+    code->sortingOrder = kAboveTheScreens;
+    code->depthTest = false;
+    code->shadowOffset = Vector2(0.04f, -0.06f);
+    code->shadowColor = Color(0, 0, 0, 0.5f);
+    langText = code;
+}
+
 std::string LocalizationScreenShotGenerator::PathFor(const std::string& code) const
 {
     return folder + "/" + code + "_" + BuildDate::Version().ToString() + ".png";
@@ -311,11 +334,7 @@ std::string ScreenShot::PathFor(const std::string& folder, const std::string& lo
 void ScreenShot::Update()
 {
     if (captureKey < 0 || captureKey >= int32_t(kKeyCodeLimit) || !world().Sub<Input>().GetKeyDown(KeyCode(captureKey))) return;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", &local);
+    const std::string when = WallClock::Format("%Y/%m/%d %H:%M:%S", true);
     const std::string& data = world().options().dataDir;
     std::string dir = data.empty() ? folder : data + "/" + folder;
     std::string error;

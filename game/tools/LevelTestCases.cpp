@@ -10,10 +10,12 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
+#include "game/play/EnemySpawner.h"
 #include "game/play/EnemyVariants.h"
 #include "game/screens/level/StartScreen.h"
 #include "game/tools/ToolOutput.h"
 #include "game/ui/SimpleButton.h"
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -45,7 +47,30 @@ const char* Name(State s)
 
 GameManager* Core() { return GameManager::Instance.get(); }
 
+bool Active(const CountedSpawner& s)
+{
+    auto* c = dynamic_cast<const Component*>(&s);
+    return c && c->isActiveAndEnabled();
+}
+
 } // namespace
+
+float LevelTestCases::SpawnWaitSeconds(const Level& level)
+{
+    // The level's own first recount, then one recount and opening per later wave; the streams may run
+    // one after another (a spawner in a later wave starts when it opens), each its delay plus a rate
+    // per enemy, with a spare interval for a spawn postponed by the alive limit.
+    float longestActiveDelay = 0;
+    float streams = 0;
+    for (CountedSpawner* s : level.gameObject().GetComponentsInChildren<CountedSpawner>(true)) {
+        if (Active(*s)) longestActiveDelay = std::max(longestActiveDelay, s->startDelay);
+        float rate = 0;
+        if (auto* spawner = dynamic_cast<EnemySpawner*>(s)) rate = spawner->spawnRate;
+        streams += std::max(0.0f, s->startDelay) + std::max(0.0f, rate) * float(std::max(0, s->count) + 1);
+    }
+    float waves = float(level.extraSegments.size()) * (Level::kRecountInterval + Level::kSegmentOpenDelay);
+    return Level::kFirstRecountDelay + longestActiveDelay + waves + streams + kSpawnWaitSpare;
+}
 
 void LevelTestCases::Awake()
 {
@@ -150,9 +175,13 @@ Routine LevelTestCases::AssertEnemiesAreLoading()
     LogText("TEST: Enemies count should be higher than 0...", true, "yellow");
     GameManager* gm = Core();
     checkPassed = false;
-    if (gm && gm->level)
+    if (gm && gm->level) {
         for (CountedEnemy* e : gm->level->gameObject().GetComponentsInChildren<CountedEnemy>())
             if (dynamic_cast<Component*>(e)) checkPassed = true;
+        // A spawner with enemies to make counts as their coming, as it does for the win.
+        for (CountedSpawner* s : gm->level->gameObject().GetComponentsInChildren<CountedSpawner>())
+            if (Active(*s) && s->count > 0) checkPassed = true;
+    }
     if (!checkPassed) failures_.push_back("no enemy in the level");
     co_return;
 }
@@ -231,23 +260,18 @@ Routine LevelTestCases::AssertEnemiesAreDead()
     Level* level = gm->level.get();
     bool hasMultiSegments = !level->extraSegments.empty();
     for (CountedSpawner* s : level->gameObject().GetComponentsInChildren<CountedSpawner>())
-        if (dynamic_cast<Component*>(s)) hasMultiSegments = true;
+        if (Active(*s)) hasMultiSegments = true;
+    // Spawners and later waves bring more: kill what comes until the books close or the time their
+    // delays and counts allow has run out.
+    const float giveUpAt = time().time + SpawnWaitSeconds(*level);
     for (;;) {
-        int killed = 0;
         if (!gm->level) break;
         for (Enemy* e : gm->level->gameObject().GetComponentsInChildren<Enemy>())
-            if (e->isAlive) {
-                e->die();
-                ++killed;
-            }
+            if (e->isAlive) e->die();
         for (SpecialEnemy* e : gm->level->gameObject().GetComponentsInChildren<SpecialEnemy>())
-            if (e->isAlive) {
-                e->Die();
-                ++killed;
-            }
-        if (!hasMultiSegments || killed == 0) break;
-        // Spawners and further segments bring more.
-        co_await Wait(6.0f);
+            if (e->isAlive) e->Die();
+        if (!hasMultiSegments || gm->level->killedEnemies >= gm->level->totalEnemies || time().time > giveUpAt) break;
+        co_await Wait(kKillRoundSeconds);
     }
     if (!gm->level) co_return;
     checkPassed = gm->level->totalEnemies == gm->level->killedEnemies;
@@ -267,6 +291,11 @@ Routine LevelTestCases::NoEnemyShouldBeAlive()
 {
     LogText("TEST: No enemy should be alive at the last count...", true, "yellow");
     GameManager* gm = Core();
+    // The count made before the last kills tells nothing: wait for the level's next one.
+    if (gm && gm->level && gm->level->nextExtraCountTime != -1) {
+        const float due = gm->level->nextExtraCountTime;
+        while (gm->level && gm->level->nextExtraCountTime == due && time().time <= due + 1.0f) co_await NextFrame();
+    }
     int alive = gm && gm->level ? gm->level->aliveEnemiesLastCount : -1;
     checkPassed = alive == 0;
     if (!checkPassed) Fail("0", std::to_string(alive));

@@ -17,6 +17,7 @@ class TextRenderer;
 
 namespace gh::game {
 
+class Level;
 class SimpleButton;
 
 class LevelTestCases : public Component {
@@ -76,6 +77,13 @@ public:
     // The panel shows the last lines of the log; the whole log stays in logText().
     static constexpr int kPanelLines = 14;
     const std::string& logText() const { return log_; }
+
+    // How long the kill loop waits for what a level's spawners and later waves bring, from their
+    // delays, rates and counts and the level's recount times.
+    static float SpawnWaitSeconds(const Level& level);
+    static constexpr float kSpawnWaitSpare = 3.0f;
+    // Between two kill rounds of a level with spawners or later waves.
+    static constexpr float kKillRoundSeconds = 0.25f;
 
     // The nine checks, in order.
     Routine AssertEnemiesAreLoading();

@@ -1,4 +1,5 @@
 #include "game/tools/PlayBot.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -8,7 +9,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Screen.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/challenge/BasketChallengeLevel.h"
 #include "game/core/GameManager.h"
 #include "game/play/Bullet.h"
 #include "game/play/Enemy.h"
@@ -54,20 +57,6 @@ std::vector<GameObject*> LivingEnemies(World& world)
 
 bool CanGrab(const GameObject& g) { return g.CompareTag("CanGrab") && g.GetComponent<Rigidbody>(); }
 
-std::string Describe(float metres)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", metres);
-    return buf;
-}
-
-std::string Describe(const Vector3& v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
-    return buf;
-}
-
 // Something thrown is left to land: catching it again mid-air would undo the throw.
 bool InFlight(const GameObject& g)
 {
@@ -75,6 +64,18 @@ bool InFlight(const GameObject& g)
     if (g.GetComponent<Bullet>()) return false;
     const auto* body = g.GetComponent<Rigidbody>();
     return body && !body->isKinematic && Magnitude(body->velocity()) > 3;
+}
+
+// In the basket challenge: a point a little above the hoop's centre, so the throw drops through it.
+bool HoopAim(World& world, Vector3& at)
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isChallenge) return false;
+    auto* hoop = world.FindObjectOfType<BasketChallengeLevel>();
+    if (!hoop) return false;
+    const auto* sphere = hoop->gameObject().GetComponent<SphereCollider>();
+    at = (sphere ? hoop->transform().TransformPoint(sphere->center) : hoop->transform().position()) + Vector3(0, 0.5f, 0);
+    return true;
 }
 
 } // namespace
@@ -115,9 +116,11 @@ bool PlayBot::TapWayOn()
     GameManager* gm = GameManager::Instance.get();
     bool playing = gm && (gm->currentState() == State::Playing || gm->currentState() == State::Start);
     bool card = world_.FindObjectOfType<AdvertCard>() || world_.FindObjectOfType<ConsentCard>();
+    // Past the end of the order, the start screen's challenge button is the way on.
+    bool challengeButton = toChallenge && gm && gm->currentState() == State::Start && !gm->isChallenge;
     // During a level only a card can stand in the way; the level's own buttons are left alone.
     WayOn way;
-    bool found = (!playing || card) && FindWayOn(world_, way);
+    bool found = (!playing || card || challengeButton) && FindWayOn(world_, way, toChallenge);
     if (AdvertCard* advert = world_.FindObjectOfType<AdvertCard>()) advert->autoClose = false; // the finger closes it
     if (!found) {
         wayOnSeenFrames_ = 0;
@@ -321,9 +324,10 @@ bool PlayBot::ClearFlight(const GravityGunPointer& gun, const Rigidbody& held, c
 
 bool PlayBot::ChooseAim(const GameObject& held, Vector3& aimAt, bool& atEnemy, bool enemies) const
 {
+    atEnemy = false;
+    if (HoopAim(world_, aimAt)) return true;
     Vector3 body = Player::BodyPoint(world_);
     float best = 1e30f;
-    atEnemy = false;
     for (GameObject* g : enemies ? LivingEnemies(world_) : std::vector<GameObject*>{}) {
         if (g == &held || held.transform().IsChildOf(g->transform()) || g->transform().IsChildOf(held.transform()) || InFlight(*g)) continue;
         Vector2 s;
@@ -436,7 +440,7 @@ void PlayBot::Play()
                 ++throws;
                 if (planAtEnemy_ && plan_.miss <= kHitRadius) ++aimedThrows;
                 if (plan_.charged && gun->fullyCharged) ++chargedThrows;
-                Log::Info("[BOT] THROW " + held->name + " AT " + Describe(plan_.aimAt) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + Describe(plan_.miss) + " m");
+                Log::Info("[BOT] THROW " + held->name + " AT " + ToText(plan_.aimAt, 1) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + ToText(plan_.miss) + " m");
             }
             Release();
             phase_ = Phase::Resting;
@@ -459,6 +463,9 @@ void PlayBot::BeforeFrame()
     ++phaseFrames_;
     if (TapWayOn()) return;
     if (gm->currentState() == State::Start) {
+        // Heading for the challenge: its button, once the start screen shows it, leads on rather than
+        // the level (it shows only some way past the order's end).
+        if (toChallenge && !gm->isChallenge && ++challengeWaitFrames_ < kChallengeButtonWaitFrames) return;
         // The first tap starts the level: somewhere no screen button covers, high in the sky so the
         // gun finds nothing to pull.
         Vector2 free;
@@ -473,6 +480,7 @@ void PlayBot::BeforeFrame()
         }
         return;
     }
+    challengeWaitFrames_ = 0;
     if (gm->currentState() != State::Playing) {
         if (phase_ == Phase::Pulling || phase_ == Phase::Aiming || phase_ == Phase::Charging) Release();
         phase_ = Phase::Idle;

@@ -1,9 +1,10 @@
 // A bot that plays the game through the real pointer, as a player would: it looks at the level through
 // the main camera and physics queries (what is on screen and not hidden behind scenery), presses on a
 // bullet flying at the player, an enemy or a loose prop, holds until the gun has pulled it to the hand,
-// turns the hand so the throw flies at another enemy (or, with none left, onto the ground in view),
+// turns the hand so the throw flies at another enemy (or, with none left, onto the ground in view; in the
+// basket challenge, down through the hoop),
 // charges the throw when that makes the difference, and lets go. Between levels it presses the
-// screens' own buttons (consent, an advert's close, next level, restart, the base's way back).
+// screens' own buttons (consent, an advert's close, the chests, next level, restart, the base's way back).
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -30,8 +31,10 @@ public:
     // Decides this frame's pointer events; call before each World::Frame.
     void BeforeFrame();
 
-    // Press the buttons that lead on from a win, fail, advert or menu screen.
+    // Press the buttons that lead on from a win, fail, chest, advert or menu screen.
     bool goOn = true;
+    // Past the end of the level order: the start screen's challenge button leads on, not a tap on the level.
+    bool toChallenge = false;
     // Frames between a throw and the next press.
     int restFrames = 6;
     // A press that grabs nothing is let go after this many frames.
@@ -91,6 +94,9 @@ private:
     std::string wayOnName_;
     int wayOnSeenFrames_ = 0;
     bool releasePending_ = false;
+    // Frames of a start screen seen without the challenge button while heading for it.
+    int challengeWaitFrames_ = 0;
+    static constexpr int kChallengeButtonWaitFrames = 90;
 };
 
 } // namespace gh::game

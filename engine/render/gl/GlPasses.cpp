@@ -104,7 +104,7 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+    case CameraClearFlags::Depth: break; // below, once it is known whether anything of this camera tests depth
     case CameraClearFlags::Nothing: break;
     }
     // The projection was made for the screen's aspect; the target may differ only by scale.
@@ -136,6 +136,22 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         else opaque.push_back({depthOf(&m), &m});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const CameraBatches* unlit = cameraIndex < unlitBatches_.size() ? &unlitBatches_[cameraIndex] : nullptr;
+    // A camera drawn over another clears the depth the one below left only when something of its own
+    // tests it: a screen of UI items alone (or its kept pictures) draws without, and a full-screen
+    // clear is a large part of a software rasteriser's frame. The outline clears its own stencil.
+    if (cam.clearFlags != CameraClearFlags::Depth && cam.clearFlags != CameraClearFlags::Nothing) depthClearOwed_ = false;
+    if (cam.clearFlags == CameraClearFlags::Depth || (cam.clearFlags == CameraClearFlags::Nothing && depthClearOwed_)) {
+        bool needsDepth = !opaque.empty() || !transparent.empty() || (unlit && !unlit->effects.empty());
+        for (const auto& o : outlined) needsDepth = needsDepth || !o.empty();
+        auto tests = [](const std::vector<UnlitBatch>& list) {
+            return std::any_of(list.begin(), list.end(), [](const UnlitBatch& b) { return b.depthTest || b.depthWrite; });
+        };
+        if (unlit) needsDepth = needsDepth || tests(unlit->opaque) || tests(unlit->blended);
+        if (needsDepth) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // A camera after it that keeps the depth it finds expects it cleared.
+        depthClearOwed_ = !needsDepth;
+    }
     state_.BeginPass(RenderPass::Opaque);
     for (auto& [d, m] : opaque) DrawMesh(f, *m);
     // The sky goes behind the opaque meshes, so only the pixels they left free are shaded.
@@ -151,7 +167,6 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         state_.CountDraw();
         state_.SetDepth(true, true);
     }
-    const CameraBatches* unlit = cameraIndex < unlitBatches_.size() ? &unlitBatches_[cameraIndex] : nullptr;
     if (unlit && !unlit->opaque.empty()) {
         state_.BeginPass(RenderPass::Unlit);
         DrawUnlit(unlit->opaque);

@@ -120,6 +120,7 @@ void MainScene::Start()
         if (gm->handSkin)
             if (PlayerLife* p = Player()) p->setSkin(gm->handSkin.get());
         gm->OnStateChange.AddListener(this, [this] { onState(); });
+        gm->openOwedChest = [self = Ref<MainScene>(this)] { return self && self->openOwedChest(); };
         gm->SetState(State::Start);
     }
 
@@ -209,13 +210,23 @@ void MainScene::onState()
     }
 }
 
+bool MainScene::openOwedChest()
+{
+    if (chestShown_) return false;
+    CancelInvoke("showChestScreen");
+    showChestScreen();
+    return chestShown_;
+}
+
 void MainScene::showChestScreen()
 {
+    if (chestShown_) return;
     if (!ChestScreenPrefab) {
         Log::Warning("MainScene: no chest screen to show");
         return;
     }
     if (GameObject* chest = Instantiate(*ChestScreenPrefab)) {
+        chestShown_ = true;
         Transform& t = chest->transform();
         Vector3 own = t.localScale();
         Tween::Scale(t, own, 0.25f).From(own * 0.1f);
@@ -287,6 +298,8 @@ void MainScene::getBomb()
     if (gm) {
         gm->playerBoughtBomb = true;
         gm->bombPrice += gm->PRICING_BOMB_INCREASE;
+        // The coins paid (or the video watched) are stored with the bomb: a crash must not refund it.
+        gm->Save();
     }
 }
 

@@ -57,6 +57,8 @@ public:
     void buyBomb();
     void getBomb();
     void showChestScreen();
+    // Opens the chest screen at once unless it has been shown; true when it opened.
+    bool openOwedChest();
     void showNewUserReward();
     void closeNewUserReward();
     void activateUI();
@@ -67,6 +69,7 @@ private:
     void ApplyTheme(const LevelTheme& theme);
     void DispatchTouch();
     void CheckShadowQuality();
+    bool chestShown_ = false;
 };
 
 // Where the c-th item at the player's item spawn point sits (c counts every child, the new one

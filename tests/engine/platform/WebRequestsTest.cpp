@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/platform/EventOutbox.h"
@@ -104,6 +105,66 @@ TEST(EventUploader, KeepsEveryEventUntilTheCollectorAcceptsIt)
     for (auto& b : accepted) all += b;
     for (int i = 0; i < 7; ++i) EXPECT_NE(all.find("{\"n\":" + std::to_string(i) + "}"), std::string::npos) << i;
     EXPECT_EQ(EventOutbox(dir + "/outbox.jsonl").size(), 0u);
+}
+
+// A collector's 200 counts only with its JSON answer: a portal's or proxy's page keeps the events.
+TEST(EventUploader, AnHtmlPageIsNoDelivery)
+{
+    std::atomic<bool> html{true};
+    LoopbackHttpServer server([&](const auto&) {
+        if (html) return LoopbackHttpServer::Reply{200, "<html><body>Sign in</body></html>", 0, -1, "text/html"};
+        return LoopbackHttpServer::Reply{200, "{\"accepted\": 2}", 0, -1, "application/json"};
+    });
+    std::string dir = TempDir("outbox-html");
+    World world;
+    auto& web = world.Sub<WebRequests>();
+    EventOutbox outbox(dir + "/outbox.jsonl");
+    EventUploader up(outbox, web, {server.url("/collect"), 5, 0.05f, 0.2f, 2000});
+    outbox.Append("{\"n\":1}");
+    outbox.Append("{\"n\":2}");
+    LogCapture log;
+    double now = 0;
+    for (int i = 0; i < 50 && up.failedPosts() < 2; ++i, now += 0.1) {
+        up.Update(now);
+        web.WaitAll(2000);
+    }
+    EXPECT_GE(up.failedPosts(), 2);
+    EXPECT_EQ(outbox.size(), 2u);
+    EXPECT_EQ(up.acceptedCount(), 0);
+    EXPECT_TRUE(log.Contains("the answer is not the collector's (33 bytes of text/html)"));
+    EXPECT_FALSE(log.Contains("Sign in"));
+    html = false;
+    for (int i = 0; i < 50 && outbox.size() > 0; ++i, now += 0.1) {
+        up.Update(now);
+        web.WaitAll(2000);
+    }
+    EXPECT_EQ(outbox.size(), 0u);
+    EXPECT_EQ(up.acceptedCount(), 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequests, TheLogShowsAddressesWithoutSecretsAndBodiesByTheirSize)
+{
+    struct Case {
+        const char* address;
+        const char* logged;
+    } cases[] = {
+        {"http://u:PASS@host/collect?token=T0K&x=1", "http://host/collect?token=***&x=***"},
+        {"https://user@host:8443/a/b", "https://host:8443/a/b"},
+        {"https://host/p?apikey=K#frag", "https://host/p?apikey=***#***"},
+        {"http://host/p?justavalue", "http://host/p?***"},
+        {"http://host/mail@box/x", "http://host/mail@box/x"},
+        {"http://host/?next=a@b", "http://host/?next=***"},
+        {"http://127.0.0.1:8080/crosspromo/crosspromo.json", "http://127.0.0.1:8080/crosspromo/crosspromo.json"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoggableAddress(c.address), c.logged) << c.address;
+
+    LoopbackHttpServer server([](const auto&) { return LoopbackHttpServer::Reply{500, "secret answer", 0, -1, "text/html; charset=utf-8"}; });
+    WebResponse r = WebRequests::SendBlocking({"GET", server.url("/x")});
+    EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(DescribeBody(r), "13 bytes of text/html; charset=utf-8");
+    EXPECT_EQ(DescribeBody(WebResponse{}), "no body");
 }
 
 TEST(CrashReporter, AForkedChildThatCrashesLeavesAReportForTheNextStart)

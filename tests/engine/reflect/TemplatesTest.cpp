@@ -84,6 +84,40 @@ TEST(Templates, NestedTemplatesTakeTheirOverrides)
     EXPECT_EQ(nail->transform().Find("Head")->localScale(), Vector3(1.0f));
 }
 
+// A placed template changed only where it differs: a field of a child two templates deep, the second of
+// two components of one type, and references from the placement both into its copy and out of it.
+TEST(Templates, APlacementChangesDeepChildrenAndTheNthComponentOfAType)
+{
+    Library l;
+    l.Add("templates/nail", kNail);
+    l.Add("templates/crate", kCrate);
+    l.Add("templates/pair", R"({"name": "Pair", "components": [{"type": "Probe", "label": "first"}, {"type": "Probe", "label": "second"}]})");
+    GameObject* shelf = l.Add("templates/shelf", R"({"name": "Shelf", "children": [
+      {"name": "Sign"},
+      {"template": "templates/crate", "name": "Crate1",
+       "overrides": {"Nail2/Head": {"position": [0, 2, 0], "components": [{"type": "Probe", "count": 4, "target": "#Sign", "partner": "#Crate1"}]}}},
+      {"template": "templates/pair", "name": "Pair1", "components": [{"type": "Probe"}, {"type": "Probe", "count": 5}, {"type": "Probe", "label": "third"}]}]})");
+    ASSERT_NE(shelf, nullptr);
+    GameObject& crate = shelf->transform().Find("Crate1")->gameObject();
+    Probe* head = ProbeAt(crate, "Nail2/Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->count, 4) << "the placement's override wins over the crate's own";
+    EXPECT_EQ(head->label, "head") << "fields neither overrides keep the nail's value";
+    EXPECT_EQ(crate.transform().Find("Nail2/Head")->localScale(), Vector3(2.0f)) << "the crate's own override of the head stays";
+    EXPECT_EQ(crate.transform().Find("Nail2/Head")->localPosition(), Vector3(0, 2, 0));
+    EXPECT_EQ(head->target.get(), &shelf->transform().Find("Sign")->gameObject());
+    EXPECT_EQ(head->partner.get(), ProbeAt(crate, "")) << "a reference from an override resolves in the placing tree";
+    EXPECT_EQ(ProbeAt(crate, "")->partner.get(), head) << "the crate's own reference follows into its copy";
+
+    std::vector<Probe*> pair = shelf->transform().Find("Pair1")->gameObject().GetComponents<Probe>();
+    ASSERT_EQ(pair.size(), 3u) << "an entry beyond the template's components of its type adds one";
+    EXPECT_EQ(pair[0]->label, "first");
+    EXPECT_EQ(pair[0]->count, 0);
+    EXPECT_EQ(pair[1]->label, "second");
+    EXPECT_EQ(pair[1]->count, 5);
+    EXPECT_EQ(pair[2]->label, "third");
+}
+
 TEST(Templates, ACopyPointsAtItselfInsideAndAtTheSameThingsOutside)
 {
     Library l;

@@ -101,6 +101,31 @@ TEST(BasketChallenge, TheBestScoreIsKeptAcrossRestarts)
     EXPECT_EQ(r.w.analytics->Count("design:UI:BasketChallenge:EndlessMode:Level2_Complete"), 1);
 }
 
+// Edited counters neither overflow nor count down.
+TEST(BasketChallenge, EditedPlayCountsAndBestScoresStayInRange)
+{
+    struct Case {
+        int32_t plays, best, playsAfter, bestShown;
+    } cases[] = {
+        {INT32_MAX, INT32_MAX, GameManager::kMaxCount, GameManager::kMaxCount},
+        {-7, -50, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plays);
+        ChallengeRun r;
+        r.w.prefs().SetInt(BasketChallengeScene::kPlaysKey, c.plays);
+        r.w.prefs().SetInt(BasketChallengeScene::kScoreKey, c.best);
+        r.Open();
+        EXPECT_EQ(r.scene->highscore, c.bestShown);
+        r.Begin();
+        r.level->AddScore();
+        r.RunOutTheClock();
+        ASSERT_EQ(r.gm->currentState(), State::Fail);
+        EXPECT_EQ(r.w.prefs().GetInt(BasketChallengeScene::kPlaysKey, 0), c.playsAfter);
+        EXPECT_EQ(r.w.analytics->Count("design:UI:BasketChallenge:EndlessMode:Level" + std::to_string(c.playsAfter) + "_Complete"), 1);
+    }
+}
+
 TEST(BasketChallenge, NoEnemyOutWhileSpawnersStillMakeThemKeepsTheRunGoing)
 {
     ChallengeRun r;

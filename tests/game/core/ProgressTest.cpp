@@ -174,6 +174,42 @@ TEST(ProgressLoading, OutOfRangeOrWrongTypedProgressIsReplacedWithALogLine)
     }
 }
 
+// Ability and item levels edited in the store: each kept to its own range, so a price can neither
+// overflow nor turn negative and pay the player for an upgrade.
+TEST(ProgressLoading, EditedAbilityAndItemLevelsStayInTheirRange)
+{
+    struct Case {
+        const char* key;
+        int32_t stored, loaded;
+        const char* logged;
+    } cases[] = {
+        {"ab_charge_force", INT32_MAX, GameManager::kMaxAbilityLevel, "saved \"ab_charge_force\" = 2147483647 is outside 0..20; 20 is used"},
+        {"ab_charge_speed", -3, 0, "saved \"ab_charge_speed\" = -3 is outside 0..20; 0 is used"},
+        {"item_bomb", INT32_MAX, GameManager::kMaxItemLevel, "saved \"item_bomb\" = 2147483647 is outside 0..10; 10 is used"},
+        {"item_saw", -10, 0, "saved \"item_saw\" = -10 is outside 0..10; 0 is used"},
+        {"item_saw", 7, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        CoreWorld w;
+        w.prefs().SetInt(c.key, c.stored);
+        LogCapture log;
+        Content content;
+        GameManager* gm = CreateDressedCore(w, content);
+        int32_t loaded = std::string(c.key) == "ab_charge_force" ? gm->chargeAbilityForce
+                         : std::string(c.key) == "ab_charge_speed" ? gm->chargeAbilitySpeed
+                         : std::string(c.key) == "item_bomb"       ? content.bomb->level
+                                                                   : content.saw->level;
+        EXPECT_EQ(loaded, c.loaded);
+        if (*c.logged) EXPECT_TRUE(log.Contains(c.logged));
+        else EXPECT_FALSE(log.Contains("is outside"));
+        for (PlayerItem* item : {content.bomb, content.saw}) {
+            EXPECT_GE(item->getPrice(), item->startPrice);
+            EXPECT_LE(item->getPrice(), item->startPrice + 50 * GameManager::kMaxItemLevel);
+        }
+    }
+}
+
 TEST(ProgressLoading, SoundIsOffForAnyStoredValueButOne)
 {
     for (int v : {0, 2, -1}) {

@@ -87,22 +87,38 @@ TEST_F(LevelTest, RecountArmsWhenPlayStartsThenRunsEveryOneAndAHalfSeconds)
     EXPECT_EQ(level->aliveEnemiesLastCount, 1);
 }
 
-TEST_F(LevelTest, TheRecountStopsOnceTheLevelIsWonOrFailed)
+TEST_F(LevelTest, TheRecountGoesOnAfterTheLevelIsDecidedButNeverPaysOrDecidesAgain)
 {
+    // Won: the last deaths were reported. Failed: the enemies still stand when the player falls, and
+    // then vanish without a word, so the recount forces the kill count to the total.
     for (State decided : {State::Win, State::Fail}) {
         SCOPED_TRACE(int(decided));
-        w.AddLevelTemplate("decided" + std::to_string(int(decided)), 2);
-        Level* level = Place("decided" + std::to_string(int(decided)));
+        const std::string name = "decided" + std::to_string(int(decided));
+        w.AddLevelTemplate(name, 2);
+        Level* level = Place(name);
+        gm->level = level;
         gm->SetState(State::Start);
         Play();
         w.Seconds(5.2f);
+        EXPECT_EQ(level->aliveEnemiesLastCount, 2);
+        if (decided == State::Win) {
+            for (TestEnemy* e : EnemiesOf(*level)) e->Die();
+            w.Frames(1);
+            ASSERT_EQ(gm->currentState(), State::Win);
+        } else {
+            gm->SetState(State::Fail);
+            for (TestEnemy* e : EnemiesOf(*level)) w.world->Destroy(e->gameObject());
+        }
+        const int32_t coins = gm->coins, index = gm->levelIndex;
         LogCapture log;
-        w.Seconds(1.6f);
-        EXPECT_EQ(log.Count("COUNT ALL!"), 1) << "it recounts while the level is played";
-        gm->SetState(decided);
-        log.Clear();
-        w.Seconds(6.0f);
-        EXPECT_EQ(log.Count("COUNT ALL!"), 0) << "nothing is left to count once the level is decided";
+        w.Seconds(3.2f);
+        EXPECT_GE(log.Count("COUNT ALL!"), 2) << "the recount keeps running";
+        EXPECT_EQ(level->aliveEnemiesLastCount, 0) << "the last count sees nobody standing";
+        EXPECT_EQ(level->killedEnemies, level->totalEnemies);
+        EXPECT_EQ(gm->currentState(), decided) << "no second decision";
+        EXPECT_EQ(gm->coins, coins) << "nothing paid again";
+        EXPECT_EQ(gm->levelIndex, index);
+        gm->level = nullptr;
         w.world->Destroy(level->gameObject());
         w.Frames(1);
     }

@@ -7,6 +7,7 @@
 #include "game/rewards/HandSkin.h"
 #include "game/rewards/ShopScene.h"
 #include "game/rewards/UnlockHandProgressRV.h"
+#include "game/screens/level/WinScreenUI.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include "engine/render/shapes/ShapeGroup.h"
 #include "engine/render/text/TextRenderer.h"
@@ -140,6 +141,46 @@ TEST(RewardsEndToEnd, ChestSkinProgressShopAndAbilityAllSurviveARestart)
         HandSkin* skin = s.gm->getSkinByID(id);
         ASSERT_NE(skin, nullptr) << id;
         EXPECT_FALSE(skin->locked) << id << " is owned after the restart";
+    }
+}
+
+} // namespace
+} // namespace gh::game::test
+
+namespace gh::game::test {
+namespace {
+
+TEST(RewardsEndToEnd, AQuickWayOnAfterAWinWithThreeKeysOpensTheChestFirst)
+{
+    for (int keys : {3, 2}) {
+        SCOPED_TRACE(keys);
+        Session s;
+        s.Enter("Main");
+        for (int i = 0; i < keys; ++i) s.gm->pickupKey();
+        s.Win();
+        s.w.Seconds(0.3f);
+        int64_t loads = s.w.world->sceneLoadCount();
+        // NEXT LEVEL tapped long before the chest's own opening.
+        auto* win = s.w.world->FindObjectOfType<WinScreenUI>(true);
+        ASSERT_NE(win, nullptr);
+        win->nextLevel();
+        s.w.Seconds(2.0f);
+        ChestScreen* chest = s.Find<ChestScreen>();
+        if (keys < 3) {
+            EXPECT_EQ(chest, nullptr);
+            EXPECT_GT(s.w.world->sceneLoadCount(), loads) << "two keys: the way on leads on";
+            continue;
+        }
+        ASSERT_NE(chest, nullptr) << "the chest opens instead of the level being left";
+        EXPECT_EQ(s.w.world->sceneLoadCount(), loads);
+        EXPECT_EQ(s.gm->currentState(), State::Win);
+        int chests = 0;
+        for (GameObject* r : s.w.world->activeScene().rootObjects()) chests += r->GetComponent<ChestScreen>() && !r->destroyPending();
+        EXPECT_EQ(chests, 1) << "its delayed opening does not bring a second";
+        chest->OnNoThanks();
+        for (int i = 0; i < 200 && s.w.world->sceneLoadCount() == loads; ++i) s.w.Frames(1);
+        EXPECT_GT(s.w.world->sceneLoadCount(), loads) << "NO THANKS leads on";
+        EXPECT_EQ(s.gm->keys, 0);
     }
 }
 

@@ -82,6 +82,77 @@ TEST(AnalyticsLog, RotatesAtItsSizeLimitAndKeepsAFewOldFiles)
     EXPECT_EQ(lines.back()["name"], "event_59");
 }
 
+TEST(AnalyticsLog, KeepsNoEventsWhileTheDiskIsTooFull)
+{
+    gh::test::TempFolder folder;
+    LogCapture capture;
+    {
+        AnalyticsLog log({folder.path(), "", 1u << 20, 2, 20, UINT64_MAX / 2}, nullptr);
+        for (int i = 0; i < 50; ++i) log.Write("second", "event_" + std::to_string(i), nlohmann::json::object());
+        EXPECT_EQ(log.written(), 50);
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder.path() + "/events.jsonl"), 0u);
+    int warnings = 0;
+    for (auto& l : capture.lines()) warnings += l.text.find("is nearly full; events are not kept") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+// A machine's remote document with a value of the wrong form or range: both remote services warn once
+// naming the key and keep the value the game ships with, instead of the code's fallback.
+TEST(RemoteValues, AMalformedOrOutOfRangeValueKeepsTheShippedOne)
+{
+    struct Case {
+        const char* json;
+        const char* key;
+        const char* problem;
+    } cases[] = {
+        {R"({"int_timer": "30.0"})", "int_timer", "\"30.0\" from %s is not a whole number in 0..86400; the shipped value 30 is used"},
+        {R"({"int_timer": "30 "})", "int_timer", "is not a whole number in 0..86400"},
+        {R"({"int_timer": 4294967296})", "int_timer", "\"4294967296\" from %s is outside 0..86400"},
+        {R"({"int_timer": -1})", "int_timer", "\"-1\" from %s is outside 0..86400"},
+        {R"({"int_timer": 9223372036854775807})", "int_timer", "is outside 0..86400"},
+        {R"({"int_timer": "99999999999999999999999"})", "int_timer", "is outside 0..86400"},
+        {R"({"int_timer": 30.5})", "int_timer", "is not a whole number in 0..86400"},
+        {R"({"IntLvl": "-3"})", "IntLvl", "\"-3\" from %s is outside 0..100000; the shipped value 2 is used"},
+        {R"({"minBaseLevel": "twelve"})", "minBaseLevel", "is not a whole number in 0..100000; the shipped value 26 is used"},
+        {R"({"new_reward": "1e9"})", "new_reward", "is not a whole number in 0..1000000"},
+        {R"({"int_timer": "45"})", "int_timer", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        gh::test::TempFolder data;
+        const std::string doc = data.path() + "/remote_config.json";
+        std::ofstream(doc) << c.json;
+        World world(WorldOptions{true, 1, "", data.path()});
+        LogCapture log;
+        GameServices& s = world.Sub<GameServices>();
+        IRemoteConfigService& rc = s.remoteConfig();
+        bool activated = false;
+        rc.SetDefaultsAsync({{"int_timer", 1}}, [&] {
+            rc.FetchAsync(0, [&](FetchOutcome) { rc.ActivateAsync([&] { activated = true; }); });
+        });
+        s.analytics().Initialize();
+        for (int i = 0; i < 200 && !(activated && s.analytics().IsRemoteConfigsReady()); ++i) world.RunFrames(1);
+        ASSERT_TRUE(activated);
+        ASSERT_TRUE(s.analytics().IsRemoteConfigsReady());
+        std::string value = s.analytics().GetRemoteConfigsValue(c.key, "code default");
+        if (std::string(c.key) == "int_timer") {
+            EXPECT_EQ(rc.GetLong("int_timer"), *c.problem ? 30 : 45);
+        }
+        int warnings = 0;
+        std::string expected = c.problem;
+        if (size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, doc);
+        for (auto& l : log.lines())
+            if (l.text.find("\"" + std::string(c.key) + "\"") != std::string::npos) {
+                ++warnings;
+                EXPECT_NE(l.text.find(expected), std::string::npos) << l.text;
+            }
+        // Both services read the document; its fault is told once.
+        EXPECT_EQ(warnings, *c.problem ? 1 : 0);
+        EXPECT_EQ(value, *c.problem ? (std::string(c.key) == "int_timer" ? "30" : std::string(c.key) == "IntLvl" ? "2" : std::string(c.key) == "minBaseLevel" ? "26" : "0") : "45");
+    }
+}
+
 TEST(LocalRemoteConfig, FetchAndActivateAnswerOnLaterFramesFromTheDocument)
 {
     struct Case { const char* document; bool ok; int64_t intTimer; } cases[] = {

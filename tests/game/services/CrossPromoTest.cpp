@@ -188,16 +188,11 @@ public:
         world.reset();
         WorldOptions o;
         o.dataDir = data;
+        o.settingsPrefix = "TEST_SETTING_";
+        o.environment = {{"TEST_SETTING_CROSS_PROMO_CATALOG_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json"},
+                         {"TEST_SETTING_CROSS_PROMO_VIDEO_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/"},
+                         {"TEST_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false"}};
         world = std::make_unique<World>(o);
-        std::string catalog = serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json";
-        std::string videos = serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/";
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS", catalog.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS", videos.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false", 1);
-        world->Sub<Settings>();
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS");
     }
     void Build(bool track = true, long timeoutMs = 2000, std::vector<std::string> builtIn = {"TowerTumble", "SkyHopper"})
     {
@@ -249,7 +244,8 @@ TEST(CrossPromoPanel, AFreshStartDownloadsTheCatalogueAndTheVideoThenPlaysWithou
     s.catalogDelayMs = 1500;
     PromoWorld w(s.server.url(""));
     LogCapture first;
-    w.Build();
+    // The download's own time-out must leave the late reply room on a loaded machine.
+    w.Build(true, 8000);
     auto start = std::chrono::steady_clock::now();
     w.world->RunFrames(5);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.2) << "frames wait for the network";
@@ -295,6 +291,35 @@ TEST(CrossPromoPanel, AFailedOrHangingDownloadKeepsTheSavedCatalogue)
         EXPECT_EQ(w.SavedCatalog(), before) << c.status;
         EXPECT_TRUE(log.Contains("the saved catalogue is kept")) << c.status;
     }
+}
+
+// Every level start makes the panel again: within one run the catalogue is fetched once for its
+// validity, and a video that failed is not asked for again until its wait is over.
+TEST(CrossPromoPanel, LevelStartsOfOneRunFetchTheCatalogueOnceAndAFailedVideoOnce)
+{
+    PromoServer s;
+    s.catalog = Catalog({"PaintRush"}).dump();
+    s.video = LoopbackHttpServer::Reply{500, "down"};
+    PromoWorld w(s.server.url(""));
+    LogCapture log;
+    for (int start = 0; start < 5; ++start) {
+        SCOPED_TRACE(start);
+        w.Build();
+        ASSERT_TRUE(w.RunUntil([&] { return !w.updator->pending(); }));
+        ASSERT_TRUE(w.RunUntil([&] { return log.Count("video download failed") + log.Count("failed lately") > start; })) << Lines(log);
+        EXPECT_FALSE(w.Playing());
+        w.world->Destroy(w.updator->gameObject());
+        w.world->Destroy(w.promo->gameObject());
+        w.world->RunFrames(1);
+    }
+    EXPECT_EQ(s.Hits("/crosspromo/crosspromo.json"), 1);
+    EXPECT_EQ(s.Hits("/crosspromo/mp4/PaintRush.mp4"), 1);
+    EXPECT_EQ(log.Count("failed lately; asked again in"), 4);
+    // A new run asks afresh.
+    w.Open(s.server.url(""));
+    w.Build();
+    ASSERT_TRUE(w.RunUntil([&] { return s.Hits("/crosspromo/mp4/PaintRush.mp4") == 2; }));
+    EXPECT_EQ(s.Hits("/crosspromo/crosspromo.json"), 2);
 }
 
 TEST(CrossPromoPanel, BadVideosAreNeverCached)

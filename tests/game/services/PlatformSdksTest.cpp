@@ -123,7 +123,8 @@ TEST(PlatformSdks, CrashReporterWithoutAFolderLogsTheUnresolvedDependencies)
     LogCapture log;
     world->CreateObject("Sdks")->AddComponent<CrashReporterInit>();
     RunFramesUntil(*world, [&] { return log.Contains("Could not resolve"); });
-    EXPECT_TRUE(log.Contains("Could not resolve all crash reporter dependencies: UnavailableMissing"));
+    EXPECT_TRUE(log.Contains("Could not resolve all crash reporter dependencies: UnavailableMissing (there is no data folder to keep "
+                             "crash reports in); crashes of this run will not be reported"));
     EXPECT_FALSE(dynamic_cast<LocalCrashReporterPlatform&>(world->Sub<PlatformSdks>().crashReporter()).hasDefaultInstance());
 }
 

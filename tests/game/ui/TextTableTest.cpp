@@ -3,6 +3,7 @@
 #include "game/ui/LocaleManager.h"
 #include "game/ui/TextCase.h"
 #include "engine/render/text/FontCollection.h"
+#include "engine/render/text/Utf8.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
@@ -60,8 +61,7 @@ TEST_F(ShippedTable, EveryIdHasEveryLanguage)
             EXPECT_EQ(t, std::string(t.c_str())) << id << "/" << lang << " holds a NUL";
             // Code fills named placeholders; a translation must keep exactly the same ones.
             EXPECT_EQ(Placeholders(t), Placeholders(entry["EN"].get<std::string>())) << id << "/" << lang;
-            size_t pos = 0;
-            while (pos < t.size()) ASSERT_NE(DecodeUtf8(t, pos), 0xFFFFFFFFu) << id << "/" << lang << " is not UTF-8";
+            EXPECT_TRUE(IsUtf8(t)) << id << "/" << lang << " is not UTF-8";
         }
     }
 }

@@ -11,6 +11,11 @@
 #include "game/ui/SimpleButton.h"
 #include "tests/game/screens/level/ScreensWorld.h"
 #include <gtest/gtest.h>
+#include <csignal>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gh::game::test {
 namespace {
@@ -109,6 +114,44 @@ TEST(MainScene, BombsAreSoldFromTheSixthLevelForRisingPrices)
     EXPECT_TRUE(s.w.analyticsSecond->Has("bomb{with_rv=0,coins=100}"));
     Vector3 second = s.spawn->transform().GetChild(1)->localPosition();
     EXPECT_NEAR(second.y, 2 * 0.33f + 0.2f, 1e-5f);
+}
+
+// The coins paid for a bomb reach the disk with the bomb: a game killed a moment after the purchase
+// starts again with the lower balance and the bomb bought.
+TEST(MainScene, ABombBoughtWithCoinsSurvivesAKill)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        BombShop s(6, 120);
+        s.w.Frames(1);
+        s.scene->buyBomb();
+        std::string folder = s.w.folder.path() + "\n";
+        // The folder outlives this process: its owner is killed before it can remove it.
+        if (write(fds[1], folder.data(), folder.size()) != ssize_t(folder.size())) _exit(2);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    std::string folder;
+    char c = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') folder += c;
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(fds[0]);
+    ASSERT_EQ(c, '\n') << "the buyer did not report its folder";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    {
+        PlayerPrefs prefs(folder);
+        EXPECT_EQ(prefs.GetInt("coins", -1), 70);
+        EXPECT_EQ(prefs.GetInt("boughtBomb", 0), 1);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The play HUD's bomb button, from the level scene's screens: shown once play starts, its touch

@@ -66,7 +66,9 @@ TEST(WinScreen, WithoutTheVideoFlowThereIsNoBurstNoOfferNoCoins)
     EXPECT_EQ(s.w.world->FindObjectOfType<WinCoinsEffect>(), nullptr);
 }
 
-TEST(WinScreen, ASkinClaimOnOfferHidesTheDoublingOffer)
+// The claim's button comes 1.7 s into the screen; the doubling stays on offer until then, so the
+// screen never offers nothing but the next level.
+TEST(WinScreen, ASkinClaimTakesTheDoublingOffersPlaceWhenItShows)
 {
     ScreensWorld s(0, 20, true);
     s.PlaceScreens();
@@ -76,8 +78,15 @@ TEST(WinScreen, ASkinClaimOnOfferHidesTheDoublingOffer)
     s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
     s.gm->SetState(State::Win);
     s.w.Frames(2);
-    ASSERT_TRUE(s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>()->isClaiming);
-    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins"));
+    auto* claim = s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>();
+    ASSERT_TRUE(claim->isClaiming);
+    ASSERT_TRUE(claim->claimBtn);
+    s.w.Seconds(1.2f);
+    EXPECT_FALSE(claim->claimBtn->activeInHierarchy());
+    EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins")) << "before the claim shows";
+    s.w.Seconds(0.8f);
+    EXPECT_TRUE(claim->claimBtn->activeInHierarchy());
+    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins")) << "once the claim shows";
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/NextLevelButton"));
 }
 
