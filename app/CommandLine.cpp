@@ -47,7 +47,7 @@ std::string HelpText()
            "  --level N           start at level index N\n"
            "  --lang XX           language override (" + LanguageList() + ")\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
-           "  --size WxH          window size in pixels (default 720x1280)\n"
+           "  --size WxH          window size in pixels (default 720x1280, made smaller to fit the screen)\n"
            "  --render-scale S    draw the 3D view at S times the window's resolution for the whole run\n"
            "                      (0.25 to 1; 1 is full resolution) instead of the frame-rate rule's 0.5 to 0.75\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
@@ -72,6 +72,9 @@ std::string HelpText()
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
            "  --dev               the developer keys: Space saves a screenshot (and leaves the base), o and t pose the hand\n"
+           "  --check-hit-audio LOG RAW\n"
+           "                      check that every hit in the game's log (LOG, the [HIT] lines) is heard within\n"
+           "                      100 ms in RAW, a recording made with SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=RAW\n"
            "  --version           the version and the date of the build\n"
            "  --help              this text\n";
 }
@@ -90,6 +93,16 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         long long n = 0;
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--version") { out.version = true; continue; }
+        if (a == "--check-hit-audio") {
+            const char* log = value("a log file and a recording");
+            if (!log) return ParseResult::Error;
+            const char* raw = value("a recording after the log file");
+            if (!raw) return ParseResult::Error;
+            if (!*log || !*raw) { error = "--check-hit-audio needs a log file and a recording"; return ParseResult::Error; }
+            out.hitLog = log;
+            out.hitRecording = raw;
+            continue;
+        }
         if (a == "--shots-levels") {
             const char* range = value("a level range A-B and a folder");
             if (!range) return ParseResult::Error;
@@ -194,6 +207,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             }
             out.width = int(w);
             out.height = int(h);
+            out.sizeGiven = true;
             continue;
         }
         error = "unknown option \"" + a + "\"";

@@ -125,6 +125,7 @@ int Run(const Options& options)
         wc.width = options.width;
         wc.height = options.height;
         wc.vsync = !options.noPacing;
+        wc.fitDisplay = !options.sizeGiven;
         window = Window::Open(wc, error);
         if (!window) {
             Log::Error(error + " (use --headless to run without a window)");

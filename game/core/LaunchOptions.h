@@ -35,7 +35,9 @@ struct RunOptions {
     std::string shotsState;      // the state the levels are pictured in; empty: as they open
     std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
     bool version = false;        // print the version and build date
+    std::string hitLog, hitRecording; // --check-hit-audio LOG RAW: were the logged hits heard in the recording
     int width = 720, height = 1280;
+    bool sizeGiven = false;      // --size was given: the window is that size, fitting the screen or not
     float renderScale = 0;       // the 3D view's scale for the whole run (up to 1, full resolution); 0: the dynamic rule's
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate

@@ -18,6 +18,7 @@
 #include "game/play/EnemyHealthBar.h"
 #include "game/play/EnemyRules.h"
 #include "game/play/Gun.h"
+#include "game/play/HitFeedback.h"
 #include "game/play/InGameUIMarker.h"
 #include "game/play/Player.h"
 #include <glm/gtx/quaternion.hpp>
@@ -251,6 +252,13 @@ void Enemy::OnImpact(const Collision& c)
 {
     Grabbable::OnImpact(c);
     GameObject* other = c.gameObject;
+    // Struck by something the gun let go of: a death now is the player's throw.
+    const Grabbable* thrown = other ? other->GetComponent<Grabbable>() : nullptr;
+    dyingByThrow_ = thrown && thrown != this && thrown->HasBeenGrabbed() && !thrown->isGrabbed;
+    struct Forget {
+        bool& flag;
+        ~Forget() { flag = false; }
+    } forget{dyingByThrow_};
     bool killer = (other && other->GetComponent<KillInstantly>())
                   || (c.collider && c.collider->sharedMaterial && c.collider->sharedMaterial->staticFriction == 0.666f);
     if (killer && hitPoints <= 1) {
@@ -295,6 +303,7 @@ void Enemy::OnImpact(const Collision& c)
             animator->SetTrigger("Running");
         }
         if (GameManager* gm = GameManager::Instance.get()) gm->Haptic(HapticPreset::HeavyImpact);
+        dyingByThrow_ = true;
         die();
     }
 }
@@ -373,6 +382,7 @@ void Enemy::die()
     }
     Invoke("changeLayerAfterDeath", [this] { changeLayerAfterDeath(); }, 0.5f);
     if (DieFeedback) DieFeedback->PlayFeedbacks();
+    world().Sub<HitFeedback>().Report(HitKind::Kill, transform().position(), 1, dyingByThrow_);
     OnDie.Invoke();
 }
 

@@ -109,6 +109,7 @@ private:
     Quaternion tilt_ = kIdentityRotation;   // in the root's frame
     Vector3 modelOffset_{0.0f};             // the model's place below the root while tilted
     bool tilted_ = false;
+    bool dyingByThrow_ = false; // set while a collision decides whether the player's throw kills
 };
 
 } // namespace gh::game

@@ -42,6 +42,16 @@ void SettingsMenu::Start()
     if (settingsButton) settingsButton->onMouseDown.AddListener(this, [this] { Toggle(); });
 }
 
+void SettingsMenu::OnEnable() { world().Sub<BackKey>().Add(*this, *this); }
+void SettingsMenu::OnDisable() { world().Sub<BackKey>().Remove(*this); }
+
+bool SettingsMenu::OnBack()
+{
+    if (!expanded) return false;
+    Toggle();
+    return true;
+}
+
 void SettingsMenu::Toggle()
 {
     float now = time().time;

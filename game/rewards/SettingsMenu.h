@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/BackKey.h"
 
 namespace gh {
 class ShapeGroup;
@@ -12,7 +13,7 @@ namespace gh::game {
 
 class SimpleButton;
 
-class SettingsMenu : public Component {
+class SettingsMenu : public Component, public BackHandler {
 public:
     bool expanded = false;
     Ref<SimpleButton> settingsButton;
@@ -27,6 +28,10 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // The back key slides an open panel back in.
+    bool OnBack() override;
     void Toggle();
     void toggleHaptics();
     void toggleSound();

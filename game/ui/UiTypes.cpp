@@ -5,6 +5,7 @@
 namespace gh {
 
 namespace game {
+GH_DECLARE_TYPE(BackKeyButton)
 GH_DECLARE_TYPE(BackgroundGradientPoly)
 GH_DECLARE_TYPE(BackgroundGradientQuad)
 GH_DECLARE_TYPE(ButtonLook)
@@ -15,6 +16,7 @@ GH_DECLARE_TYPE(NoScaleOrthographic)
 GH_DECLARE_TYPE(NoScalePerspective)
 GH_DECLARE_TYPE(OverlayCard)
 GH_DECLARE_TYPE(Quit)
+GH_DECLARE_TYPE(QuitQuestion)
 GH_DECLARE_TYPE(SceneSky)
 GH_DECLARE_TYPE(ScreenAnchor)
 GH_DECLARE_TYPE(SimpleButton)
@@ -24,6 +26,7 @@ GH_DECLARE_TYPE(UiTestScreen)
 
 void RegisterUiTypes()
 {
+    game::RegisterBackKeyButtonType();
     game::RegisterBackgroundGradientPolyType();
     game::RegisterBackgroundGradientQuadType();
     game::RegisterButtonLookType();
@@ -34,6 +37,7 @@ void RegisterUiTypes()
     game::RegisterNoScalePerspectiveType();
     game::RegisterOverlayCardType();
     game::RegisterQuitType();
+    game::RegisterQuitQuestionType();
     game::RegisterSceneSkyType();
     game::RegisterScreenAnchorType();
     game::RegisterSimpleButtonType();

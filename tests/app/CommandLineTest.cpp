@@ -76,6 +76,8 @@ TEST(CommandLine, AcceptsAndRefuses)
         {{"--autoplay", "--shots", "shots"}, ParseResult::Run, ""},
         {{"--shots", "shots"}, ParseResult::Error, "goes with --autoplay or --bot"},
         {{"--headless", "--bot", "--shots", "shots"}, ParseResult::Error, "--shots needs a window"},
+        {{"--check-hit-audio", "gravhand.log", "out.raw"}, ParseResult::Run, ""},
+        {{"--check-hit-audio", "gravhand.log"}, ParseResult::Error, "needs a recording after the log file"},
         {{"--render-scale", "1"}, ParseResult::Run, ""},
         {{"--render-scale", "0.25"}, ParseResult::Run, ""},
         {{"--render-scale", "1.5"}, ParseResult::Error, "\"1.5\" is not a scale from 0.25 to 1"},

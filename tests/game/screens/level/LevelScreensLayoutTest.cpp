@@ -19,6 +19,7 @@
 #include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/SimpleButton.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 
