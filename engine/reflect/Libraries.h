@@ -67,7 +67,8 @@ public:
 
 private:
     World& world_;
-    ContentCache<GameObject*> cache_;
+    // Held by reference: a template destroyed (by a tool, a test) reads as gone instead of dangling.
+    ContentCache<Ref<GameObject>> cache_;
 };
 
 class AssetLibrary : public Subsystem {
