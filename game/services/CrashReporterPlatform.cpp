@@ -55,7 +55,9 @@ LocalCrashReporterPlatform::Check LocalCrashReporterPlatform::CheckFolder(const 
     std::error_code ec;
     fs::path crashes = fs::path(folder) / "crashes";
     fs::create_directories(crashes, ec);
-    if (!fs::is_directory(crashes)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
+    // A path the system cannot take (too long) is a missing folder here, not an exception.
+    std::error_code isDirError;
+    if (!fs::is_directory(crashes, isDirError)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
     fs::path probe = crashes / ".write-check";
     std::string error;
     int fd = FileIO::OpenForWriting(probe.string(), O_TRUNC, error);
