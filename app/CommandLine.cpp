@@ -55,7 +55,7 @@ std::string HelpText()
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
            "                      the data folder; exit status 0 only when every level passed\n"
-           "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
+           "  --shots DIR         with --autoplay or --bot: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --shots-levels A-B DIR\n"
@@ -71,6 +71,7 @@ std::string HelpText()
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
+           "  --dev               the developer keys: Space saves a screenshot (and leaves the base), o and t pose the hand\n"
            "  --check-hit-audio LOG RAW\n"
            "                      check that every hit in the game's log (LOG, the [HIT] lines) is heard within\n"
            "                      100 ms in RAW, a recording made with SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=RAW\n"
@@ -127,6 +128,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--verbose") { out.verbose = true; continue; }
+        if (a == "--dev") { out.dev = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;
@@ -222,6 +224,14 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
     }
     if (!out.shotsState.empty() && !shots) {
         error = "--shots-state goes with --shots-levels or --shots-languages";
+        return ParseResult::Error;
+    }
+    if (!out.shots.empty() && !out.autoplay && !out.bot) {
+        error = "--shots pictures what the playing bot does; it goes with --autoplay or --bot";
+        return ParseResult::Error;
+    }
+    if (out.headless && !out.shots.empty()) {
+        error = "--shots needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)";
         return ParseResult::Error;
     }
     if (out.headless && (shots || !out.captureFrames.empty())) {

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 extern char** environ;
 
@@ -37,6 +38,19 @@ namespace {
 constexpr int kScreenshotFrames = 30;
 // The program's name where the engine needs one: its log file, its settings variables, its web requests.
 constexpr const char* kProgramName = "gravhand";
+
+// Where the content is: the folder GRAVHAND_CONTENT names, else beside the program (a build folder links
+// it there), else the install's share folder. Never the source tree the program was built from.
+std::string FindGameContent(const std::map<std::string, std::string>& environment, std::string& looked)
+{
+    auto env = environment.find("GRAVHAND_CONTENT");
+    const std::string program = ProgramFolder();
+    std::vector<std::string> candidates = {env == environment.end() ? "" : env->second, program + "/content",
+                                           (std::filesystem::path(program) / GRAVHAND_CONTENT_FROM_PROGRAM).lexically_normal().string()};
+    for (const std::string& c : candidates)
+        if (!c.empty()) looked += (looked.empty() ? "" : ", ") + c;
+    return FindContentFolder(candidates);
+}
 
 std::map<std::string, std::string> LaunchEnvironment()
 {
@@ -68,6 +82,14 @@ int Run(const Options& options)
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     wo.environment = LaunchEnvironment();
+    std::string looked;
+    wo.contentDir = FindGameContent(wo.environment, looked);
+    if (wo.contentDir.empty()) {
+        Log::Error("the game's content is not installed: none of " + looked + " is a folder (GRAVHAND_CONTENT may name one)");
+        return 1;
+    }
+    // Worlds the game makes itself (its tools) read the same content.
+    WorldSetup::Startup().contentDir = wo.contentDir;
     wo.settingsPrefix = "GRAVHAND_SETTING_";
     wo.userAgent = std::string(kProgramName) + "/" + std::to_string(game::kVersionNumber);
     std::string error;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace gh::bench {
 
@@ -52,6 +53,20 @@ inline double LoadAverage()
 {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// Least-squares slope of y against x: how one figure grows with another (on logarithms, the exponent).
+inline double Slope(const std::vector<double>& x, const std::vector<double>& y)
+{
+    double n = double(x.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    double d = n * sxx - sx * sx;
+    return d != 0 ? (n * sxy - sx * sy) / d : 0.0;
 }
 
 // The load beside a micro-benchmark program's figures: its context header (and JSON) carries it.

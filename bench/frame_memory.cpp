@@ -29,6 +29,7 @@ double ResidentMegabytes() { return double(gh::bench::StatusKb("VmRSS:")) / 1024
 // The level scene in play in the window, the bot playing on from level to level.
 int PlayWindowed(gh::Window& window, int frames)
 {
+    gh::Log::SetEcho(false);
     std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-frame-memory").string();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);

@@ -437,19 +437,10 @@ int RunOnce(const Args& args)
             logCounts.push_back(std::log(double(count)));
             logMedians.push_back(std::log(f.median));
         }
-        if (logCounts.size() >= 3) {
-            // Least-squares slope of log frame time against log enemies.
-            double n = double(logCounts.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (size_t i = 0; i < logCounts.size(); ++i) {
-                sx += logCounts[i];
-                sy += logMedians[i];
-                sxx += logCounts[i] * logCounts[i];
-                sxy += logCounts[i] * logMedians[i];
-            }
+        if (logCounts.size() >= 3)
             std::printf("enemy growth exponent: %.2f (median frame time against enemies, %s, %.0f to %.0f enemies; load average %.1f)\n",
-                        (n * sxy - sx * sy) / (n * sxx - sx * sx), busiest->name.c_str(), std::exp(logCounts.front()),
+                        bench::Slope(logCounts, logMedians), busiest->name.c_str(), std::exp(logCounts.front()),
                         std::exp(logCounts.back()), bench::LoadAverage());
-        }
     }
 
     double worst = 0;

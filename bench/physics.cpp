@@ -226,20 +226,6 @@ double RawPileStep(int count)
     return Seconds(t0, t1) / kPileMeasured;
 }
 
-// Least-squares slope of y against x.
-double Slope(const std::vector<double>& x, const std::vector<double>& y)
-{
-    double n = double(x.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        sxy += x[i] * y[i];
-    }
-    double d = n * sxx - sx * sx;
-    return d != 0 ? (n * sxy - sx * sy) / d : 0.0;
-}
-
 void RatioAgainstCount()
 {
     std::printf("our layer against raw Bullet on piles of awake boxes (load average %.1f)\n", bench::LoadAverage());
@@ -262,7 +248,7 @@ void RatioAgainstCount()
     }
     std::printf("physics ratio slope: %+.3f per doubling of the bodies; step time grows as bodies^%.3f in our layer, bodies^%.3f "
                 "in raw Bullet\n",
-                Slope(logN, ratios), Slope(logN, logOurs), Slope(logN, logRaw));
+                bench::Slope(logN, ratios), bench::Slope(logN, logOurs), bench::Slope(logN, logRaw));
 }
 
 // ---- stress: awake boxes per 16.7 ms step -----------------------------------------------------

@@ -207,7 +207,10 @@ const std::vector<Target>& Targets()
 
 const Target* FindTarget(std::string_view name)
 {
-    // Both entry points come here first: the types and loaders the targets read content with.
+    // Both entry points come here first: the types and loaders the targets read content with, and the
+    // content (GRAVHAND_CONTENT, else the build folder's link beside the programs).
+    const char* content = std::getenv("GRAVHAND_CONTENT");
+    WorldSetup::Startup().contentDir = FindContentFolder({content ? content : "", ProgramFolder() + "/../content"});
     RegisterEngineTypes();
     RegisterGameTypes();
     for (const Target& t : Targets())

@@ -2,9 +2,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/WebRequests.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -42,6 +47,8 @@ std::string AvError(int code)
 
 struct VideoDecoder::State {
     std::string path;
+    std::string shown; // the path as messages give it (an address without its secrets)
+    const std::atomic<bool>* stop = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* sws = nullptr;
@@ -75,8 +82,14 @@ void VideoDecoder::Close()
     if (s_->packet) av_packet_free(&s_->packet);
     if (s_->codec) avcodec_free_context(&s_->codec);
     if (s_->format) avformat_close_input(&s_->format);
+    const std::atomic<bool>* stop = s_->stop;
     *s_ = State{};
+    s_->stop = stop;
 }
+
+bool IsStreamAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+void VideoDecoder::SetStopFlag(const std::atomic<bool>* stop) { s_->stop = stop; }
 
 bool VideoDecoder::isOpen() const { return s_->codec != nullptr; }
 int VideoDecoder::width() const { return s_->codec ? s_->codec->width : 0; }
@@ -88,15 +101,29 @@ bool VideoDecoder::Open(const std::string& path, std::string& error)
 {
     Close();
     State& s = *s_;
+    const bool stream = IsStreamAddress(path);
     s.path = path;
+    s.shown = stream ? LoggableAddress(path) : path;
     auto fail = [&](const std::string& what) {
-        error = path + ": " + what;
+        error = s_->shown + ": " + what;
         Close();
         return false;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file");
-    int r = avformat_open_input(&s.format, path.c_str(), nullptr, nullptr);
+    if (!stream && !std::filesystem::is_regular_file(path, ec))
+        return fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file");
+    s.format = avformat_alloc_context();
+    if (!s.format) return fail("out of memory");
+    // A stop asked for (the player gone) ends a wait on the network at once.
+    s.format->interrupt_callback.callback = [](void* stop) -> int { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; };
+    s.format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(s.stop);
+    AVDictionary* options = nullptr;
+    // Only what the source is: a file opens no network, an address opens no file (nor any of ffmpeg's
+    // other protocols, which a hostile catalogue could name).
+    av_dict_set(&options, "protocol_whitelist", stream ? "http,https,tcp,tls" : "file", 0);
+    if (stream) av_dict_set(&options, "rw_timeout", std::to_string(kStreamTimeoutMs * 1000).c_str(), 0);
+    int r = avformat_open_input(&s.format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (r < 0) {
         s.format = nullptr;
         return fail("cannot read it as a video (" + AvError(r) + ")");
@@ -143,14 +170,14 @@ int VideoDecoder::Next(double& seconds, std::string& error)
         if (r == AVERROR_EOF) {
             // A file cut short still ends cleanly for the demuxer: compare with what it promised.
             if (s.duration > 0 && s.lastSeconds + s.interval < s.duration - 2 * s.interval) {
-                error = s.path + ": the video ends at " + std::to_string(std::max(0.0, s.lastSeconds)) + " s of " +
+                error = s.shown + ": the video ends at " + std::to_string(std::max(0.0, s.lastSeconds)) + " s of " +
                         std::to_string(s.duration) + " s (the file is cut short)";
                 return -1;
             }
             return 0;
         }
         if (r != AVERROR(EAGAIN)) {
-            error = s.path + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
             return -1;
         }
         if (s.flushing) return 0;
@@ -161,7 +188,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
             continue;
         }
         if (r < 0) {
-            error = s.path + ": the file cannot be read (" + AvError(r) + ")";
+            error = s.shown + ": the file cannot be read (" + AvError(r) + ")";
             return -1;
         }
         if (s.packet->stream_index != s.stream) {
@@ -171,7 +198,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
         r = avcodec_send_packet(s.codec, s.packet);
         av_packet_unref(s.packet);
         if (r < 0 && r != AVERROR(EAGAIN)) {
-            error = s.path + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
             return -1;
         }
     }
@@ -181,13 +208,13 @@ bool VideoDecoder::ToImage(Image& image, std::string& error)
 {
     State& s = *s_;
     if (!s.haveFrame || !s.frame->data[0]) {
-        error = s.path + ": no frame to show";
+        error = s.shown + ": no frame to show";
         return false;
     }
     int w = s.frame->width, h = s.frame->height;
     s.sws = sws_getCachedContext(s.sws, w, h, AVPixelFormat(s.frame->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.sws) {
-        error = s.path + ": cannot convert its pictures";
+        error = s.shown + ": cannot convert its pictures";
         return false;
     }
     image.width = w;
@@ -207,7 +234,7 @@ bool VideoDecoder::Rewind(std::string& error)
     if (!s.codec) return false;
     int r = av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD);
     if (r < 0) {
-        error = s.path + ": cannot go back to the start (" + AvError(r) + ")";
+        error = s.shown + ": cannot go back to the start (" + AvError(r) + ")";
         return false;
     }
     avcodec_flush_buffers(s.codec);
@@ -217,16 +244,150 @@ bool VideoDecoder::Rewind(std::string& error)
     return true;
 }
 
+// ---- stream feed --------------------------------------------------------------------------------
+
+// An address decoded on a worker thread, a few frames ahead of the player.
+class VideoStreamFeed {
+public:
+    struct Frame {
+        double seconds = 0;
+        bool restart = false; // the clip began again before this frame
+        Image image;
+    };
+
+    VideoStreamFeed(std::string url, bool loop) : url_(std::move(url)), loop_(loop), thread_([this] { Run(); }) {}
+    ~VideoStreamFeed()
+    {
+        stop_ = true;
+        room_.notify_all();
+        thread_.join();
+    }
+
+    // The oldest decoded frame, if one is waiting.
+    bool Front(double& seconds, bool& restart)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (frames_.empty()) return false;
+        seconds = frames_.front().seconds;
+        restart = frames_.front().restart;
+        return true;
+    }
+    void ClearRestart()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (!frames_.empty()) frames_.front().restart = false;
+    }
+    void Pop(Image& into)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (frames_.empty()) return;
+            Image& f = frames_.front().image;
+            into.width = f.width;
+            into.height = f.height;
+            into.channels = f.channels;
+            into.pixels.swap(f.pixels);
+            frames_.pop_front();
+        }
+        ++into.version;
+        room_.notify_one();
+    }
+    bool ended()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return ended_ && frames_.empty();
+    }
+    std::string error()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return frames_.empty() ? error_ : std::string();
+    }
+    double interval()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return interval_;
+    }
+    double duration()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return duration_;
+    }
+
+private:
+    static constexpr size_t kAhead = 6;
+
+    void Finish(std::string error)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (error.empty()) ended_ = true;
+        else error_ = std::move(error);
+    }
+
+    void Run()
+    {
+        VideoDecoder d;
+        d.SetStopFlag(&stop_);
+        std::string error;
+        if (!d.Open(url_, error)) return Finish(stop_ ? "" : error);
+        {
+            std::lock_guard<std::mutex> l(m_);
+            interval_ = d.frameInterval();
+            duration_ = d.duration();
+        }
+        bool restart = false;
+        int64_t decoded = 0;
+        while (!stop_) {
+            Frame f;
+            int r = d.Next(f.seconds, error);
+            if (r < 0) return Finish(stop_ ? "" : error);
+            if (r == 0) {
+                if (decoded == 0) return Finish(LoggableAddress(url_) + ": the video has no frames");
+                if (!loop_) return Finish("");
+                if (!d.Rewind(error)) return Finish(error);
+                restart = true;
+                decoded = 0;
+                continue;
+            }
+            if (!d.ToImage(f.image, error)) return Finish(error);
+            f.restart = restart;
+            restart = false;
+            ++decoded;
+            std::unique_lock<std::mutex> l(m_);
+            room_.wait(l, [&] { return stop_ || frames_.size() < kAhead; });
+            if (stop_) return;
+            frames_.push_back(std::move(f));
+        }
+    }
+
+    std::string url_;
+    bool loop_;
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable room_;
+    std::deque<Frame> frames_;
+    bool ended_ = false;
+    std::string error_;
+    double interval_ = 1.0 / 30.0, duration_ = 0;
+    std::thread thread_; // last: it starts once everything above is ready
+};
+
 // ---- player -------------------------------------------------------------------------------------
+
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::Start()
 {
     if (playOnAwake && !url.empty()) Play();
 }
 
-void VideoPlayer::OnDestroy() { decoder_.reset(); }
+void VideoPlayer::OnDestroy()
+{
+    decoder_.reset();
+    feed_.reset();
+}
 
-double VideoPlayer::length() const { return decoder_ ? decoder_->duration() : 0.0; }
+double VideoPlayer::length() const { return feed_ ? feed_->duration() : decoder_ ? decoder_->duration() : 0.0; }
 
 void VideoPlayer::ClearTexture()
 {
@@ -241,6 +402,7 @@ void VideoPlayer::Fail(const std::string& message)
     pendingError_ = message;
     Log::Warning("[VIDEO] " + message);
     decoder_.reset();
+    feed_.reset();
     prepared_ = playing_ = playWhenPrepared_ = announcePrepared_ = false;
     frameIndex_ = -1;
     ClearTexture();
@@ -268,9 +430,18 @@ bool VideoPlayer::Present()
 void VideoPlayer::Prepare()
 {
     error_.clear();
+    clock_ = 0;
+    frameIndex_ = -1;
+    prepared_ = false;
+    if (IsStreamAddress(url)) {
+        decoder_.reset();
+        feed_ = std::make_unique<VideoStreamFeed>(url, isLooping);
+        return; // prepared when the first frame has arrived
+    }
+    feed_.reset();
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
     if (path.find("://") != std::string::npos) {
-        Fail(url + ": only local files play here (download the clip first)");
+        Fail(LoggableAddress(url) + ": only files and http(s) addresses play here");
         return;
     }
     decoder_ = std::make_unique<VideoDecoder>();
@@ -297,7 +468,7 @@ void VideoPlayer::Play()
 {
     if (!prepared_) {
         playWhenPrepared_ = true;
-        if (!decoder_) Prepare();
+        if (!decoder_ && !feed_) Prepare();
         return;
     }
     playing_ = true;
@@ -308,6 +479,7 @@ void VideoPlayer::Pause() { playing_ = false; }
 void VideoPlayer::Stop()
 {
     decoder_.reset();
+    feed_.reset();
     prepared_ = playing_ = playWhenPrepared_ = announcePrepared_ = false;
     clock_ = 0;
     frameIndex_ = -1;
@@ -332,6 +504,10 @@ void VideoPlayer::Update()
         prepareCompleted.Invoke();
         if (!self) return;
         return; // playback starts counting from the next frame
+    }
+    if (feed_) {
+        UpdateStream();
+        return;
     }
     if (!playing_ || !decoder_) return;
     clock_ += double(Component::time().deltaTime) * double(std::max(0.0f, playbackSpeed));
@@ -361,6 +537,57 @@ void VideoPlayer::Update()
         clock_ -= end;
         frameIndex_ = -1;
         nextAt_ = t;
+    }
+}
+
+void VideoPlayer::UpdateStream()
+{
+    Ref<VideoPlayer> self(this);
+    if (std::string e = feed_->error(); !e.empty()) {
+        Fail(e);
+        return;
+    }
+    double at = 0;
+    bool restart = false;
+    if (!prepared_) {
+        if (!feed_->Front(at, restart)) return;
+        feed_->Pop(*texture_);
+        frameIndex_ = 0;
+        lastFrameAt_ = at;
+        prepared_ = true;
+        announcePrepared_ = true;
+        return;
+    }
+    if (!playing_) return;
+    clock_ += double(Component::time().deltaTime) * double(std::max(0.0f, playbackSpeed));
+    for (int guard = 0; guard < 1000 && playing_ && feed_; ++guard) {
+        double end = lastFrameAt_ + feed_->interval();
+        if (!feed_->Front(at, restart)) {
+            if (feed_->ended() && clock_ >= end) {
+                loopPointReached.Invoke();
+                if (!self) return;
+                playing_ = false;
+                clock_ = end;
+            } else if (!feed_->ended()) {
+                // Waiting for the network: the picture holds and the clock with it.
+                clock_ = std::min(clock_, end);
+            }
+            break;
+        }
+        if (restart) {
+            if (clock_ < end) break;
+            loopPointReached.Invoke();
+            if (!self || !feed_) return;
+            clock_ -= end;
+            frameIndex_ = -1;
+            lastFrameAt_ = 0;
+            feed_->ClearRestart();
+            continue;
+        }
+        if (at > clock_) break;
+        feed_->Pop(*texture_);
+        ++frameIndex_;
+        lastFrameAt_ = at;
     }
 }
 

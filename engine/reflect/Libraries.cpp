@@ -83,7 +83,7 @@ void TemplateLibrary::AddObject(const std::string& name, GameObject& root)
 std::string TemplateLibrary::NameOf(const GameObject& root) const
 {
     for (auto& [n, g] : cache_.loaded)
-        if (g.get() == &root) return n;
+        if (g == &root) return n;
     return "";
 }
 

@@ -68,7 +68,7 @@ public:
 
 private:
     World& world_;
-    // Held by reference: game code may destroy a template, and the name must not lead to freed memory.
+    // Refs, so a template root destroyed by its user reads as gone instead of dangling.
     ContentCache<Ref<GameObject>> cache_;
 };
 

@@ -18,8 +18,8 @@
 #include "game/play/LevelGroup.h"
 #include "game/play/LevelTheme.h"
 #include "game/play/PlayerItem.h"
-#include "game/rewards/HandSkin.h"
-#include "game/screens/level/Transition.h"
+#include "game/art/HandSkin.h"
+#include "game/core/Transition.h"
 #include "game/services/GameServices.h"
 #include "game/services/RemoteConfig.h"
 #include "game/ui/LocaleManager.h"
@@ -154,6 +154,7 @@ void GameManager::Awake()
 
     LoadProgress();
     // `--level N`: this run starts at that index; a win moves on and saves from there as usual.
+    if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>()) developerKeys = launch->dev;
     if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>(); launch && launch->level >= 0) {
         levelIndex = launch->level;
         Log::Info("LEVEL INDEX SET TO " + std::to_string(levelIndex) + " FROM THE COMMAND LINE");

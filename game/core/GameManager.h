@@ -132,6 +132,9 @@ public:
     Ref<FeedbackPlayer> ButtonClickFeedback;
     std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
+    // The developer keys act (Space, o, t): from `--dev` or the developer menu's switch.
+    bool developerKeys = false;
+    static bool DeveloperKeys() { return Instance && Instance->developerKeys; }
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
     // The level scene's way to open the chest screen that a win with three keys owes, when the level

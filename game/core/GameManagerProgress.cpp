@@ -7,7 +7,7 @@
 #include "game/play/LevelContracts.h"
 #include "game/play/PlayerItem.h"
 #include "game/art/HandSkinArt.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/services/GameServices.h"
 #include <algorithm>
 #include <cmath>

@@ -42,6 +42,7 @@ struct RunOptions {
     bool stats = false;          // print frame times and renderer counters once a second
     bool noPacing = false;       // draw frames as fast as they come: no vsync, no sleep to the frame rate
     bool verbose = false;        // every log line on the terminal, not only warnings and errors
+    bool dev = false;            // the developer keys: Space for a screenshot (and out of the base), o and t pose the hand
 
     bool recordsInput() const { return !record.empty() || !replay.empty(); }
     bool takesPictures() const { return !shotsLevels.empty() || !shotsLanguages.empty(); }

@@ -124,8 +124,10 @@ void GravityGunPointer::FixedUpdate()
         }
     }
 
-    bool keyOK = input.GetKeyDown("o");
-    bool keyThumb = input.GetKeyDown("t");
+    // Developer keys: the hand's poses for pictures.
+    bool keys = GameManager::DeveloperKeys();
+    bool keyOK = keys && input.GetKeyDown("o");
+    bool keyThumb = keys && input.GetKeyDown("t");
     if (keyOK) SetPose("OK", true);
     if (keyThumb) SetPose("ThumbUp", true);
     if ((keyOK || keyThumb) && LookAt) LookAt->transform().LookAt(GunAim::kThumbsUpPoint);

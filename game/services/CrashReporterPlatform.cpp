@@ -55,8 +55,7 @@ LocalCrashReporterPlatform::Check LocalCrashReporterPlatform::CheckFolder(const 
     std::error_code ec;
     fs::path crashes = fs::path(folder) / "crashes";
     fs::create_directories(crashes, ec);
-    // A path the system cannot take (too long) is a missing folder here, not an exception.
-    std::error_code isDirError;
+    std::error_code isDirError; // a path too long for the system must be an answer, not a throw on the check thread
     if (!fs::is_directory(crashes, isDirError)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
     fs::path probe = crashes / ".write-check";
     std::string error;

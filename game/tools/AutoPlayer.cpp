@@ -15,6 +15,14 @@
 #include "game/play/GunMath.h"
 
 namespace gh::game {
+namespace {
+// Metres from the camera within which a landed ragdoll is pictured: the far end of a level's roofs.
+constexpr float kRagdollShotDistance = 25;
+// Landed: its head slower than this (m/s) for this long. The moment is short: a ragdoll freezes a few
+// seconds after death, the beam may pick it up again, and the last one's win screen covers it at once.
+constexpr float kRagdollRestSpeed = 1.0f;
+constexpr double kRagdollRestSeconds = 0.1;
+} // namespace
 
 void AutoPlayer::Shot(const char* name)
 {
@@ -118,15 +126,16 @@ void AutoPlayer::EndFrame(World&)
         // During play, before a win screen covers the view.
         if (!gm || gm->currentState() != State::Playing) cam = nullptr;
         for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
-            Rigidbody* head = e->isRagdoll && !e->isAlive ? e->ragdollHeadBody.get() : nullptr;
+            // Held by the beam it is still, but it has not landed.
+            Rigidbody* head = e->isRagdoll && !e->isAlive && !e->isGrabbed ? e->ragdollHeadBody.get() : nullptr;
             if (!head || !cam) continue;
             Vector3 v = cam->WorldToViewportPoint(head->position());
-            if (Magnitude(head->velocity()) > 0.5f) continue;
-            if (v.z > 0 && v.z < 14 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
+            if (Magnitude(head->velocity()) > kRagdollRestSpeed) continue;
+            if (v.z > 0 && v.z < kRagdollShotDistance && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
         }
         if (!lying) firstDeathAt_ = -1;
         else if (firstDeathAt_ < 0) firstDeathAt_ = world_.time.timeAsDouble;
-        if (firstDeathAt_ >= 0 && world_.time.timeAsDouble - firstDeathAt_ > 0.8) {
+        if (firstDeathAt_ >= 0 && world_.time.timeAsDouble - firstDeathAt_ > kRagdollRestSeconds) {
             ragdollShot_ = true;
             Shot("ragdoll");
         }

@@ -11,6 +11,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/play/EnemySpawner.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/services/GameServices.h"
@@ -81,12 +82,16 @@ void MoveLevelTo(State state)
     GameManager* gm = Core();
     if (!gm || state == State::Start) return;
     if (gm->currentState() == State::Start) gm->SetState(State::Playing);
-    if (state == State::Win && gm->level)
+    if (state == State::Win && gm->level) {
         for (CountedEnemy* e : gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
             if (e->isAlive) {
                 e->isAlive = false;
                 e->OnDie.Invoke();
             }
+        // What a spawner has still to make dies with the rest, and the stream is spent.
+        for (EnemySpawner* s : gm->level->gameObject().GetComponentsInChildren<EnemySpawner>(true))
+            for (; s->spawnCount < s->count; ++s->spawnCount) s->OnDie.Invoke();
+    }
     if (state == State::Fail)
         if (auto* life = dynamic_cast<PlayerLife*>(gm->player.get())) life->isDead = true;
 }
@@ -252,7 +257,10 @@ void LocalizationScreenShotGenerator::LoadNextAndGrabScreenshot()
     }
     const std::string& code = locales[size_t(count)];
     if (langText) langText->text = code;
-    if (gm->localeManager) gm->localeManager->OVERRIDE_LOCALE = code;
+    if (gm->localeManager) {
+        gm->localeManager->OVERRIDE_LOCALE = code;
+        gm->localeManager->overrideIntended = true;
+    }
     langCode = code;
     // Every language pictures the same level, though the last one's win moved the index on.
     gm->levelIndex = level;
@@ -333,6 +341,7 @@ std::string ScreenShot::PathFor(const std::string& folder, const std::string& lo
 
 void ScreenShot::Update()
 {
+    if (!GameManager::DeveloperKeys()) return;
     if (captureKey < 0 || captureKey >= int32_t(kKeyCodeLimit) || !world().Sub<Input>().GetKeyDown(KeyCode(captureKey))) return;
     const std::string when = WallClock::Format("%Y/%m/%d %H:%M:%S", true);
     const std::string& data = world().options().dataDir;

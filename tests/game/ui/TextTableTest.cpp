@@ -1,5 +1,6 @@
 // The shipped text table: it loads cleanly and every text exists in every language the game ships.
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/TextCase.h"
 #include "engine/render/text/FontCollection.h"
@@ -15,11 +16,7 @@ namespace {
 
 const char* const kShippedLanguages[] = {"EN", "DE", "ES", "FR", "IT", "JA", "KO", "PT", "RU", "ZH", "ZT"};
 
-std::string ContentDir()
-{
-    const char* env = std::getenv("GRAVHAND_CONTENT");
-    return env && *env ? env : GRAVHAND_SOURCE_DIR "/content";
-}
+std::string ContentDir() { return WorldSetup::Startup().contentDir; }
 
 struct ShippedTable : ::testing::Test {
     void SetUp() override

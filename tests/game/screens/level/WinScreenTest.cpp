@@ -4,10 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/text/TextRenderer.h"
 #include "game/rewards/AbilityOffer.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/UnlockHandProgressRV.h"
-#include "game/screens/level/WinCoinsEffect.h"
+#include "game/rewards/WinCoinsEffect.h"
 #include "game/screens/level/WinScreenUI.h"
 #include "game/ui/ScreenLayout.h"
 #include "tests/game/screens/level/ScreensWorld.h"
@@ -88,6 +89,39 @@ TEST(WinScreen, ASkinClaimTakesTheDoublingOffersPlaceWhenItShows)
     EXPECT_TRUE(claim->claimBtn->activeInHierarchy());
     EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins")) << "once the claim shows";
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/NextLevelButton"));
+}
+
+// Every per cent the win screen shows says what it counts: its widget holds a caption beside it.
+TEST(WinScreen, EveryPercentageHasItsCaption)
+{
+    Won s(1, [](GameManager& g) {
+        g.RVFlow = true;
+        g.RVProgress = true;
+        g.PlayerAbilitiesEnabled = true;
+    });
+    s.gm->unlockLevel = 0.334f;
+    s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
+    auto* doorSkin = s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_lava");
+    ASSERT_NE(doorSkin, nullptr);
+    doorSkin->unlockLevel = 8; // the door opens on it some levels on
+    s.gm->sortedSkins.push_back(Ref<HandSkin>(doorSkin));
+    GameObject* t = s.w.world->Sub<TemplateLibrary>().Get("templates/ui/MainScreens");
+    s.w.world->Destroy(*s.screens);
+    s.screens = Instantiate(*t);
+    s.w.Seconds(2.5f);
+    auto isNumber = [](const std::string& text) { return text.find_first_not_of("0123456789% ") == std::string::npos; };
+    int percentages = 0;
+    for (TextRenderer* text : s.Find(kWin)->GetComponentsInChildren<TextRenderer>()) {
+        if (!text->gameObject().activeInHierarchy() || text->text.empty() || text->text.back() != '%') continue;
+        ++percentages;
+        Transform* widget = text->transform().parent();
+        ASSERT_NE(widget, nullptr);
+        bool captioned = false;
+        for (TextRenderer* other : widget->gameObject().GetComponentsInChildren<TextRenderer>())
+            captioned |= other != text && other->gameObject().activeInHierarchy() && !isNumber(other->text);
+        EXPECT_TRUE(captioned) << "\"" << text->text << "\" (" << text->transform().PathFromRoot() << ") has no caption";
+    }
+    EXPECT_GE(percentages, 3) << "the ability bar, the hand ring and the door each show one";
 }
 
 struct HandshakeCase {
