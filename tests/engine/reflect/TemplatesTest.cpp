@@ -277,6 +277,23 @@ TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
     LogCapture log;
     EXPECT_EQ(assets.Get("skins/broken"), nullptr);
     EXPECT_EQ(assets.lastError(), content / "skins/broken.json" + ": /unlockLevel: expected a whole number, found 2.5");
+
+    // A template that game code destroys is gone by its name too: from its file when it has one, or
+    // not at all, and a later placement of it reads no freed memory.
+    GameObject* nail = lib.Get("templates/nail");
+    ASSERT_NE(nail, nullptr);
+    w.Destroy(nail);
+    LoadContext ctx(&w, "made.json");
+    GameObject* made = lib.Add("made/thing", Json::parse(R"({"name": "Thing"})"), ctx);
+    ASSERT_NE(made, nullptr);
+    w.Destroy(made);
+    w.Frame(1.0f / 60.0f);
+    GameObject* again = lib.Get("templates/nail");
+    ASSERT_NE(again, nullptr) << "read again from its file";
+    EXPECT_NE(ProbeAt(*again, "Head"), nullptr);
+    EXPECT_EQ(lib.Get("made/thing"), nullptr);
+    LoadContext placing(&w, "placing.json");
+    EXPECT_EQ(lib.Add("placing", Json::parse(R"({"name": "P", "children": [{"template": "made/thing"}]})"), placing), nullptr);
 }
 
 } // namespace
