@@ -76,7 +76,8 @@ void FuzzTemplate(std::string_view input)
         (void)WriteObjectTree(*root);
         GameObject* copy = Instantiate(*root);
         world.Destroy(copy);
-        world.Destroy(root);
+        // The template stays in the library, as the game's templates do: a later input may name it, and
+        // the library would hand out the destroyed root.
     }
     world.Frame(1.0f / 60.0f);
 }

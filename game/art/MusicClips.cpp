@@ -229,7 +229,7 @@ Samples MenuMusic()
 Samples BaseMusic()
 {
     // F  Dm  Bb  C, slow and warm: building the base.
-    Style st{92, 4, {{41, {60, 65, 69}}, {38, {57, 62, 65}}, {46, {58, 62, 65}}, {48, {60, 64, 67}}}, false, false, 0, true, 1, true, {}, 0.35f};
+    Style st{100, 4, {{41, {60, 65, 69}}, {38, {57, 62, 65}}, {46, {58, 62, 65}}, {48, {60, 64, 67}}}, false, false, 0, true, 1, true, {}, 0.35f};
     st.melody = {{2, 72, 1}, {3, 74, 1}, {4, 77, 3}, {10, 74, 1}, {11, 72, 1}, {12, 72, 3}};
     return Arrange(st);
 }
