@@ -55,6 +55,9 @@ std::string HelpText()
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
            "                      the data folder; exit status 0 only when every level passed\n"
+           "  --difficulty DIR    the bot plays every level of both lists as a person would, 5 times each, and\n"
+           "                      writes each level's win rate, median time and throws to DIR/difficulty.csv\n"
+           "                      and a chart of them to DIR/difficulty.png\n"
            "  --shots DIR         with --autoplay or --bot: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
@@ -151,7 +154,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             continue;
         }
         if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots"
-            || a == "--record" || a == "--replay" || a == "--shots-languages" || a == "--shots-state" || a == "--capture-frames") {
+            || a == "--record" || a == "--replay" || a == "--shots-languages" || a == "--shots-state" || a == "--capture-frames"
+            || a == "--difficulty") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -164,6 +168,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
                 out.lang = code;
             }
             else if (a == "--shots") out.shots = v;
+            else if (a == "--difficulty") out.difficulty = v;
             else if (a == "--record") out.record = v;
             else if (a == "--replay") out.replay = v;
             else if (a == "--shots-languages") out.shotsLanguages = v;
@@ -224,6 +229,10 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
     }
     if (!out.shotsState.empty() && !shots) {
         error = "--shots-state goes with --shots-levels or --shots-languages";
+        return ParseResult::Error;
+    }
+    if (!out.difficulty.empty() && (out.autoplay || out.bot || out.autotest || !out.replay.empty() || !out.record.empty() || shots)) {
+        error = "--difficulty plays every level with its own bot; it cannot be combined with --autoplay, --bot, --autotest, --record, --replay or the screenshot tools";
         return ParseResult::Error;
     }
     if (!out.shots.empty() && !out.autoplay && !out.bot) {

@@ -68,7 +68,7 @@ public:
 
 private:
     World& world_;
-    // Refs, so a template root destroyed by its user reads as gone instead of dangling.
+    // Held by reference: a template destroyed (by a tool, a test) reads as gone instead of dangling.
     ContentCache<Ref<GameObject>> cache_;
 };
 

@@ -25,6 +25,7 @@ struct RunOptions {
     std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"; empty: the setting
     bool autoplay = false;       // the playing bot plays from level to level
     bool autotest = false;       // the nine level checks over both level lists, with a report
+    std::string difficulty;      // the handicapped bot plays every level; difficulty.csv and .png go here
     bool bot = false;            // the playing bot plays the level order to its end, reporting each level
     std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
     std::string record;          // write every change of the input to this file

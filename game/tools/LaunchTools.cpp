@@ -5,6 +5,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/tools/DifficultyReport.h"
 #include "game/tools/CaptureTools.h"
 #include "game/tools/InputReplay.h"
 #include "game/tools/LevelTestCases.h"
@@ -105,6 +106,14 @@ bool StartTools(World& world, const RunOptions& options, int& exitCode, std::str
         if (!dir.empty() && !FileIO::CreateFolder(dir, error)) return false;
     StartPictures(world, options);
     if (options.autotest) StartLevelChecks(world, options, exitCode);
+    if (!options.difficulty.empty()) {
+        auto* report = world.CreateObject("DifficultyReport")->AddComponent<DifficultyReport>();
+        report->folder = options.difficulty;
+        report->onFinished = [&world, &exitCode](bool ok) {
+            exitCode = ok ? 0 : 1;
+            world.Quit();
+        };
+    }
     if (options.autoplay || options.bot) {
         auto& player = world.Sub<AutoPlayer>();
         player.reportLevels = options.bot;

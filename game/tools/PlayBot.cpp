@@ -87,6 +87,25 @@ PlayBot::PlayBot(World& world) : world_(world), source_(std::make_shared<LiveInp
 
 PlayBot::~PlayBot() = default;
 
+void PlayBot::SetHandicap(const Handicap& handicap, uint64_t seed)
+{
+    handicap_ = handicap;
+    handicapped_ = true;
+    rng_ = Random::Named(seed, "handicap");
+    waitFrames_ = 0;
+}
+
+Vector2 PlayBot::Err(Vector2 aimed, float share)
+{
+    if (!handicapped_) return aimed;
+    Screen& sc = world_.Sub<Screen>();
+    float radius = share * float(sc.width);
+    // Uniform over a disc: the square root keeps the centre from crowding.
+    float r = radius * std::sqrt(rng_.value()), a = rng_.Range(0.0f, 6.2831853f);
+    Vector2 p = aimed + Vector2(r * std::cos(a), r * std::sin(a));
+    return Vector2(std::clamp(p.x, 0.0f, float(sc.width)), std::clamp(p.y, 0.0f, float(sc.height)));
+}
+
 void PlayBot::Press(Vector2 at)
 {
     pointer_ = at;
@@ -372,6 +391,16 @@ void PlayBot::Play()
     case Phase::Idle: {
         Vector2 at;
         if (GameObject* t = PickTarget(at)) {
+            if (handicapped_) {
+                // A person sees the target first, then reaches for it.
+                if (waitFrames_ <= 0) {
+                    waitFrames_ = std::max(1, int(60.0f * rng_.Range(handicap_.reactionMinSeconds, handicap_.reactionMaxSeconds)));
+                    break;
+                }
+                if (--waitFrames_ > 0) break;
+                bool miss = rng_.value() < handicap_.missChance;
+                at = Err(at, handicap_.pressErrorShare * (miss ? 3.0f : 1.0f));
+            }
             aimed_ = t;
             Press(at);
             ++presses;
@@ -400,9 +429,10 @@ void PlayBot::Play()
                 planAtEnemy_ = false;
                 if (ChooseAim(*held, ground, unused, false)) plan_ = PlanThrow(*gun, *body, ground, 0.0f, false);
             }
-            Move(plan_.pointer);
+            Move(Err(plan_.pointer, handicap_.throwErrorShare));
             phase_ = plan_.charged ? Phase::Charging : Phase::Aiming;
             phaseFrames_ = 0;
+            waitFrames_ = handicapped_ ? int(60.0f * rng_.Range(0.0f, handicap_.releaseLateMaxSeconds)) : 0;
         } else if (!held && phaseFrames_ > giveUpFrames) {
             Release();
             phase_ = Phase::Resting;
@@ -435,7 +465,7 @@ void PlayBot::Play()
         break;
     case Phase::Aiming:
         // Let go once the hand has turned and the held thing sits at the hand again.
-        if (!held || (phaseFrames_ >= 3 && arrived()) || phaseFrames_ > 60) {
+        if (!held || (phaseFrames_ >= 3 + waitFrames_ && arrived()) || phaseFrames_ > 60 + waitFrames_) {
             if (held && arrived()) {
                 ++throws;
                 if (planAtEnemy_ && plan_.miss <= kHitRadius) ++aimedThrows;
@@ -451,6 +481,7 @@ void PlayBot::Play()
         if (phaseFrames_ > restFrames) {
             phase_ = Phase::Idle;
             phaseFrames_ = 0;
+            waitFrames_ = 0;
         }
         break;
     }

@@ -8,6 +8,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,25 @@ public:
     int giveUpFrames = 45;
     // Frames a way-on button shows before it is pressed: a player reads the screen first.
     int wayOnDelayFrames = 40;
+
+    // How a person plays, for the difficulty report: slower to react, less exact with the finger, no
+    // perfect timing of a release, and now and then a press beside its target. The same figures hold
+    // for every level, so the win rates compare the levels, not the bot's moods.
+    struct Handicap {
+        // Seconds from the moment the bot picks a target to its press (human reaction to a thing
+        // appearing or moving: about a third to a half of a second).
+        float reactionMinSeconds = 0.3f, reactionMaxSeconds = 0.5f;
+        // The finger lands up to this share of the screen width away from where it aims, on a press
+        // and on the release of a throw (a fingertip on a phone is some 4% of its width).
+        float pressErrorShare = 0.03f, throwErrorShare = 0.035f;
+        // Chance that a press lands clearly beside its target (three times the usual error).
+        float missChance = 0.15f;
+        // Up to this long held past the moment the throw is ready: a person does not let go on the frame.
+        float releaseLateMaxSeconds = 0.25f;
+    };
+    // Plays with `handicap` from now on, its chances drawn from `seed`.
+    void SetHandicap(const Handicap& handicap, uint64_t seed);
+    bool handicapped() const { return handicapped_; }
 
     int presses = 0;     // presses on something in the level
     int throws = 0;      // releases of a held thing at the hand
@@ -94,6 +114,12 @@ private:
     std::string wayOnName_;
     int wayOnSeenFrames_ = 0;
     bool releasePending_ = false;
+    bool handicapped_ = false;
+    Handicap handicap_;
+    Random rng_;
+    int waitFrames_ = 0; // frames still to wait before the next press or release
+    // Where the finger really goes for a point aimed at, with the handicap's error (share of width).
+    Vector2 Err(Vector2 aimed, float share);
     // Frames of a start screen seen without the challenge button while heading for it.
     int challengeWaitFrames_ = 0;
     static constexpr int kChallengeButtonWaitFrames = 90;

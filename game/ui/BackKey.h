@@ -1,6 +1,6 @@
 // The phone's back key, Escape on a desktop. It closes what was opened last: the newest open panel's
 // way back (a button marked `BackKeyButton`, or a panel that knows how to close itself, such as the
-// settings), and with nothing open on the level's start screen it asks whether to quit the game.
+// settings); with nothing open on the level's start screen the quit question takes it.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -43,24 +43,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     bool OnBack() override;
-};
-
-// The level scene's "Quit the game?" question, which the back key opens on the start screen when
-// nothing else is open; the back key again, or its keep-playing button, closes it.
-class QuitQuestion : public Component, public BackHandler {
-public:
-    Ref<GameObject> panel;
-    Ref<SimpleButton> quitButton;
-    Ref<SimpleButton> stayButton;
-
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    bool OnBack() override;
-    void Ask();
-    void Stay();
-    void QuitGame();
-    bool asking() const;
 };
 
 } // namespace gh::game

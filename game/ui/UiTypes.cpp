@@ -16,7 +16,6 @@ GH_DECLARE_TYPE(NoScaleOrthographic)
 GH_DECLARE_TYPE(NoScalePerspective)
 GH_DECLARE_TYPE(OverlayCard)
 GH_DECLARE_TYPE(Quit)
-GH_DECLARE_TYPE(QuitQuestion)
 GH_DECLARE_TYPE(SceneSky)
 GH_DECLARE_TYPE(ScreenAnchor)
 GH_DECLARE_TYPE(SimpleButton)
@@ -37,7 +36,6 @@ void RegisterUiTypes()
     game::RegisterNoScalePerspectiveType();
     game::RegisterOverlayCardType();
     game::RegisterQuitType();
-    game::RegisterQuitQuestionType();
     game::RegisterSceneSkyType();
     game::RegisterScreenAnchorType();
     game::RegisterSimpleButtonType();

@@ -218,6 +218,28 @@ TEST(Templates, AWrittenTreeReadsBackTheSame)
     EXPECT_EQ(ProbeAt(*back, "Nail2/Head")->count, 9);
 }
 
+// A template destroyed (a tool, a fuzz run) reads as gone: the next lookup loads it afresh, and a
+// template naming it is built from the fresh copy, never from the destroyed one.
+TEST(Templates, ADestroyedTemplateIsLoadedAgainNotUsedDangling)
+{
+    test::ContentFolder content;
+    content.Write("templates/part.json", R"({"name": "Part", "children": [{"name": "Bit"}]})");
+    World world(WorldOptions{.contentDir = content.path()});
+    auto& lib = world.Sub<TemplateLibrary>();
+    GameObject* first = lib.Get("templates/part");
+    ASSERT_NE(first, nullptr);
+    world.Destroy(*first);
+    world.Frame(1.0f / 60.0f);
+    LoadContext ctx(&world, "holder.json");
+    GameObject* holder = lib.Add("holder", Json::parse(R"({"name": "H", "children": [{"template": "templates/part"}]})"), ctx);
+    ASSERT_NE(holder, nullptr) << ctx.Summary();
+    ASSERT_EQ(holder->transform().childCount(), 1);
+    EXPECT_EQ(holder->transform().GetChild(0)->gameObject().name, "Part");
+    GameObject* again = lib.Get("templates/part");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(lib.NameOf(*again), "templates/part");
+}
+
 TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
 {
     test::ContentFolder content;
@@ -255,6 +277,23 @@ TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
     LogCapture log;
     EXPECT_EQ(assets.Get("skins/broken"), nullptr);
     EXPECT_EQ(assets.lastError(), content / "skins/broken.json" + ": /unlockLevel: expected a whole number, found 2.5");
+
+    // A template that game code destroys is gone by its name too: from its file when it has one, or
+    // not at all, and a later placement of it reads no freed memory.
+    GameObject* nail = lib.Get("templates/nail");
+    ASSERT_NE(nail, nullptr);
+    w.Destroy(nail);
+    LoadContext ctx(&w, "made.json");
+    GameObject* made = lib.Add("made/thing", Json::parse(R"({"name": "Thing"})"), ctx);
+    ASSERT_NE(made, nullptr);
+    w.Destroy(made);
+    w.Frame(1.0f / 60.0f);
+    GameObject* again = lib.Get("templates/nail");
+    ASSERT_NE(again, nullptr) << "read again from its file";
+    EXPECT_NE(ProbeAt(*again, "Head"), nullptr);
+    EXPECT_EQ(lib.Get("made/thing"), nullptr);
+    LoadContext placing(&w, "placing.json");
+    EXPECT_EQ(lib.Add("placing", Json::parse(R"({"name": "P", "children": [{"template": "made/thing"}]})"), placing), nullptr);
 }
 
 } // namespace

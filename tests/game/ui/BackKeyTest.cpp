@@ -2,6 +2,7 @@
 // to quit, and does nothing in play.
 #include "engine/input/Input.h"
 #include "game/rewards/SettingsMenu.h"
+#include "game/screens/level/QuitQuestion.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/SimpleButton.h"
 #include "tests/game/core/CoreTestWorld.h"
