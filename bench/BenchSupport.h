@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <ctime>
@@ -46,6 +49,23 @@ inline double CpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// An empty persistent folder of this program's own, `name` plus the process id: two benchmarks run at
+// once (or the same one twice) never share, and so never empty, each other's folder. Removed again
+// with RemoveDataDir; errors are ignored (a folder that cannot be emptied is used as it is).
+inline std::string FreshDataDir(const char* name)
+{
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec) / (std::string(name) + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+inline void RemoveDataDir(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // The one-minute load average, or -1: printed beside wall-clock figures, which it sways.

@@ -30,9 +30,7 @@ double ResidentMegabytes() { return double(gh::bench::StatusKb("VmRSS:")) / 1024
 int PlayWindowed(gh::Window& window, int frames)
 {
     gh::Log::SetEcho(false);
-    std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-frame-memory").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    std::string dataDir = gh::bench::FreshDataDir("gravhand-bench-frame-memory");
     gh::WorldOptions options;
     options.dataDir = dataDir;
     gh::World world(options);
@@ -57,7 +55,7 @@ int PlayWindowed(gh::Window& window, int frames)
         }
     }
     std::printf("windowed RSS in play: %.1f MB (load average %.1f)\n", most, gh::bench::LoadAverage());
-    std::filesystem::remove_all(dataDir);
+    gh::bench::RemoveDataDir(dataDir);
     return 0;
 }
 

@@ -87,13 +87,7 @@ struct Figures {
     int worldDraws = 0, worldTriangles = 0; // the environment round a level: its share of the figures above
 };
 
-std::string FreshDataDir()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string FreshDataDir() { return bench::FreshDataDir("gravhand-bench-frames"); }
 
 class Bench {
 public:
@@ -453,7 +447,7 @@ int RunOnce(const Args& args)
     std::printf("bare frame p95 %.2f ms; worst p95 %.2f ms (%s); budget %.2f ms\n", bare, worst, worstName.c_str(), kBudgetMs);
     std::printf("frame ratio: %.2f (load average %.1f)\n\n", worst / kBudgetMs, bench::LoadAverage());
     std::fflush(stdout);
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid())));
+    bench::RemoveDataDir(bench::FreshDataDir("gravhand-bench-frames"));
     return 0;
 }
 

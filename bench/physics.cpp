@@ -2,8 +2,9 @@
 // 1,000 steps of 0.02 s, through our layer (objects, components, callbacks) and through raw Bullet
 // built the same way; then our layer against raw Bullet on piles of 250 to 8,000 awake boxes (one
 // `physics ratio at N bodies: X` line each, then how the ratio and each side's cost grow with the
-// count), how many awake boxes fit in a 60 fps frame, and the cost of queries. Every figure is
-// wall time on one thread, printed beside the machine's load average.
+// count), how many awake boxes fit in a 60 fps frame, and the cost of queries. The ratios are of this
+// thread's CPU time, which other programs on a shared machine sway far less than the wall clock; the
+// machine's load average is printed beside them.
 #include "bench/BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -60,17 +61,17 @@ double RunOurs(int& awakeAtEnd, bool settle = false, double* lastStepsSeconds = 
         for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->gameObject().AddComponent<ImpactCounter>();
         if (settle) r->AddComponent<RagdollSettler>();
     }
-    auto t0 = Clock::now();
-    Clock::time_point tail = t0;
+    const double t0 = bench::CpuSeconds();
+    double tail = t0;
     for (int i = 0; i < kSteps; ++i) {
-        if (i == kSteps - 100) tail = Clock::now();
+        if (i == kSteps - 100) tail = bench::CpuSeconds();
         world.Frame(kDt);
     }
-    auto t1 = Clock::now();
-    if (lastStepsSeconds) *lastStepsSeconds = Seconds(tail, t1) / 100.0;
+    const double t1 = bench::CpuSeconds();
+    if (lastStepsSeconds) *lastStepsSeconds = (t1 - tail) / 100.0;
     awakeAtEnd = pw.stats().awakeBodies;
-    std::printf("  our layer: %.3f s, %d contact pairs at the end\n", Seconds(t0, t1), pw.stats().contactPairs);
-    return Seconds(t0, t1);
+    std::printf("  our layer: %.3f s, %d contact pairs at the end\n", t1 - t0, pw.stats().contactPairs);
+    return t1 - t0;
 }
 
 // ---- raw Bullet, the same scene ---------------------------------------------------------------
@@ -163,17 +164,17 @@ double RunRaw(int& awakeAtEnd)
         raw.world.addConstraint(joint.get(), true);
         raw.joints.push_back(std::move(joint));
     }
-    auto t0 = Clock::now();
+    const double t0 = bench::CpuSeconds();
     for (int i = 0; i < kSteps; ++i) raw.world.stepSimulation(kDt, 1, kDt * (1.0f - 1e-6f));
-    auto t1 = Clock::now();
+    const double t1 = bench::CpuSeconds();
     awakeAtEnd = 0;
     for (auto& b : raw.bodies)
         if (!b->isStaticObject() && b->isActive()) ++awakeAtEnd;
     int touching = 0;
     for (int i = 0; i < raw.dispatcher.getNumManifolds(); ++i)
         touching += raw.dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
-    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end, %zu joints\n", Seconds(t0, t1), touching, raw.joints.size());
-    return Seconds(t0, t1);
+    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end, %zu joints\n", t1 - t0, touching, raw.joints.size());
+    return t1 - t0;
 }
 
 // ---- cost against the count: the same awake boxes through our layer and through raw Bullet -----
@@ -199,11 +200,11 @@ double OurPileStep(int count)
     BuildGround(world, {200, 1, 200});
     for (GameObject* b : BuildBoxRain(world, count, kBoxSize, 0.6f, 0.3f)) b->GetComponent<Rigidbody>()->sleepThreshold = 0;
     OurPileSteps(world, kPileWarmup);
-    auto t0 = Clock::now();
+    const double t0 = bench::CpuSeconds();
     OurPileSteps(world, kPileMeasured);
-    auto t1 = Clock::now();
+    const double t1 = bench::CpuSeconds();
     if (pw.stats().awakeBodies < count) std::printf("  (only %d of %d awake)\n", pw.stats().awakeBodies, count);
-    return Seconds(t0, t1) / kPileMeasured;
+    return (t1 - t0) / kPileMeasured;
 }
 
 double RawPileStep(int count)
@@ -220,10 +221,10 @@ double RawPileStep(int count)
     }
     raw.shapes.push_back(std::move(box));
     RawPileSteps(raw.world, kPileWarmup);
-    auto t0 = Clock::now();
+    const double t0 = bench::CpuSeconds();
     RawPileSteps(raw.world, kPileMeasured);
-    auto t1 = Clock::now();
-    return Seconds(t0, t1) / kPileMeasured;
+    const double t1 = bench::CpuSeconds();
+    return (t1 - t0) / kPileMeasured;
 }
 
 void RatioAgainstCount()

@@ -42,9 +42,7 @@ int main(int argc, char** argv)
     const int levels = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int warmup = std::min(200, levels / 10);
     Log::SetEcho(false);
-    std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-soak").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    std::string dataDir = gh::bench::FreshDataDir("gravhand-bench-soak");
     WorldOptions options;
     options.dataDir = dataDir;
     options.headless = true;
