@@ -47,13 +47,18 @@ std::string HelpText()
            "  --level N           start at level index N\n"
            "  --lang XX           language override (" + LanguageList() + ")\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
-           "  --size WxH          window size in pixels (default 720x1280)\n"
+           "  --size WxH          window size in pixels (default 720x1280, made smaller to fit the screen)\n"
+           "  --render-scale S    draw the 3D view at S times the window's resolution for the whole run\n"
+           "                      (0.25 to 1; 1 is full resolution) instead of the frame-rate rule's 0.5 to 0.75\n"
            "  --ads MODE          advert provider: normal, fail, nofill, slow\n"
            "  --autoplay          the playing bot plays from level to level, pressing the screens' buttons\n"
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
            "                      the data folder; exit status 0 only when every level passed\n"
-           "  --shots DIR         with --autoplay: write grab.png, throw.png and ragdoll.png to DIR\n"
+           "  --difficulty DIR    the bot plays every level of both lists as a person would, 5 times each, and\n"
+           "                      writes each level's win rate, median time and throws to DIR/difficulty.csv\n"
+           "                      and a chart of them to DIR/difficulty.png\n"
+           "  --shots DIR         with --autoplay or --bot: write grab.png, throw.png and ragdoll.png to DIR\n"
            "  --record FILE       record every change of the input to FILE, one JSON object a line\n"
            "  --replay FILE       play the input recorded in FILE (same --seed and a fresh --data-dir: same result)\n"
            "  --shots-levels A-B DIR\n"
@@ -69,6 +74,10 @@ std::string HelpText()
            "  --stats             print frame time median and p95, draw calls and triangles each second\n"
            "  --no-pacing         no vsync and no waiting for the frame rate: frames as fast as they draw\n"
            "  --verbose           every log line on the terminal (the full log is always in DIR/logs/gravhand.log)\n"
+           "  --dev               the developer keys: Space saves a screenshot (and leaves the base), o and t pose the hand\n"
+           "  --check-hit-audio LOG RAW\n"
+           "                      check that every hit in the game's log (LOG, the [HIT] lines) is heard within\n"
+           "                      100 ms in RAW, a recording made with SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=RAW\n"
            "  --version           the version and the date of the build\n"
            "  --help              this text\n";
 }
@@ -87,6 +96,16 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         long long n = 0;
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--version") { out.version = true; continue; }
+        if (a == "--check-hit-audio") {
+            const char* log = value("a log file and a recording");
+            if (!log) return ParseResult::Error;
+            const char* raw = value("a recording after the log file");
+            if (!raw) return ParseResult::Error;
+            if (!*log || !*raw) { error = "--check-hit-audio needs a log file and a recording"; return ParseResult::Error; }
+            out.hitLog = log;
+            out.hitRecording = raw;
+            continue;
+        }
         if (a == "--shots-levels") {
             const char* range = value("a level range A-B and a folder");
             if (!range) return ParseResult::Error;
@@ -112,6 +131,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
         if (a == "--stats") { out.stats = true; continue; }
         if (a == "--no-pacing") { out.noPacing = true; continue; }
         if (a == "--verbose") { out.verbose = true; continue; }
+        if (a == "--dev") { out.dev = true; continue; }
         if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return ParseResult::Error;
@@ -134,7 +154,8 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             continue;
         }
         if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--lang" || a == "--ads" || a == "--shots"
-            || a == "--record" || a == "--replay" || a == "--shots-languages" || a == "--shots-state" || a == "--capture-frames") {
+            || a == "--record" || a == "--replay" || a == "--shots-languages" || a == "--shots-state" || a == "--capture-frames"
+            || a == "--difficulty") {
             const char* v = value(a == "--data-dir" ? "a folder" : a == "--screenshot" ? "a file name" : "a value");
             if (!v) return ParseResult::Error;
             if (!*v) { error = a + " needs a non-empty value"; return ParseResult::Error; }
@@ -147,6 +168,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
                 out.lang = code;
             }
             else if (a == "--shots") out.shots = v;
+            else if (a == "--difficulty") out.difficulty = v;
             else if (a == "--record") out.record = v;
             else if (a == "--replay") out.replay = v;
             else if (a == "--shots-languages") out.shotsLanguages = v;
@@ -166,6 +188,18 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             }
             continue;
         }
+        if (a == "--render-scale") {
+            const char* v = value("a scale from 0.25 to 1");
+            if (!v) return ParseResult::Error;
+            char* end = nullptr;
+            float scale = std::strtof(v, &end);
+            if (end == v || *end != '\0' || !(scale >= 0.25f && scale <= 1.0f)) {
+                error = "--render-scale: \"" + std::string(v) + "\" is not a scale from 0.25 to 1";
+                return ParseResult::Error;
+            }
+            out.renderScale = scale;
+            continue;
+        }
         if (a == "--size") {
             const char* v = value("WIDTHxHEIGHT");
             if (!v) return ParseResult::Error;
@@ -178,6 +212,7 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
             }
             out.width = int(w);
             out.height = int(h);
+            out.sizeGiven = true;
             continue;
         }
         error = "unknown option \"" + a + "\"";
@@ -194,6 +229,18 @@ ParseResult ParseCommandLine(int argc, char** argv, Options& out, std::string& e
     }
     if (!out.shotsState.empty() && !shots) {
         error = "--shots-state goes with --shots-levels or --shots-languages";
+        return ParseResult::Error;
+    }
+    if (!out.difficulty.empty() && (out.autoplay || out.bot || out.autotest || !out.replay.empty() || !out.record.empty() || shots)) {
+        error = "--difficulty plays every level with its own bot; it cannot be combined with --autoplay, --bot, --autotest, --record, --replay or the screenshot tools";
+        return ParseResult::Error;
+    }
+    if (!out.shots.empty() && !out.autoplay && !out.bot) {
+        error = "--shots pictures what the playing bot does; it goes with --autoplay or --bot";
+        return ParseResult::Error;
+    }
+    if (out.headless && !out.shots.empty()) {
+        error = "--shots needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)";
         return ParseResult::Error;
     }
     if (out.headless && (shots || !out.captureFrames.empty())) {

@@ -1,5 +1,6 @@
 // The game's command line and the top-level run loop.
 #pragma once
+#include "game/core/LaunchOptions.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,33 +8,8 @@
 
 namespace gh::app {
 
-struct Options {
-    bool headless = false;
-    int frames = -1;             // -1: until the window closes (windowed) or for ever (headless)
-    uint32_t seed = 12345u;
-    std::string dataDir;         // empty: the XDG data folder
-    std::string scene;           // first scene; empty: the game's start-up scene
-    std::string screenshot;      // write a PNG of the last frame here
-    std::string lang;            // language override, e.g. "DE"
-    int level = -1;              // start at this level index
-    std::string ads;             // advert provider behaviour: "normal", "fail", "nofill", "slow"
-    bool autoplay = false;       // the playing bot plays from level to level
-    bool autotest = false;       // the nine level checks over both level lists, with a report
-    bool bot = false;            // the playing bot plays the level order to its end, reporting each level
-    std::string shots;           // with --autoplay: folder for pictures of a grab, a throw and a ragdoll
-    std::string record;          // write every change of the input to this file
-    std::string replay;          // play the input of this recording
-    int shotsFrom = -1, shotsTo = -1; // --shots-levels A-B DIR: level indices A to B
-    std::string shotsLevels;     // the folder of the level pictures
-    std::string shotsLanguages;  // the folder of the pictures of one level in every language
-    std::string shotsState;      // the state the levels are pictured in; empty: as they open
-    std::string captureFrames;   // every frame to this folder, on a clock of 25 frames a second
-    bool version = false;        // print the version and build date
-    int width = 720, height = 1280;
-    bool stats = false;          // print frame times and renderer counters once a second
-    bool noPacing = false;
-    bool verbose = false;        // every log line on the terminal, not only warnings and errors       // draw frames as fast as they come: no vsync, no sleep to the frame rate
-};
+// The command line parses straight into the options the game reads (game/core/LaunchOptions.h).
+using Options = game::RunOptions;
 
 enum class ParseResult { Run, Help, Error };
 

@@ -4,39 +4,64 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/CrashReporter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FrameLoop.h"
-#include "game/core/LaunchOptions.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
-#include "engine/platform/CrashReporter.h"
 #include "engine/reflect/ContentCheck.h"
 #include "engine/render/FrameMeter.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/WindowRenderer.h"
 #include "game/core/BuildOrder.h"
+#include "game/core/LaunchOptions.h"
 #include "game/core/Version.h"
 #include "game/services/PlatformSdks.h"
-#include "game/tools/AutoPlayer.h"
+#include "game/tools/LaunchTools.h"
 #include "game/ui/LanguageHelper.h"
-#include "game/tools/CaptureTools.h"
-#include "game/ui/UiKit.h"
-#include "engine/render/text/TextRenderer.h"
-#include "game/tools/InputReplay.h"
-#include "game/tools/LevelTestCases.h"
-#include "game/tools/ToolOutput.h"
-#include "engine/core/GameObject.h"
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <vector>
+
+extern char** environ;
 
 namespace gh::app {
 namespace {
 
 // Frames run before a screenshot when no --frames is given: long enough for a scene to settle.
 constexpr int kScreenshotFrames = 30;
+// The program's name where the engine needs one: its log file, its settings variables, its web requests.
+constexpr const char* kProgramName = "gravhand";
+
+// Where the content is: the folder GRAVHAND_CONTENT names, else beside the program (a build folder links
+// it there), else the install's share folder. Never the source tree the program was built from.
+std::string FindGameContent(const std::map<std::string, std::string>& environment, std::string& looked)
+{
+    auto env = environment.find("GRAVHAND_CONTENT");
+    const std::string program = ProgramFolder();
+    std::vector<std::string> candidates = {env == environment.end() ? "" : env->second, program + "/content",
+                                           (std::filesystem::path(program) / GRAVHAND_CONTENT_FROM_PROGRAM).lexically_normal().string()};
+    for (const std::string& c : candidates)
+        if (!c.empty()) looked += (looked.empty() ? "" : ", ") + c;
+    return FindContentFolder(candidates);
+}
+
+std::map<std::string, std::string> LaunchEnvironment()
+{
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; e && *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        if (eq) vars.emplace(std::string(*e, size_t(eq - *e)), std::string(eq + 1));
+    }
+    return vars;
+}
 
 bool TakeScreenshot(World& world, const std::string& path)
 {
@@ -73,13 +98,28 @@ int Run(const Options& given)
     wo.headless = options.headless;
     wo.seed = options.seed;
     wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    wo.environment = LaunchEnvironment();
+    std::string looked;
+    wo.contentDir = FindGameContent(wo.environment, looked);
+    if (wo.contentDir.empty()) {
+        Log::Error("the game's content is not installed: none of " + looked + " is a folder (GRAVHAND_CONTENT may name one)");
+        return 1;
+    }
+    // Worlds the game makes itself (its tools) read the same content.
+    WorldSetup::Startup().contentDir = wo.contentDir;
+    wo.settingsPrefix = "GRAVHAND_SETTING_";
+    wo.userAgent = std::string(kProgramName) + "/" + std::to_string(game::kVersionNumber);
     std::string error;
     // The terminal shows what needs a look; the whole log goes to the data folder.
     Log::SetEchoLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Held for the whole run: a second game on the same folder would overwrite this one's progress.
     FolderLock& dataLock = session->dataLock;
+    std::string why;
     if (!FileIO::CreateFolder(wo.dataDir, error)) {
         Log::Warning(error + "; progress will not be saved");
+    } else if (!FileIO::CanWriteIn(wo.dataDir, why)) {
+        // It exists and may hold a save: that is read, but nothing can be written back.
+        Log::Warning("the data folder " + wo.dataDir + " cannot be written (" + why + "): progress, logs and reports are not saved this run");
     } else if (!dataLock.Acquire(wo.dataDir, error)) {
         if (dataLock.heldElsewhere()) {
             Log::Error(error + "; close it first, or give this one its own folder with --data-dir");
@@ -88,12 +128,13 @@ int Run(const Options& given)
         Log::Warning(error + "; running without the lock");
     }
     LogFile& logFile = session->logFile;
-    if (!logFile.Open(wo.dataDir + "/logs", error)) Log::Warning(error + "; the log goes to the terminal only");
+    if (why.empty() && !logFile.Open(wo.dataDir + "/logs", kProgramName, error)) Log::Warning(error + "; the log goes to the terminal only");
 
     if (options.headless && !options.screenshot.empty()) {
         Log::Error("--screenshot needs a window (run without --headless; SDL_VIDEODRIVER=offscreen works with no display)");
         return 2;
     }
+    // The window outlives the world: the world's renderer holds GL objects of the window's context.
     std::unique_ptr<Window>& window = session->window;
     if (!options.headless) {
         WindowConfig wc;
@@ -101,6 +142,7 @@ int Run(const Options& given)
         wc.width = options.width;
         wc.height = options.height;
         wc.vsync = !options.noPacing;
+        wc.fitDisplay = !options.sizeGiven;
         window = Window::Open(wc, error);
         if (!window) {
             Log::Error(error + " (use --headless to run without a window)");
@@ -120,36 +162,31 @@ int Run(const Options& given)
         for (const std::string& p : problems) Log::Error("broken content: " + p);
         return 1;
     }
+    // What reads must also build: in a world of its own, with no data folder, so nothing of it runs or stays.
+    {
+        WorldOptions scratchOptions = wo;
+        scratchOptions.dataDir.clear();
+        World scratch(scratchOptions);
+        std::vector<std::string> scenes, problems;
+        if (!game::BuildOrder::Read(scratch.contentDir(), scenes, error)) problems.push_back(error);
+        for (std::string& p : CheckContentBuilds(scratch, scenes, {"templates", "levels", "ui", "skins", "themes", "materials", "anim"}))
+            problems.push_back(std::move(p));
+        if (!problems.empty()) {
+            for (const std::string& p : problems) Log::Error("broken content: " + p);
+            return 1;
+        }
+    }
     // Broken settings mean a broken install: refuse to start rather than run with half of them.
     Settings& settings = world.Sub<Settings>();
     if (!settings.ok()) return 1;
     if (!options.ads.empty() && !settings.Set("adProviderMode", options.ads, "command line")) return 2;
-    // Recorded input replays anywhere only when the run meets the same screens: the advert consent
-    // question and adverts that wait for their close button, with or without a window.
-    if (!options.record.empty() || !options.replay.empty()) {
-        settings.Set("adAskConsentHeadless", true, "recording");
-        settings.Set("adAutoCloseHeadless", false, "recording");
-    }
-
-    const bool shots = !options.shotsLevels.empty() || !options.shotsLanguages.empty();
-    // Pictures of the levels themselves: the consent question would cover the first one.
-    if (shots) settings.Set("adAskConsent", false, "screenshots");
-
+    game::ApplyToolSettings(settings, options);
     game::LaunchOptions& launch = world.Sub<game::LaunchOptions>();
-    launch.headless = options.headless;
-    launch.frames = options.frames;
-    launch.seed = options.seed;
-    launch.scene = options.scene;
-    launch.level = options.level;
-    launch.lang = options.lang;
+    static_cast<game::RunOptions&>(launch) = options;
     launch.deviceLanguage = game::LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
-    launch.ads = options.ads;
-    launch.screenshot = options.screenshot;
-    launch.width = options.width;
-    launch.height = options.height;
 
     // A fatal signal from here on leaves a report for the next start.
-    if (!CrashReporter::Install(wo.dataDir, std::to_string(game::kVersionNumber))) Log::Warning("crash reports are off for this run");
+    if (!CrashReporter::Install(wo.dataDir, std::string(kProgramName) + " " + std::to_string(game::kVersionNumber))) Log::Warning("crash reports are off for this run");
     // The store-review prompt and leaderboard are there whichever scene the run starts with.
     world.Sub<game::PlatformSdks>();
 
@@ -168,89 +205,10 @@ int Run(const Options& given)
         return 1;
     }
 
-    if (!options.record.empty() || !options.replay.empty()) {
-        // Kept across scene loads: the whole run is recorded or played back from its first frame.
-        GameObject* holder = world.CreateObject("InputReplay");
-        world.DontDestroyOnLoad(*holder);
-        auto* replay = holder->AddComponent<game::InputReplay>();
-        replay->active = true;
-        replay->mode = options.replay.empty() ? game::InputReplay::Mode::Record : game::InputReplay::Mode::PlayBack;
-        replay->FilePath = options.replay.empty() ? options.record : options.replay;
-        replay->driveEngine = true;
-    }
-
     int& exitCode = session->exitCode;
-    if (shots || !options.captureFrames.empty()) {
-        for (const std::string& dir : {options.shotsLevels, options.shotsLanguages, options.captureFrames})
-            if (!dir.empty() && !FileIO::CreateFolder(dir, error)) {
-                Log::Error(error);
-                return 1;
-            }
-        game::State state = game::State::Start;
-        if (!options.shotsState.empty()) game::ParseShotState(options.shotsState, state);
-        auto quit = [&world](int) { world.Quit(); };
-        if (!options.shotsLevels.empty()) {
-            auto* shotsTool = world.CreateObject("LevelScreenShotGenerator")->AddComponent<game::LevelScreenShotGenerator>();
-            shotsTool->startLevel = options.shotsFrom;
-            shotsTool->endLevel = options.shotsTo;
-            shotsTool->folder = options.shotsLevels;
-            shotsTool->shotState = state;
-            shotsTool->plainLevels = true;
-            shotsTool->onFinished = quit;
-        }
-        if (!options.shotsLanguages.empty()) {
-            GameObject* holder = world.CreateObject("LocalizationScreenShotGenerator");
-            auto* shotsTool = holder->AddComponent<game::LocalizationScreenShotGenerator>();
-            shotsTool->level = options.level >= 0 ? options.level : 0;
-            shotsTool->folder = options.shotsLanguages;
-            shotsTool->shotState = state;
-            shotsTool->plainLevels = true;
-            shotsTool->onFinished = quit;
-            // The code of the language shown, in the picture's corner.
-            holder->layer = game::UiLayer(world);
-            holder->transform().SetPosition({-4.6f, -9.4f, 0});
-            auto* code = holder->AddComponent<TextRenderer>();
-            code->fontSize = 0.45f;
-            code->bold = true;
-            code->sortingOrder = 90;
-            code->depthTest = false;
-            code->shadowOffset = Vector2(0.04f, -0.06f);
-            code->shadowColor = Color(0, 0, 0, 0.5f);
-            shotsTool->langText = code;
-        }
-        if (!options.captureFrames.empty()) {
-            GameObject* holder = world.CreateObject("SimpleRecorder");
-            world.DontDestroyOnLoad(*holder);
-            holder->AddComponent<game::SimpleRecorder>()->folder = options.captureFrames;
-        }
-    }
-    if (options.autotest) {
-        // The nine checks over both level lists; the run ends with the report.
-        GameObject* runner = world.CreateObject("AutoTesting");
-        auto* checks = runner->AddComponent<game::LevelTestCases>();
-        checks->continueAfterFailure = true;
-        checks->groups = {"LevelGroupA", "LevelGroupB"};
-        std::string report = wo.dataDir + "/autotest-report.json";
-        checks->onFinished = [&world, &exitCode, checks, report](bool allPassed) {
-            std::string error;
-            if (!FileIO::WriteAtomic(report, checks->ReportJson(), error)) Log::Error("autotest: the report cannot be written: " + error);
-            int passed = 0;
-            for (const auto& r : checks->results) passed += r.passed == int(checks->testsToPass.size());
-            game::ProgressLine("autotest: " + std::to_string(passed) + " of " + std::to_string(checks->results.size()) +
-                               " levels passed; report: " + report);
-            exitCode = allPassed ? 0 : 1;
-            world.Quit();
-        };
-        checks->StartGameAndRun();
-    }
-
-    if (options.autoplay || options.bot) {
-        auto& player = world.Sub<game::AutoPlayer>();
-        player.reportLevels = options.bot;
-        if (!options.shots.empty()) {
-            if (!FileIO::CreateFolder(options.shots, error)) Log::Warning(error);
-            player.shotsDir = options.shots;
-        }
+    if (!game::StartTools(world, options, exitCode, error)) {
+        Log::Error(error);
+        return 1;
     }
 
     int frames = options.frames;
@@ -269,11 +227,18 @@ int Run(const Options& given)
         }
     };
     if (options.stats && window) world.Sub<GraphicsDevice>().SetCountPixels(true);
+    // Installed after the window, whose library has its own handlers for the same signals.
+    StopSignals::Install();
+    auto stopped = [] {
+        if (!StopSignals::Requested()) return false;
+        Log::Info(std::string("stopped by ") + (StopSignals::Requested() == SIGTERM ? "SIGTERM" : "SIGINT") + "; the progress is saved");
+        return true;
+    };
     // Each frame's lambda holds the session: in the browser it outlives this call.
     auto finish = [session] { return session->exitCode; };
     if (!window) {
-        return RunFrames([session, &world, frames, measure, i = 0]() mutable {
-            if ((frames >= 0 && i >= frames) || world.quitRequested()) return false;
+        return RunFrames([session, &world, frames, measure, stopped, i = 0]() mutable {
+            if ((frames >= 0 && i >= frames) || world.quitRequested() || stopped()) return false;
             ++i;
             auto start = std::chrono::steady_clock::now();
             world.Frame(1.0f / 60.0f);
@@ -282,9 +247,9 @@ int Run(const Options& given)
         }, finish);
     }
 
-    return RunFrames([session, &world, &options, frames, shots, measure, i = 0, last = std::chrono::steady_clock::now()]() mutable {
+    return RunFrames([session, &world, &options, frames, measure, stopped, i = 0, last = std::chrono::steady_clock::now()]() mutable {
         Window& window = *session->window;
-        if ((frames >= 0 && i >= frames) || world.quitRequested()) return false;
+        if ((frames >= 0 && i >= frames) || world.quitRequested() || stopped()) return false;
         auto start = std::chrono::steady_clock::now();
         if (!window.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); })) return false;
         if (window.away()) {
@@ -298,14 +263,14 @@ int Run(const Options& given)
         last = now;
         if (i == 0 || dt <= 0) dt = 1.0f / 60.0f; // the first frame counts as one nominal frame
         // A recorded or replayed run steps nominal frames, so a replay elsewhere meets every frame alike.
-        if (!options.record.empty() || !options.replay.empty() || shots) dt = 1.0f / 60.0f;
+        if (options.recordsInput() || options.takesPictures()) dt = 1.0f / 60.0f;
         world.Frame(dt);
         if (!options.screenshot.empty() && i == frames - 1 && !TakeScreenshot(world, options.screenshot)) session->exitCode = 1;
         window.Swap();
         if (options.stats) world.Sub<GraphicsDevice>().backend().Finish(); // the frame is done when it is on screen
         measure(start);
         // Pictures are taken by game time: nothing to wait for.
-        if (!options.noPacing && !shots) window.Pace(world.time.targetFrameRate);
+        if (!options.noPacing && !options.takesPictures()) window.Pace(world.time.targetFrameRate);
         ++i;
         return true;
     }, finish);

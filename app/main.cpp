@@ -7,6 +7,7 @@
 #include "game/GameTypes.h"
 #include "samples/SampleScenes.h"
 #include "game/tools/BuildDate.h"
+#include "game/tools/HitAudioCheck.h"
 #include <cstdio>
 
 namespace gh::app {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         std::printf("gravhand %s, built %s UTC\n", gh::game::BuildDate::Version().ToString().c_str(), gh::game::BuildDate::ToString("G").c_str());
         return 0;
     }
+    if (!options.hitLog.empty()) return gh::game::HitAudioCheck::CheckFiles(options.hitLog, options.hitRecording);
     gh::RegisterEngineTypes();
     gh::RegisterGameTypes();
     gh::RegisterSampleScenes();

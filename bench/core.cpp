@@ -1,6 +1,6 @@
 // Costs of the object model: copying a template, a frame of many components, an empty frame, and a save
 // of the preferences store.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Templates.h"
@@ -113,6 +113,7 @@ int main(int argc, char** argv)
 {
     gh::bench::RegisterEverything();
     gh::bench::RegisterSpinnerType();
+    gh::bench::AddLoadAverageContext();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,10 +1,15 @@
 // Resident memory of a render loop that runs as fast as it can on a driver whose swap never waits
 // (offscreen EGL, llvmpipe): the game scene drawn frame after frame with no pacing and no glFinish, as
 // an unpaced splash screen would. Prints the resident size at checkpoints; it should level off rather
-// than grow with the frame count. Run: bench_frame_memory [frames, default 2000].
+// than grow with the frame count. Then the shipped level scene in play, the playing bot going from
+// level to level, and `windowed RSS in play: X MB` (the most resident at any checkpoint).
+// Run: bench_frame_memory [frames, default 2000].
 #include "bench/Registration.h"
 #include "BenchSupport.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/GameManager.h"
+#include "game/tools/PlayBot.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
@@ -12,12 +17,47 @@
 #include "samples/Showcase.h"
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 double ResidentMegabytes() { return double(gh::bench::StatusKb("VmRSS:")) / 1024.0; }
+
+// The level scene in play in the window, the bot playing on from level to level.
+int PlayWindowed(gh::Window& window, int frames)
+{
+    gh::Log::SetEcho(false);
+    std::string dataDir = gh::bench::FreshDataDir("gravhand-bench-frame-memory");
+    gh::WorldOptions options;
+    options.dataDir = dataDir;
+    gh::World world(options);
+    std::string error;
+    if (!AttachRenderer(window, world, error) || !world.LoadSceneNow("Main")) {
+        std::fprintf(stderr, "bench_frame_memory: the level scene does not open: %s\n", error.c_str());
+        return 1;
+    }
+    if (gh::game::GameManager* gm = gh::game::GameManager::Instance.get()) gm->showAds = false;
+    gh::game::PlayBot bot(world);
+    double most = 0;
+    std::printf("the level scene in play, %d frames\n", frames);
+    for (int i = 1; i <= frames; ++i) {
+        window.Pump(world, [&](const gh::PlatformEvent& e) { world.Sub<gh::Input>().Deliver(e); });
+        bot.BeforeFrame();
+        world.Frame(1.0f / 60.0f);
+        window.Swap();
+        if (i == 10 || i == 100 || i % 500 == 0 || i == frames) {
+            most = std::max(most, ResidentMegabytes());
+            int level = gh::game::GameManager::Instance ? gh::game::GameManager::Instance->levelIndex : -1;
+            std::printf("  frame %5d: %7.1f MB resident, at level index %d\n", i, ResidentMegabytes(), level);
+        }
+    }
+    std::printf("windowed RSS in play: %.1f MB (load average %.1f)\n", most, gh::bench::LoadAverage());
+    gh::bench::RemoveDataDir(dataDir);
+    return 0;
+}
 
 } // namespace
 
@@ -51,5 +91,5 @@ int main(int argc, char** argv)
             std::printf("  frame %5d: %7.1f MB resident, %6.1f frames/s\n", i, ResidentMegabytes(), i / s);
         }
     }
-    return 0;
+    return PlayWindowed(*window, frames);
 }

@@ -14,7 +14,8 @@
 // --no-kept-ui draws every UI item every frame, to compare; --slow-frames prints every measured frame over
 // budget with its pixels per pass, to find what makes the p95.
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
-// as they land.
+// as they land. Then the busiest level with its enemies once, twice and four times over (copies beside
+// each), and how the frame's cost grows with them: `enemy growth exponent: X` (1 is linear).
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/GameObject.h"
@@ -25,10 +26,14 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/reflect/Instantiate.h"
 #include "engine/render/WindowRenderer.h"
+#include "game/art/LevelEnvironment.h"
 #include "game/core/BuildOrder.h"
 #include "game/core/GameManager.h"
+#include "game/play/Enemy.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
@@ -43,6 +48,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,15 +84,10 @@ struct Figures {
     double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
     double pixels = 0, uiPixels = 0;               // means over the measured frames, in millions; UI: unlit and ui layer passes
     FrameStats last;
+    int worldDraws = 0, worldTriangles = 0; // the environment round a level: its share of the figures above
 };
 
-std::string FreshDataDir()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string FreshDataDir() { return bench::FreshDataDir("gravhand-bench-frames"); }
 
 class Bench {
 public:
@@ -134,6 +135,11 @@ public:
         f.pixels = pixels / double(totals.size());
         f.uiPixels = uiPixels / double(totals.size());
         f.last = device.stats();
+        for (LevelEnvironment* env : world.FindObjectsOfType<LevelEnvironment>())
+            for (Renderer* r : env->gameObject().GetComponentsInChildren<Renderer>()) {
+                ++f.worldDraws;
+                if (MeshPtr m = r->drawMesh()) f.worldTriangles += int(m->triangleCount());
+            }
         if (!args_.shots.empty()) {
             std::string file = args_.shots + "/" + name + ".png", error;
             for (char& c : file)
@@ -181,6 +187,11 @@ public:
         if (f.uiDrawn + f.uiKept > 0) {
             char part[128];
             std::snprintf(part, sizeof part, "  ui items a frame: drawn %.1f kept %.1f, layers drawn %.2f", f.uiDrawn, f.uiKept, f.uiRedraws);
+            passes += part;
+        }
+        if (f.worldDraws > 0) {
+            char part[96];
+            std::snprintf(part, sizeof part, "  world round the level: draws %d triangles %d", f.worldDraws, f.worldTriangles);
             passes += part;
         }
         if (!passes.empty()) std::printf("%-26s (draws/state changes/pixels)%s\n", "", passes.c_str());
@@ -256,9 +267,9 @@ int RunOnce(const Args& args)
     std::string error;
     if (!args.shots.empty()) std::filesystem::create_directories(args.shots);
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("== %s, video driver %s, %dx%d, LP_NUM_THREADS=%s, %d frames a screen, no pacing\n", window->glRenderer().c_str(),
-                window->videoDriver().c_str(), window->drawableWidth(), window->drawableHeight(), threads ? threads : "(all cores)",
-                args.frames);
+    std::printf("== %s, video driver %s, %dx%d, LP_NUM_THREADS=%s, %d frames a screen, no pacing, load average %.1f\n",
+                window->glRenderer().c_str(), window->videoDriver().c_str(), window->drawableWidth(), window->drawableHeight(),
+                threads ? threads : "(all cores)", args.frames, bench::LoadAverage());
     Bench bench(*window, args);
     std::vector<Figures> all;
     double bare = 0;
@@ -378,6 +389,54 @@ int RunOnce(const Args& args)
         }
     }
 
+    // The level with the most enemies at its start, its enemies copied beside themselves 2, 4 (and on,
+    // up to 160 enemies) times: the bot plays on, so they walk, fight and die.
+    if (bench.Wanted("enemies")) {
+        const ShippedLevel* busiest = nullptr;
+        size_t most = 0;
+        for (const ShippedLevel& l : levels) {
+            WorldOptions options;
+            options.dataDir = FreshDataDir();
+            World probe(options);
+            if (!probe.LoadSceneNow("Main")) continue;
+            GameManager* gm = GameManager::Instance.get();
+            LevelGroup* g = gm ? (l.group ? gm->LevelGroupB.get() : gm->LevelGroupA.get()) : nullptr;
+            if (!g) continue;
+            gm->Levels = g->levels;
+            gm->levelIndex = l.index;
+            probe.LoadSceneNow("Main");
+            probe.Frame(1.0f / 60.0f);
+            if (size_t n = probe.FindObjectsOfType<Enemy>().size(); n > most) {
+                most = n;
+                busiest = &l;
+            }
+        }
+        std::vector<double> logCounts, logMedians;
+        for (int times = 1; busiest && (times <= 4 || most * size_t(times) <= 160); times *= 2) {
+            LevelWorld lw;
+            if (!lw.Open(*window, busiest->group, busiest->index)) break;
+            std::vector<GameObject*> originals;
+            for (Enemy* e : lw.world->FindObjectsOfType<Enemy>()) originals.push_back(&e->gameObject());
+            for (int copy = 1; copy < times; ++copy)
+                for (GameObject* o : originals)
+                    Instantiate(*o, o->transform().position() + Vector3(0.45f * float(copy % 4), 0, 0.6f * float(copy)),
+                                o->transform().rotation(), o->transform().parent());
+            lw.gm->SetState(State::Playing);
+            PlayBot thrower(*lw.world);
+            const size_t count = originals.size() * size_t(times);
+            std::string name = "enemies x" + std::to_string(times) + " (" + std::to_string(count) + ")";
+            // Apart from the frame ratio, which is the shipped content's.
+            Figures f = bench.Measure(name, *lw.world, 30, [&] { thrower.BeforeFrame(); });
+            if (count == 0 || f.median <= 0) break;
+            logCounts.push_back(std::log(double(count)));
+            logMedians.push_back(std::log(f.median));
+        }
+        if (logCounts.size() >= 3)
+            std::printf("enemy growth exponent: %.2f (median frame time against enemies, %s, %.0f to %.0f enemies; load average %.1f)\n",
+                        bench::Slope(logCounts, logMedians), busiest->name.c_str(), std::exp(logCounts.front()),
+                        std::exp(logCounts.back()), bench::LoadAverage());
+    }
+
     double worst = 0;
     std::string worstName;
     for (auto& f : all)
@@ -386,9 +445,9 @@ int RunOnce(const Args& args)
             worstName = f.name;
         }
     std::printf("bare frame p95 %.2f ms; worst p95 %.2f ms (%s); budget %.2f ms\n", bare, worst, worstName.c_str(), kBudgetMs);
-    std::printf("frame ratio: %.2f\n\n", worst / kBudgetMs);
+    std::printf("frame ratio: %.2f (load average %.1f)\n\n", worst / kBudgetMs, bench::LoadAverage());
     std::fflush(stdout);
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("gravhand-bench-frames-" + std::to_string(getpid())));
+    bench::RemoveDataDir(bench::FreshDataDir("gravhand-bench-frames"));
     return 0;
 }
 

@@ -128,8 +128,7 @@ struct Figures {
 
 Figures PlayScenario(GameObject* (*build)(World&))
 {
-    std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-levelplay").string();
-    std::filesystem::create_directories(dataDir);
+    std::string dataDir = bench::FreshDataDir("gravhand-bench-levelplay");
     WorldOptions options;
     options.dataDir = dataDir;
     World world(options);
@@ -211,6 +210,7 @@ void RunScenario(const char* label, GameObject* (*build)(World&))
 int main()
 {
     gh::bench::RegisterEverything();
+    gh::bench::PrepareSounds();
     Log::SetEcho(false);
     RunScenario("20 enemies", BuildLevel);
     RunScenario("helicopter, two enemy doors, barrels, crates, water", BuildBusyLevel);

@@ -44,9 +44,7 @@ struct Outcome {
 Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
 {
     Outcome out;
-    std::string dir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    std::string dir = bench::FreshDataDir("gravhand-bench-levels");
     WorldOptions options;
     options.dataDir = dir;
     options.seed = seed;
@@ -97,7 +95,7 @@ Outcome PlayLevel(const char* group, int index, uint32_t seed, float maxSeconds)
 int GroupSize(const char* group)
 {
     WorldOptions options;
-    options.dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-levels").string();
+    options.dataDir = bench::FreshDataDir("gravhand-bench-levels");
     World world(options);
     LevelGroup* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
     return g ? int(g->levels.size()) : 0;
@@ -108,6 +106,7 @@ int GroupSize(const char* group)
 int main(int argc, char** argv)
 {
     gh::bench::RegisterEverything();
+    gh::bench::PrepareSounds();
     Log::SetEcho(false);
     // Seeds per level: the first argument, 5 unless given.
     int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

@@ -1,7 +1,11 @@
 // Physics benchmark: 200 boxes and 20 ragdolls (the shipped enemy body: 11 bodies, 10 joints each) falling on a ground,
 // 1,000 steps of 0.02 s, through our layer (objects, components, callbacks) and through raw Bullet
-// built the same way; then how many awake boxes fit in a 60 fps frame, and the cost of queries.
-#include "bench/Registration.h"
+// built the same way; then our layer against raw Bullet on piles of 250 to 8,000 awake boxes (one
+// `physics ratio at N bodies: X` line each, then how the ratio and each side's cost grow with the
+// count), how many awake boxes fit in a 60 fps frame, and the cost of queries. The ratios are of this
+// thread's CPU time, which other programs on a shared machine sway far less than the wall clock; the
+// machine's load average is printed beside them.
+#include "bench/BenchSupport.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace gh;
@@ -56,17 +61,17 @@ double RunOurs(int& awakeAtEnd, bool settle = false, double* lastStepsSeconds = 
         for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->gameObject().AddComponent<ImpactCounter>();
         if (settle) r->AddComponent<RagdollSettler>();
     }
-    auto t0 = Clock::now();
-    Clock::time_point tail = t0;
+    const double t0 = bench::CpuSeconds();
+    double tail = t0;
     for (int i = 0; i < kSteps; ++i) {
-        if (i == kSteps - 100) tail = Clock::now();
+        if (i == kSteps - 100) tail = bench::CpuSeconds();
         world.Frame(kDt);
     }
-    auto t1 = Clock::now();
-    if (lastStepsSeconds) *lastStepsSeconds = Seconds(tail, t1) / 100.0;
+    const double t1 = bench::CpuSeconds();
+    if (lastStepsSeconds) *lastStepsSeconds = (t1 - tail) / 100.0;
     awakeAtEnd = pw.stats().awakeBodies;
-    std::printf("  our layer: %.3f s, %d contact pairs at the end\n", Seconds(t0, t1), pw.stats().contactPairs);
-    return Seconds(t0, t1);
+    std::printf("  our layer: %.3f s, %d contact pairs at the end\n", t1 - t0, pw.stats().contactPairs);
+    return t1 - t0;
 }
 
 // ---- raw Bullet, the same scene ---------------------------------------------------------------
@@ -91,7 +96,7 @@ struct RawWorld {
         for (auto& j : joints) world.removeConstraint(j.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
     }
-    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at, float angularDamping)
+    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at, float angularDamping, float sleepSpeed = 0.1f)
     {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -101,7 +106,7 @@ struct RawWorld {
         info.m_friction = std::sqrt(0.6f);
         auto body = std::make_unique<btRigidBody>(info);
         body->setDamping(0, angularDamping);
-        body->setSleepingThresholds(0.1f, 0.1f);
+        body->setSleepingThresholds(sleepSpeed, sleepSpeed);
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
         return bodies.back().get();
@@ -159,43 +164,102 @@ double RunRaw(int& awakeAtEnd)
         raw.world.addConstraint(joint.get(), true);
         raw.joints.push_back(std::move(joint));
     }
-    auto t0 = Clock::now();
+    const double t0 = bench::CpuSeconds();
     for (int i = 0; i < kSteps; ++i) raw.world.stepSimulation(kDt, 1, kDt * (1.0f - 1e-6f));
-    auto t1 = Clock::now();
+    const double t1 = bench::CpuSeconds();
     awakeAtEnd = 0;
     for (auto& b : raw.bodies)
         if (!b->isStaticObject() && b->isActive()) ++awakeAtEnd;
     int touching = 0;
     for (int i = 0; i < raw.dispatcher.getNumManifolds(); ++i)
         touching += raw.dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
-    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end\n", Seconds(t0, t1), touching);
-    return Seconds(t0, t1);
+    std::printf("  raw Bullet: %.3f s, %d touching manifolds at the end, %zu joints\n", t1 - t0, touching, raw.joints.size());
+    return t1 - t0;
 }
 
-// ---- stress: awake boxes per 16.7 ms step -----------------------------------------------------
+// ---- cost against the count: the same awake boxes through our layer and through raw Bullet -----
 
-// Mean step time with `count` boxes that never sleep, once they have landed on each other.
-double StepTimeWithAwakeBoxes(int count)
+constexpr int kPileWarmup = 60, kPileMeasured = 60;
+
+// The steps alone, apart, so an instruction-counting profiler can count just them
+// (valgrind --tool=callgrind --toggle-collect='*PileSteps*' bench_physics --pile N [raw]).
+[[gnu::noinline]] void OurPileSteps(World& world, int steps)
+{
+    for (int i = 0; i < steps; ++i) world.Frame(kDt);
+}
+[[gnu::noinline]] void RawPileSteps(btDiscreteDynamicsWorld& world, int steps)
+{
+    for (int i = 0; i < steps; ++i) world.stepSimulation(kDt, 1, kDt * (1.0f - 1e-6f));
+}
+
+// Mean step time of `count` boxes that never sleep, once they have landed on each other.
+double OurPileStep(int count)
 {
     World world;
     PhysicsWorld& pw = world.Sub<PhysicsWorld>();
     BuildGround(world, {200, 1, 200});
     for (GameObject* b : BuildBoxRain(world, count, kBoxSize, 0.6f, 0.3f)) b->GetComponent<Rigidbody>()->sleepThreshold = 0;
-    for (int i = 0; i < 60; ++i) world.Frame(kDt);
-    const int measured = 60;
-    auto t0 = Clock::now();
-    for (int i = 0; i < measured; ++i) world.Frame(kDt);
-    auto t1 = Clock::now();
+    OurPileSteps(world, kPileWarmup);
+    const double t0 = bench::CpuSeconds();
+    OurPileSteps(world, kPileMeasured);
+    const double t1 = bench::CpuSeconds();
     if (pw.stats().awakeBodies < count) std::printf("  (only %d of %d awake)\n", pw.stats().awakeBodies, count);
-    return Seconds(t0, t1) / measured;
+    return (t1 - t0) / kPileMeasured;
 }
+
+double RawPileStep(int count)
+{
+    RawWorld raw;
+    raw.shapes.push_back(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
+    raw.Add(raw.shapes.back().get(), 0, btVector3(0, -0.5f, 0), 0);
+    auto box = std::make_unique<btBoxShape>(btVector3(kBoxSize, kBoxSize, kBoxSize) * 0.5f);
+    box->setMargin(std::clamp(kBoxSize * 0.05f, 0.001f, 0.04f));
+    World layout;
+    for (GameObject* b : BuildBoxRain(layout, count, kBoxSize, 0.6f, 0.3f)) {
+        Vector3 p = b->transform().position();
+        raw.Add(box.get(), 1.0f, btVector3(p.x, p.y, p.z), Damping(0.05f), 0.0f);
+    }
+    raw.shapes.push_back(std::move(box));
+    RawPileSteps(raw.world, kPileWarmup);
+    const double t0 = bench::CpuSeconds();
+    RawPileSteps(raw.world, kPileMeasured);
+    const double t1 = bench::CpuSeconds();
+    return (t1 - t0) / kPileMeasured;
+}
+
+void RatioAgainstCount()
+{
+    std::printf("our layer against raw Bullet on piles of awake boxes (load average %.1f)\n", bench::LoadAverage());
+    std::vector<double> logN, ratios, logOurs, logRaw;
+    for (int count : {250, 1000, 2000, 4000, 8000}) {
+        // Side by side, twice each, alternating, keeping each side's faster run: the machine is shared.
+        double ours = 1e9, raw = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            raw = std::min(raw, RawPileStep(count));
+            ours = std::min(ours, OurPileStep(count));
+        }
+        std::printf("  %5d awake boxes: raw Bullet %.3f ms, our layer %.3f ms a step (load average %.1f)\n", count, raw * 1000.0,
+                    ours * 1000.0, bench::LoadAverage());
+        std::printf("physics ratio at %d bodies: %.3f\n", count, ours / raw);
+        std::fflush(stdout);
+        logN.push_back(std::log2(double(count)));
+        ratios.push_back(ours / raw);
+        logOurs.push_back(std::log2(ours));
+        logRaw.push_back(std::log2(raw));
+    }
+    std::printf("physics ratio slope: %+.3f per doubling of the bodies; step time grows as bodies^%.3f in our layer, bodies^%.3f "
+                "in raw Bullet\n",
+                bench::Slope(logN, ratios), bench::Slope(logN, logOurs), bench::Slope(logN, logRaw));
+}
+
+// ---- stress: awake boxes per 16.7 ms step -----------------------------------------------------
 
 int AwakeBoxesWithin(double budget)
 {
     int lo = 0, hi = 0;
     int n = 500;
     for (;;) {
-        double t = StepTimeWithAwakeBoxes(n);
+        double t = OurPileStep(n);
         std::printf("  %5d awake boxes: %.2f ms per step\n", n, t * 1000.0);
         if (t > budget) {
             hi = n;
@@ -207,7 +271,7 @@ int AwakeBoxesWithin(double budget)
     }
     while (hi - lo > std::max(50, lo / 20)) {
         int mid = (lo + hi) / 2;
-        double t = StepTimeWithAwakeBoxes(mid);
+        double t = OurPileStep(mid);
         std::printf("  %5d awake boxes: %.2f ms per step\n", mid, t * 1000.0);
         (t > budget ? hi : lo) = mid;
     }
@@ -245,9 +309,18 @@ void Queries()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     gh::bench::RegisterEverything();
+    // `bench_physics --pile N [raw]`: only one side's pile of N awake boxes, to look at under a profiler.
+    if (argc >= 3 && std::string(argv[1]) == "--pile") {
+        int count = std::max(1, std::atoi(argv[2]));
+        bool raw = argc >= 4 && std::string(argv[3]) == "raw";
+        double step = raw ? RawPileStep(count) : OurPileStep(count);
+        std::printf("%s, %d awake boxes: %.3f ms a step (load average %.1f)\n", raw ? "raw Bullet" : "our layer", count, step * 1000.0,
+                    bench::LoadAverage());
+        return 0;
+    }
     // The counts come from the shipped rig itself, so the line stays true when the rig changes.
     size_t bodies = 0, joints = 0;
     {
@@ -261,6 +334,7 @@ int main()
         std::fprintf(stderr, "bench_physics: the shipped ragdoll cannot be built\n");
         return 1;
     }
+    std::printf("load average %.1f\n", bench::LoadAverage());
     std::printf("scene: %d boxes + %d ragdolls of %zu bodies and %zu joints (%zu bodies, %zu joints), %d steps of %.2f s\n", kBoxes,
                 kRagdolls, bodies, joints, size_t(kBoxes) + kRagdolls * bodies, kRagdolls * joints, kSteps, double(kDt));
     int awakeOurs = 0, awakeRaw = 0;
@@ -274,7 +348,7 @@ int main()
     std::printf("raw Bullet: %.3f s (%.3f ms per step), %d bodies awake at the end\n", raw, raw * 1000.0 / kSteps, awakeRaw);
     std::printf("our layer:  %.3f s (%.3f ms per step), %d bodies awake at the end, %ld contact enters, %ld stays\n", ours,
                 ours * 1000.0 / kSteps, awakeOurs, ImpactCounter::enters, ImpactCounter::stays);
-    std::printf("ratio: %.3f\n", ours / raw);
+    std::printf("ratio: %.3f (load average %.1f)\n", ours / raw, bench::LoadAverage());
     double tailPlain = 0, tailSettled = 0;
     int awakePlain = 0, awakeSettled = 0;
     RunOurs(awakePlain, false, &tailPlain);
@@ -282,6 +356,7 @@ int main()
     std::printf("last 100 steps: %.3f ms per step with %d bodies awake; with a RagdollSettler on each ragdoll %.3f ms, %d awake\n",
                 tailPlain * 1000.0, awakePlain, tailSettled * 1000.0, awakeSettled);
     if (getenv("PHYSICS_BENCH_QUICK")) return 0;
+    RatioAgainstCount();
     std::printf("stress: awake boxes stepped at 50 Hz within 16.7 ms on one core\n");
     int boxes = AwakeBoxesWithin(1.0 / 60.0);
     std::printf("awake boxes within 16.7 ms: %d\n", boxes);

@@ -1,6 +1,6 @@
 // Figures for the presentation services: mixing cost per audio block, tween and animator cost per
 // frame, and the time to synthesise the clip library.
-#include "bench/Registration.h"
+#include "bench/BenchSupport.h"
 #include "engine/anim/Animator.h"
 #include "game/art/Rigs.h"
 #include "engine/anim/Tweens.h"
@@ -19,6 +19,7 @@ static double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono:
 int main()
 {
     gh::bench::RegisterEverything();
+    std::printf("load average %.1f\n", gh::bench::LoadAverage());
     {
         auto t0 = Clock::now();
         size_t bytes = 0;

@@ -114,6 +114,6 @@ int main(int argc, char** argv)
         v.apply(world);
         Print(v.name, Measure(*window, world, 10, frames));
     }
-    std::printf("budget at 60 fps: 16.67 ms\n");
+    std::printf("budget at 60 fps: 16.67 ms (load average %.1f)\n", gh::bench::LoadAverage());
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -24,6 +25,14 @@ namespace {
 using namespace gh;
 using namespace gh::game;
 using gh::bench::StatusKb;
+
+// Bytes the program holds on the heap: unlike the resident size, not rounded to pages nor kept up by
+// freed memory the allocator has not handed back, so a few bytes a level show.
+long HeapInUse()
+{
+    struct mallinfo2 m = mallinfo2();
+    return long(m.uordblks + m.hblkhd);
+}
 
 } // namespace
 
@@ -33,9 +42,7 @@ int main(int argc, char** argv)
     const int levels = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int warmup = std::min(200, levels / 10);
     Log::SetEcho(false);
-    std::string dataDir = (std::filesystem::temp_directory_path() / "gravhand-bench-soak").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    std::string dataDir = gh::bench::FreshDataDir("gravhand-bench-soak");
     WorldOptions options;
     options.dataDir = dataDir;
     options.headless = true;
@@ -46,12 +53,13 @@ int main(int argc, char** argv)
     }
     const float dt = 1.0f / 60.0f;
     int won = 0, stuck = 0;
-    long startRss = 0, startPeak = 0;
+    long startRss = 0, startPeak = 0, startHeap = 0;
     auto wallStart = std::chrono::steady_clock::now();
     for (int n = 0; n < levels; ++n) {
         if (n == warmup) {
             startRss = StatusKb("VmRSS:");
             startPeak = StatusKb("VmHWM:");
+            startHeap = HeapInUse();
         }
         GameManager* gm = GameManager::Instance.get();
         if (!gm) {
@@ -77,14 +85,19 @@ int main(int argc, char** argv)
             // The base opens at its level; going back to the level scene is the next level's start.
             world.LoadSceneNow("Main");
         }
-        if ((n + 1) % 1000 == 0)
-            std::printf("soak: %d levels, rss %ld kB, %d won, %d not won in 20 s\n", n + 1, StatusKb("VmRSS:"), won, stuck);
+        if ((n + 1) % std::max(1, levels / 10) == 0)
+            std::printf("soak: %d levels, rss %ld kB, heap %ld kB, %d won, %d not won in 20 s\n", n + 1, StatusKb("VmRSS:"),
+                        HeapInUse() / 1024, won, stuck);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     long endRss = StatusKb("VmRSS:"), endPeak = StatusKb("VmHWM:");
     std::printf("soak: %d levels in %.0f s (%d won, %d not won in 20 s)\n", levels, wall, won, stuck);
     std::printf("peak memory at start (after %d levels): %ld kB (rss %ld kB)\n", warmup, startPeak, startRss);
     std::printf("peak memory at end: %ld kB (rss %ld kB)\n", endPeak, endRss);
-    std::printf("rss growth: %.2f%%\n", startRss > 0 ? 100.0 * double(endRss - startRss) / double(startRss) : 0.0);
+    std::printf("rss growth: %.2f%% (load average %.1f)\n", startRss > 0 ? 100.0 * double(endRss - startRss) / double(startRss) : 0.0,
+                gh::bench::LoadAverage());
+    long heapGrowth = HeapInUse() - startHeap;
+    std::printf("heap growth: %ld bytes (%.1f bytes a level over %d levels)\n", heapGrowth,
+                levels > warmup ? double(heapGrowth) / double(levels - warmup) : 0.0, levels - warmup);
     return 0;
 }

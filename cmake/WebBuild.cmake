@@ -41,7 +41,11 @@ endforeach()
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB INTERFACE ${GRAVHAND_WEB_HEADERS}/stb)
 
-set(GRAVHAND_PLATFORM_LIBS SDL2::SDL2 harfbuzz::harfbuzz Freetype::Freetype PkgConfig::BULLET PkgConfig::STB)
+# What the browser gives in their place (fetch for curl, WebGL for epoxy, the page's video element for
+# ffmpeg, no threads): the names the engine's folders link stay, empty.
+foreach(target CURL::libcurl PkgConfig::EPOXY PkgConfig::FFMPEG Threads::Threads)
+  add_library(${target} INTERFACE IMPORTED)
+endforeach()
 
 set(GRAVHAND_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page (index.html, gravhand.js/.wasm/.data) is written")
 set(GRAVHAND_WEB_DIR ${CMAKE_SOURCE_DIR}/engine/platform/web)

@@ -10,6 +10,7 @@
 #include "engine/reflect/Templates.h"
 #include "game/services/CrossPromoCatalog.h"
 #include "game/services/JsonUpdator.h"
+#include "game/services/RemoteKeys.h"
 #include "game/services/RemoteValueSource.h"
 #include "game/ui/LocaleManager.h"
 #include <cstdlib>
@@ -75,7 +76,8 @@ void FuzzTemplate(std::string_view input)
         (void)WriteObjectTree(*root);
         GameObject* copy = Instantiate(*root);
         world.Destroy(copy);
-        world.Destroy(root);
+        // The template stays in the library, as the game's templates do: a later input may name it, and
+        // the library would hand out the destroyed root.
     }
     world.Frame(1.0f / 60.0f);
 }
@@ -148,7 +150,13 @@ void FuzzRemoteValues(std::string_view input)
 {
     std::map<std::string, std::string> values;
     std::string error;
-    game::RemoteValueSource::Parse(std::string(input), "fuzz", values, error);
+    if (!game::RemoteValueSource::Parse(std::string(input), "fuzz", values, error)) return;
+    // Whatever passes the check has its key's form and range.
+    static game::RemoteValueGuard guard{{{"int_timer", "30"}, {"IntLvl", "2"}}, {}};
+    if (guard.reported.size() > 1000) guard.reported.clear();
+    game::CheckRemoteValues(values, guard, "fuzz");
+    for (auto& [k, v] : values)
+        if (const game::RemoteKey* key = game::FindRemoteKey(k); key && !game::RemoteValueProblem(*key, v).empty()) std::abort();
 }
 
 void FuzzOutbox(std::string_view input)
@@ -200,7 +208,10 @@ const std::vector<Target>& Targets()
 
 const Target* FindTarget(std::string_view name)
 {
-    // Both entry points come here first: the types and loaders the targets read content with.
+    // Both entry points come here first: the types and loaders the targets read content with, and the
+    // content (GRAVHAND_CONTENT, else the build folder's link beside the programs).
+    const char* content = std::getenv("GRAVHAND_CONTENT");
+    WorldSetup::Startup().contentDir = FindContentFolder({content ? content : "", ProgramFolder() + "/../content"});
     RegisterEngineTypes();
     RegisterGameTypes();
     for (const Target& t : Targets())

@@ -30,7 +30,7 @@ template <class T>
 T* AddConfigured(GameObject& go, const std::function<void(T&)>& setup)
 {
     // Fields first, then the component joins: as a template would make it.
-    auto c = std::make_unique<T>();
+    auto c = MakeComponent<T>();
     setup(*c);
     return static_cast<T*>(go.AddComponent(std::move(c)));
 }

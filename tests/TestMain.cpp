@@ -5,6 +5,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProgrammerError.h"
+#include "engine/core/World.h"
+#include <cstdlib>
 #include "game/GameTypes.h"
 #include "samples/SampleScenes.h"
 
@@ -18,6 +20,9 @@ void RegisterTestTypes();
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The shipped content: GRAVHAND_CONTENT (CTest sets it), else the build folder's link beside the programs.
+    const char* content = getenv("GRAVHAND_CONTENT");
+    gh::WorldSetup::Startup().contentDir = gh::FindContentFolder({content ? content : "", gh::ProgramFolder() + "/../content"});
     gh::RegisterEngineTypes();
     gh::RegisterGameTypes();
     gh::RegisterSampleScenes();

@@ -49,6 +49,27 @@ GH_REFLECT(FeedbackPlayer)
     t.Method("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
 }
 
+bool CameraShakes::Shake(Transform& camera, float amplitude, float durationSeconds, int vibrato, bool unscaledTime)
+{
+    const uint64_t id = camera.gameObject().instanceId();
+    auto now = [this](bool unscaled) { return unscaled ? world_.time.unscaledTimeAsDouble : world_.time.timeAsDouble; };
+    for (auto it = running_.begin(); it != running_.end();) {
+        double left = it->duration > 0 ? 1.0 - (now(it->unscaled) - it->start) / double(it->duration) : 0.0;
+        if (left <= 0) {
+            it = running_.erase(it);
+            continue;
+        }
+        if (it->camera == id && double(it->amplitude) * left > double(amplitude)) return false;
+        ++it;
+    }
+    std::erase_if(running_, [id](const Running& r) { return r.camera == id; });
+    std::string tweenId = "feedback-shake-" + std::to_string(id);
+    world_.Sub<Tweens>().Kill(tweenId, true);
+    Tween::ShakePosition(camera, durationSeconds, amplitude, vibrato).SetId(tweenId).SetUpdate(unscaledTime);
+    running_.push_back({id, now(unscaledTime), amplitude, durationSeconds, unscaledTime});
+    return true;
+}
+
 void FeedbackPlayer::Awake()
 {
     if (!initialised_) Initialization();
@@ -191,10 +212,7 @@ void FeedbackPlayer::Run(const FeedbackStep& s)
         if (s.target) t = &s.target->transform();
         else if (Camera* cam = Camera::main(w)) t = &cam->transform();
         if (!t) return;
-        // A new shake finishes the last one first, so the camera always comes back to where it was.
-        std::string id = "feedback-shake-" + std::to_string(t->gameObject().instanceId());
-        w.Sub<Tweens>().Kill(id, true);
-        Tween::ShakePosition(*t, s.duration, s.amplitude, s.vibrato).SetId(id).SetUpdate(unscaledTime);
+        w.Sub<CameraShakes>().Shake(*t, s.amplitude, s.duration, s.vibrato, unscaledTime);
         return;
     }
     case FeedbackKind::ScalePunch: {

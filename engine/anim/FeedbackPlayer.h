@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Math.h"
+#include "engine/core/Subsystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/reflect/Codecs.h"
 #include <string>
@@ -51,6 +52,26 @@ struct FeedbackStep {
     float elasticity = 1;
     Color color{1.0f};
     std::string property = "color"; // the colour a flash changes (through the animation colour hook)
+};
+
+// Camera shakes from everything that shakes a camera (feedback steps, the game's hit reactions): a
+// shake asked for while a stronger one is still running is dropped, so a knock never cuts a blast
+// short, and each new shake finishes the last one first so the camera always comes back to its place.
+class CameraShakes : public Subsystem {
+public:
+    explicit CameraShakes(World& world) : world_(world) {}
+    // False when a stronger shake of `camera` is running (its strength fades to nothing over its time).
+    bool Shake(Transform& camera, float amplitude, float durationSeconds, int vibrato = 10, bool unscaledTime = false);
+
+private:
+    struct Running {
+        uint64_t camera;
+        double start;
+        float amplitude, duration;
+        bool unscaled;
+    };
+    World& world_;
+    std::vector<Running> running_;
 };
 
 class FeedbackPlayer : public Component {

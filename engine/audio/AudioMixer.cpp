@@ -154,6 +154,7 @@ void AudioMixer::Render(float* out, int frames)
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(mutex_);
     if (frames <= 0) return;
+    outputFrames_.fetch_add(uint64_t(frames), std::memory_order_relaxed);
     float targetMaster = listenerVolume_;
     const float invFrames = 1.0f / float(frames);
     for (Voice& v : voices_) {
@@ -228,6 +229,7 @@ void AudioMixer::Limit(float* out, int frames)
 void AudioMixer::Advance(float seconds)
 {
     std::lock_guard lock(mutex_);
+    if (seconds > 0) outputFrames_.fetch_add(uint64_t(std::llround(double(seconds) * kSampleRate)), std::memory_order_relaxed);
     for (Voice& v : voices_) {
         if (v.finished) continue;
         if (v.stopping) {

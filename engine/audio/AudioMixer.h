@@ -58,6 +58,9 @@ public:
     // With the null device, voices move on with each frame's real time unless this is off
     // (tests that pull samples with Render() turn it off).
     void SetAutoAdvance(bool on) { autoAdvance_ = on; }
+    // Output frames the mixer has made (or, with the null device, moved past) since it opened: the
+    // place in a recording of the output where a voice started now begins to sound.
+    uint64_t outputFrames() const { return outputFrames_.load(std::memory_order_relaxed); }
 
     // Sources and the listener register while enabled; the mixer updates their voices every frame.
     void AddSource(AudioSource& s);
@@ -105,6 +108,7 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
     std::vector<float> scratch_;
+    std::atomic<uint64_t> outputFrames_{0};
 };
 
 } // namespace gh

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace gh {
 
@@ -16,6 +18,23 @@ struct Collision;
 struct Time;
 
 using RoutineId = uint64_t;
+
+// The contact callbacks a component's type overrides: the physics step gathers and delivers a contact
+// only where some component hears it.
+enum ContactCallback : uint8_t {
+    kCollisionEnter = 1,
+    kCollisionStay = 2,
+    kCollisionExit = 4,
+    kTriggerEnter = 8,
+    kTriggerStay = 16,
+    kTriggerExit = 32,
+    kCollisionCallbacks = kCollisionEnter | kCollisionStay | kCollisionExit,
+    kTriggerCallbacks = kTriggerEnter | kTriggerStay | kTriggerExit,
+    kAllContactCallbacks = kCollisionCallbacks | kTriggerCallbacks,
+};
+
+class Component;
+struct ComponentMaker;
 
 class Component : public Object {
 public:
@@ -64,7 +83,11 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
+    // The contact callbacks this component overrides; all of them when it was made without its type known.
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
+
 private:
+    friend struct ComponentMaker;
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
@@ -76,6 +99,43 @@ private:
     uint8_t skipSteps_ = 0; // steps this component does not override
     int64_t registrySerial_ = -1; // order of registration; -1 once gone
     int32_t liveIndex_ = -1; // place in the world's list of awoken components
+    uint8_t contactCallbacks_ = kAllContactCallbacks;
 };
+
+// The contact callbacks T overrides. A member found in Component is not overridden; one T (or a class
+// between) declares is, and so is one declared out of reach here (a private override).
+template <class T>
+constexpr uint8_t ContactCallbacksOf()
+{
+    uint8_t m = 0;
+#define GH_CONTACT_CALLBACK(f, bit)                                                      \
+    if constexpr (!requires { &T::f; }) m |= bit;                                        \
+    else if constexpr (!std::is_same_v<decltype(&T::f), decltype(&Component::f)>) m |= bit;
+    GH_CONTACT_CALLBACK(OnCollisionEnter, kCollisionEnter)
+    GH_CONTACT_CALLBACK(OnCollisionStay, kCollisionStay)
+    GH_CONTACT_CALLBACK(OnCollisionExit, kCollisionExit)
+    GH_CONTACT_CALLBACK(OnTriggerEnter, kTriggerEnter)
+    GH_CONTACT_CALLBACK(OnTriggerStay, kTriggerStay)
+    GH_CONTACT_CALLBACK(OnTriggerExit, kTriggerExit)
+#undef GH_CONTACT_CALLBACK
+    return m;
+}
+
+struct ComponentMaker {
+    template <class T, class... A>
+    static std::unique_ptr<T> Make(A&&... args)
+    {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        static_cast<Component&>(*c).contactCallbacks_ = ContactCallbacksOf<T>();
+        return c;
+    }
+};
+
+// A new component of type T that knows which contact callbacks it overrides.
+template <class T, class... A>
+std::unique_ptr<T> MakeComponent(A&&... args)
+{
+    return ComponentMaker::Make<T>(std::forward<A>(args)...);
+}
 
 } // namespace gh

@@ -92,6 +92,9 @@ private:
 
     ListenerId Add(const Object* owner, Fn fn)
     {
+        // A list that is seldom invoked (a key picked up, an item upgraded) is pruned here too, or each
+        // scene load would leave its listeners, and the handles they hold, behind for good.
+        Prune();
         ListenerId id = nextId_++;
         listeners_.push_back(Listener{id, owner != nullptr, false, owner ? owner->handle() : nullptr, std::move(fn)});
         return id;

@@ -48,6 +48,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     Component* c = component.get();
     c->gameObject_ = this;
+    contactCallbacks_ |= c->contactCallbacks();
     components_.push_back(std::move(component));
     if (destroyPending()) {
         // It would wake on an object that is going (its OnDestroy may be running right now): it stays
@@ -88,7 +89,10 @@ void GameObject::OnHierarchyChanged()
 void GameObject::RemoveComponent(Component* c)
 {
     auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
-    if (it != components_.end()) components_.erase(it);
+    if (it == components_.end()) return;
+    components_.erase(it);
+    contactCallbacks_ = 0;
+    for (auto& other : components_) contactCallbacks_ |= other->contactCallbacks();
 }
 
 } // namespace gh

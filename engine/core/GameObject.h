@@ -37,7 +37,7 @@ public:
     template <class T, class... A>
     T* AddComponent(A&&... args)
     {
-        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        auto c = MakeComponent<T>(std::forward<A>(args)...);
         T* raw = c.get();
         AddComponent(std::move(c));
         return raw;
@@ -85,6 +85,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The contact callbacks some component of this object overrides (ContactCallback bits).
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
 
 private:
     friend class World;
@@ -109,6 +111,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    uint8_t contactCallbacks_ = 0;
     mutable bool activeInHierarchy_ = true;
     mutable uint64_t activeEpoch_ = 0; // the world's hierarchy epoch activeInHierarchy_ was worked out in
 };

@@ -13,19 +13,22 @@ namespace {
 // Frame lengths arrive as floats (1/60 s is not exact): a moment due within this much of now is due.
 constexpr double kClockSlack = 1e-6;
 
-std::string FindContentDir(const std::string& requested)
+} // namespace
+
+std::string ProgramFolder()
 {
-    namespace fs = std::filesystem;
-    if (!requested.empty()) return requested;
-    if (const char* env = std::getenv("GRAVHAND_CONTENT")) return env;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (fs::is_directory(p / "content")) return (p / "content").string();
-    return std::string(GRAVHAND_SOURCE_DIR) + "/content";
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 
-} // namespace
+std::string FindContentFolder(const std::vector<std::string>& candidates)
+{
+    std::error_code ec;
+    for (const std::string& c : candidates)
+        if (!c.empty() && std::filesystem::is_directory(c, ec)) return std::filesystem::path(c).lexically_normal().string();
+    return {};
+}
 
 WorldSetup& WorldSetup::Startup()
 {
@@ -36,7 +39,7 @@ WorldSetup& WorldSetup::Startup()
 World::World(WorldOptions options)
     : random(Random::Named(options.seed, "play")), options_(std::move(options)), setup_(options_.setup ? *options_.setup : WorldSetup::Startup())
 {
-    contentDir_ = FindContentDir(options_.contentDir);
+    contentDir_ = options_.contentDir.empty() ? setup_.contentDir : options_.contentDir;
     if (setup_.readLayerNames) setup_.readLayerNames(layers_, contentDir_);
     auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
     persistent_ = persistent.get();

@@ -20,12 +20,24 @@
 
 namespace gh {
 
+// The folder of the running program; empty when it cannot be told.
+std::string ProgramFolder();
+// The first of `candidates` that is a folder (a program lists where its content may be: beside it, its
+// share folder, a folder named by the environment); empty when none is.
+std::string FindContentFolder(const std::vector<std::string>& candidates);
+
 struct WorldOptions {
     bool headless = true;
     uint32_t seed = 12345u;
-    std::string contentDir;  // empty: the content folder found next to the program or source
+    std::string contentDir;  // empty: the start-up setup's (WorldSetup::contentDir)
     std::string dataDir;     // persistent folder; empty: none (tests) or the XDG data folder (app)
     std::shared_ptr<const WorldSetup> setup; // copied when the world is made; null: the start-up setup
+    // The launch environment as the program hands it over (variable -> value), and the prefix of the
+    // variables that override settings (engine/platform/Settings.h); nothing reads the process's own.
+    std::map<std::string, std::string> environment;
+    std::string settingsPrefix;
+    // What web requests give as their user agent ("game/1.0"); empty: none.
+    std::string userAgent;
 };
 
 // Progress of a scene loaded in the background; it becomes the active scene only once

@@ -31,6 +31,8 @@ struct WorldSetup {
     SceneProbe sceneProbe;
     WiredCaller callWired;
     LayerNamesReader readLayerNames;
+    // The content folder of a world whose options name none; the program finds it at start-up.
+    std::string contentDir;
 
     // The setup every world is made with unless its options name another. Written at start-up, before
     // the first world; a world made earlier keeps what it copied.

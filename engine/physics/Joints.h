@@ -80,6 +80,7 @@ protected:
     uint64_t builtSettings_ = 0;
     int listIndex_ = -1;
     bool broken_ = false;
+    bool parked_ = false; // built, but out of the solver while both its bodies are kinematic
 };
 
 // A ragdoll joint: twist about `axis` between the two twist limits, swing about `swingAxis` up to

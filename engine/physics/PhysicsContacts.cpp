@@ -11,7 +11,26 @@ namespace gh {
 namespace {
 constexpr float kContactOffset = 0.01f;
 
+// The contact callbacks the components that hear a collider's contacts override: those of its own
+// object and of its body's.
+uint8_t HeardBy(const Collider& c)
+{
+    uint8_t heard = c.gameObject().contactCallbacks();
+    if (const Rigidbody* rb = c.attachedRigidbody()) heard |= rb->gameObject().contactCallbacks();
+    return heard;
+}
+
+constexpr uint8_t kKindBits[2][3] = {{kCollisionEnter, kCollisionStay, kCollisionExit}, {kTriggerEnter, kTriggerStay, kTriggerExit}};
+
 } // namespace
+
+const Collider* PhysicsWorld::SoleCollider(const void* object)
+{
+    auto* o = static_cast<const btCollisionObject*>(object);
+    if (o->getUserIndex() == kOwnerCollider) return static_cast<const Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kOwnerBody) return static_cast<const Rigidbody*>(o->getUserPointer())->singleCollider_;
+    return nullptr;
+}
 
 Vector3 PhysicsWorld::PreStepVelocity(const Collider& c, const Vector3& point)
 {
@@ -32,6 +51,11 @@ void PhysicsWorld::CollectContacts()
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
         if (n == 0) continue;
+        // Most manifolds are between objects of one collider each, known before any point is read.
+        if (const Collider *k0 = SoleCollider(m->getBody0()), *k1 = SoleCollider(m->getBody1()); k0 && k1) {
+            const uint8_t wanted = k0->isTrigger || k1->isTrigger ? kTriggerCallbacks : kCollisionCallbacks;
+            if (((HeardBy(*k0) | HeardBy(*k1)) & wanted) == 0) continue;
+        }
         // A fast body with continuous detection is stopped at the surface by a predictive point placed
         // ahead of it, before the two ever touch: the step in which that point pushed back is the hit,
         // and reporting the touch a step later would give the speed it was slowed to, not the one it hit at.
@@ -50,13 +74,16 @@ void PhysicsWorld::CollectContacts()
         Collider* c0 = ColliderOf(m->getBody0(), p0.m_index0);
         Collider* c1 = ColliderOf(m->getBody1(), p0.m_index1);
         if (!c0 || !c1 || c0 == c1) continue;
+        const bool trigger = c0->isTrigger || c1->isTrigger;
+        // A pair no component hears is never gathered: most touching bodies (piles, scenery) have no listener.
+        if (((HeardBy(*c0) | HeardBy(*c1)) & (trigger ? kTriggerCallbacks : kCollisionCallbacks)) == 0) continue;
         bool swap = c1->instanceId() < c0->instanceId();
         ContactPair pair;
         pair.a = swap ? c1 : c0;
         pair.b = swap ? c0 : c1;
         pair.key0 = pair.a->instanceId();
         pair.key1 = pair.b->instanceId();
-        pair.trigger = c0->isTrigger || c1->isTrigger;
+        pair.trigger = trigger;
         pair.contactStart = uint32_t(im.contacts.size());
         float impulse = 0;
         Vector3 normalA(0.0f); // towards a
@@ -135,6 +162,7 @@ void PhysicsWorld::Deliver(int kind, const ContactPair& pair, const std::vector<
 {
     if (!pair.ha->target || !pair.hb->target) return;
     Collision& col = impl_->scratch;
+    const uint8_t bit = kKindBits[pair.trigger ? 1 : 0][kind];
     // side 0: a receives b; side 1: b receives a
     for (int side = 0; side < 2; ++side) {
         if (!pair.ha->target || !pair.hb->target) return;
@@ -142,6 +170,9 @@ void PhysicsWorld::Deliver(int kind, const ContactPair& pair, const std::vector<
         Collider* other = side == 0 ? pair.b : pair.a;
         GameObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+        for (GameObject*& go : targets)
+            if (go && !(go->contactCallbacks() & bit)) go = nullptr;
+        if (!targets[0] && !targets[1]) continue;
         if (!pair.trigger) {
             Rigidbody* ob = other->attachedRigidbody();
             col.collider = other;
@@ -167,7 +198,7 @@ void PhysicsWorld::Deliver(int kind, const ContactPair& pair, const std::vector<
             if (go->destroyPending() || !go->activeInHierarchy()) continue;
             for (size_t k = 0; k < go->components().size(); ++k) {
                 Component* c = go->components()[k].get();
-                if (c->destroyPending()) continue;
+                if (c->destroyPending() || !(c->contactCallbacks() & bit)) continue;
                 if (pair.trigger) {
                     if (kind == 0) c->OnTriggerEnter(*other);
                     else if (kind == 1) c->OnTriggerStay(*other);

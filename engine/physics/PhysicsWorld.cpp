@@ -228,7 +228,7 @@ PhysicsStats PhysicsWorld::stats() const
     for (Collider* c : standalone_)
         if (!c->attachedRigidbody()) ++s.staticColliders;
     for (Joint* j : joints_)
-        if (j->constraint_) ++s.joints;
+        if (j->constraint_) ++(j->parked_ ? s.restingJoints : s.joints);
     s.contactPairs = contactPairs_;
     s.steps = steps_;
     return s;
@@ -604,7 +604,11 @@ void PhysicsWorld::UpdateJoints()
             j->constraint_.reset();
             continue;
         }
-        Rigidbody* a = j->gameObject().GetComponent<Rigidbody>();
+        // The body a built joint hangs from stays its object's first body while it lives there: no search.
+        Rigidbody* a = j->constraint_ && j->builtA_ && j->builtA_->inWorld_ && !j->builtA_->destroyPending() &&
+                               &j->builtA_->gameObject() == &j->gameObject()
+                           ? j->builtA_
+                           : j->gameObject().GetComponent<Rigidbody>();
         Rigidbody* b = j->connectedBody.get();
         bool aReady = a && a->inWorld_ && a->body_ && !a->hidden_;
         bool bReady = !b || (b->inWorld_ && b->body_ && !b->hidden_);
@@ -616,6 +620,15 @@ void PhysicsWorld::UpdateJoints()
                 if (sig != j->builtSettings_) {
                     j->ApplySettings();
                     j->builtSettings_ = sig;
+                }
+                // Between bodies the solver does not move (bones driven by an animation, a settled
+                // ragdoll frozen in place) a joint does nothing: it waits outside the solver, frames
+                // kept, until one of them is dynamic again.
+                const bool idle = a->body_->isStaticOrKinematicObject() && (!b || b->body_->isStaticOrKinematicObject());
+                if (idle != j->parked_) {
+                    if (idle) impl_->dynamics.removeConstraint(j->constraint_.get());
+                    else impl_->dynamics.addConstraint(j->constraint_.get(), !j->enableCollision);
+                    j->parked_ = idle;
                 }
                 continue;
             }
@@ -655,6 +668,7 @@ void PhysicsWorld::UpdateJoints()
         j->builtB_ = b;
         j->builtGenA_ = a->generation_;
         j->builtGenB_ = b ? b->generation_ : 0;
+        j->parked_ = false;
         impl_->dynamics.addConstraint(j->constraint_.get(), !j->enableCollision);
         a->body_->activate(true);
         if (b) b->body_->activate(true);
@@ -677,6 +691,7 @@ void PhysicsWorld::SyncTransforms()
     FlushPending();
     PushTransforms(false, 0);
     FlushPending();
+    UpdateJoints();
 }
 
 void PhysicsWorld::QuerySync()

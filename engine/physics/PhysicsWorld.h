@@ -48,7 +48,8 @@ struct PhysicsStats {
     int bodies = 0;         // rigid bodies in the simulation
     int awakeBodies = 0;
     int staticColliders = 0;
-    int joints = 0;
+    int joints = 0;         // joints in the solver
+    int restingJoints = 0;  // joints built but left out of the solver while both their bodies are kinematic
     int contactPairs = 0;   // touching pairs after the last step
     int64_t steps = 0;
 };
@@ -96,7 +97,7 @@ public:
                                       uint32_t layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask = kAllLayers,
                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    // Pushes transforms moved by game code and pending additions to the simulation now.
+    // Pushes transforms moved by game code, pending additions and new joints to the simulation now.
     void SyncTransforms();
 
     PhysicsStats stats() const;
@@ -145,6 +146,8 @@ private:
     void Deliver(int kind, const ContactPair& pair, const std::vector<ContactPoint>& buffer);
     void QuerySync();
     static Vector3 PreStepVelocity(const Collider& c, const Vector3& point);
+    // The one collider a collision object stands for, or null for a body of several.
+    static const Collider* SoleCollider(const void* collisionObject);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

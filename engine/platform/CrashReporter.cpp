@@ -1,4 +1,5 @@
 #include "engine/platform/CrashReporter.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/Log.h"
 #include <csignal>
 #include <cstring>
@@ -58,7 +59,7 @@ const char* SignalName(int sig)
 void OnFatalSignal(int sig)
 {
     char stamp[24], pid[24], path[1200];
-    FormatUnsigned((unsigned long long)time(nullptr), stamp);
+    FormatUnsigned((unsigned long long)WallClock::Seconds(), stamp);
     FormatUnsigned((unsigned long long)getpid(), pid);
     path[0] = 0;
     strncat(path, gFolder, sizeof(path) - 64);
@@ -69,7 +70,7 @@ void OnFatalSignal(int sig)
     strcat(path, ".txt");
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
-        WriteAll(fd, "gravhand crash report\nsignal: ");
+        WriteAll(fd, "crash report\nsignal: ");
         WriteAll(fd, SignalName(sig));
         WriteAll(fd, "\ntime: ");
         WriteAll(fd, stamp);

@@ -8,7 +8,8 @@ namespace gh {
 
 class CrashReporter {
 public:
-    // Installs the handlers; reports go to <folder>/crashes/. Safe to call again with another folder.
+    // Installs the handlers; reports go to <folder>/crashes/. `version` names the program and its version
+    // as the report gives them. Safe to call again with another folder.
     static bool Install(const std::string& folder, const std::string& version);
     static void Uninstall();
     static bool installed();

@@ -142,6 +142,19 @@ bool CreateFolder(const std::string& path, std::string& error)
     return false;
 }
 
+bool CanWriteIn(const std::string& path, std::string& why)
+{
+    std::string probe = Join(path, ".write-probe-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool Move(const std::string& from, const std::string& to, std::string& error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;

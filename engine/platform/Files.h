@@ -27,6 +27,9 @@ bool Read(const std::string& path, std::string& out, std::string& error, size_t 
 bool Exists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolder(const std::string& path, std::string& error);
+// True when a file can be made in the existing folder `path` (tried, not guessed from the mode bits);
+// false with the reason ("Permission denied", "Read-only file system").
+bool CanWriteIn(const std::string& path, std::string& why);
 // Moves a file aside (rename), e.g. a damaged store kept as a backup.
 bool Move(const std::string& from, const std::string& to, std::string& error);
 bool Remove(const std::string& path);

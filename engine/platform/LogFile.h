@@ -1,12 +1,11 @@
-// The full log of a run written to <folder>/gravhand.log, every level included, each line with its time
-// and level. The files of the last few runs are kept beside it (gravhand.1.log is the run before, up to
-// gravhand.<keep>.log); a run that writes more than `maxBytes` moves on to a fresh file the same way, so
+// The full log of a run written to <folder>/<name>.log, every level included, each line with its time
+// and level. The files of the last few runs are kept beside it (<name>.1.log is the run before, up to
+// <name>.<keep>.log); a run that writes more than `maxBytes` moves on to a fresh file the same way, so
 // the folder never holds more than keep + 1 files.
 #pragma once
 #include "engine/core/Log.h"
-#include "engine/platform/Files.h"
+#include "engine/platform/RotatingFile.h"
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,28 +22,19 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     // Creates the folder when needed, moves the older files along and starts writing; false with a
-    // message naming the file when it cannot be written (the game then runs without a log file).
+    // message naming the file when it cannot be written (the program then runs without a log file).
     // Lines stop (with one note on stderr) while the disk would keep less than `keepFreeBytes` free.
-    bool Open(const std::string& folder, std::string& error, int keep = kDefaultKeep, size_t maxBytes = kDefaultMaxBytes,
-              uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree);
+    bool Open(const std::string& folder, std::string_view name, std::string& error, int keep = kDefaultKeep,
+              size_t maxBytes = kDefaultMaxBytes, uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree);
     void Close();
-    const std::string& path() const { return path_; }
-    bool isOpen() const { return file_ != nullptr; }
-
-    // gravhand.log for 0, gravhand.N.log for the Nth older one.
-    static std::string FileName(int age);
+    const std::string& path() const { return file_.path(); }
+    bool isOpen() const { return file_.isOpen(); }
 
 private:
     void Write(LogLevel level, std::string_view message);
-    bool Rotate(std::string& error);
 
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;
     int listener_ = 0;
-    std::string folder_, path_;
-    int keep_ = kDefaultKeep;
-    size_t maxBytes_ = kDefaultMaxBytes;
-    size_t written_ = 0;
-    DiskRoom room_;
 };
 
 } // namespace gh

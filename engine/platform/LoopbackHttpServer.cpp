@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,6 +28,25 @@ bool RequestComplete(const std::string& data)
     if (p == std::string::npos) p = data.find("content-length:");
     if (p != std::string::npos && p < headerEnd) contentLength = std::strtoul(data.c_str() + p + 15, nullptr, 10);
     return data.size() >= headerEnd + 4 + contentLength;
+}
+
+// The first byte asked for by a "Range: bytes=N-" or "bytes=N-M" header (a player seeking in a
+// stream), and the last (or -1: to the end); false when the request asks for the whole body.
+bool RangeOf(const std::string& data, size_t headerEnd, long& first, long& last)
+{
+    std::string head = data.substr(0, headerEnd);
+    for (char& c : head) c = char(std::tolower((unsigned char)c));
+    static const std::string key = "\r\nrange: bytes=";
+    size_t at = head.find(key);
+    if (at == std::string::npos) return false;
+    char* end = nullptr;
+    const char* p = head.c_str() + at + key.size();
+    first = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || first < 0) return false;
+    p = end + 1;
+    last = std::strtol(p, &end, 10);
+    if (end == p) last = -1;
+    return true;
 }
 
 void SetBlocking(int fd, bool blocking)
@@ -175,18 +195,39 @@ void LoopbackHttpServer::Answer(int c, const std::string& data)
         r.method = data.substr(0, sp1);
         r.path = data.substr(sp1 + 1, sp2 - sp1 - 1);
     }
-    if (headerEnd != std::string::npos) r.body = data.substr(headerEnd + 4);
+    if (headerEnd != std::string::npos) {
+        r.body = data.substr(headerEnd + 4);
+        size_t lineEnd = data.find("\r\n");
+        if (lineEnd < headerEnd) r.headers = data.substr(lineEnd + 2, headerEnd + 2 - lineEnd - 2);
+    }
     Reply reply = handler_(r);
     {
         std::lock_guard<std::mutex> l(m_);
         requests_.push_back(r);
     }
     for (int waited = 0; waited < reply.delayMs && !stop_; waited += 10) usleep(10000);
+    std::string extra;
+    long first = 0, last = -1, total = long(reply.body.size());
+    // Part of a whole answer, as a video player seeking in a stream asks for it.
+    if (reply.status == 200 && reply.announcedLength < 0 && headerEnd != std::string::npos && RangeOf(data, headerEnd, first, last)) {
+        if (first >= total) {
+            reply.status = 416;
+            reply.body.clear();
+            extra = "Content-Range: bytes */" + std::to_string(total) + "\r\n";
+        } else {
+            if (last < 0 || last >= total) last = total - 1;
+            reply.status = 206;
+            reply.body = reply.body.substr(size_t(first), size_t(last - first + 1));
+            extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(total) + "\r\n";
+        }
+    } else if (reply.status == 200) {
+        extra = "Accept-Ranges: bytes\r\n";
+    }
     long length = reply.announcedLength >= 0 ? reply.announcedLength : long(reply.body.size());
     // Any origin may ask: the browser build's page is served from another port than these stand-ins.
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                      "\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " + std::to_string(length) +
-                      "\r\nConnection: close\r\n\r\n" + reply.body;
+                      "\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: " + std::to_string(length) + "\r\n" + extra +
+                      "Connection: close\r\n\r\n" + reply.body;
     size_t sent = 0;
     while (sent < out.size() && !stop_) {
         ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

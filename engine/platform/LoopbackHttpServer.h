@@ -19,6 +19,7 @@ class LoopbackHttpServer {
 public:
     struct Request {
         std::string method, path, body;
+        std::string headers; // the header lines as sent, "Name: value\r\n" each
     };
     struct Reply {
         int status = 200;

@@ -1,4 +1,5 @@
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
@@ -75,12 +76,7 @@ bool GetText(const Json& entry, const char* name, std::string& out)
 
 std::string TimeStamp()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
+    return WallClock::Format("%Y%m%d-%H%M%S");
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
 
 namespace gh {
 namespace {
@@ -72,9 +71,16 @@ bool ParseEnvValue(const Json& def, const std::string& text, Json& out)
 
 } // namespace
 
-Settings::Settings(World& world) : Settings(world.contentDir(), world.options().dataDir) {}
+Settings::Settings(World& world)
+    : Settings(world.contentDir(), world.options().dataDir, {world.options().settingsPrefix, world.options().environment})
+{
+}
 
-Settings::Settings(const std::string& contentDir, const std::string& dataDir) { Load(contentDir, dataDir); }
+Settings::Settings(const std::string& contentDir, const std::string& dataDir, Environment environment)
+    : environment_(std::move(environment))
+{
+    Load(contentDir, dataDir);
+}
 
 bool Settings::IsSecret(std::string_view name)
 {
@@ -84,9 +90,9 @@ bool Settings::IsSecret(std::string_view name)
            lower.find("token") != std::string::npos;
 }
 
-std::string Settings::EnvironmentName(std::string_view name)
+std::string Settings::EnvironmentName(std::string_view prefix, std::string_view name)
 {
-    std::string out = kEnvPrefix;
+    std::string out(prefix);
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         if (std::isupper(c) && i > 0 && (std::islower(static_cast<unsigned char>(name[i - 1])) || std::isdigit(static_cast<unsigned char>(name[i - 1]))))
@@ -184,10 +190,14 @@ bool Settings::Override(const std::string& name, const Json& value, const std::s
 
 void Settings::ApplyEnvironment()
 {
+    const std::string& prefix = environment_.prefix;
+    if (prefix.empty()) return;
+    const auto& vars = environment_.variables;
     for (auto& [name, entry] : entries_) {
-        std::string var = EnvironmentName(name);
-        const char* text = std::getenv(var.c_str());
-        if (!text) continue;
+        std::string var = EnvironmentName(prefix, name);
+        auto found = vars.find(var);
+        if (found == vars.end()) continue;
+        const char* text = found->second.c_str();
         Json value;
         if (!ParseEnvValue(entry.value, text, value)) {
             Log::Warning("settings: " + var + ": expected " + KindName(entry.value) +
@@ -198,12 +208,11 @@ void Settings::ApplyEnvironment()
         if (!Override(name, value, "environment " + var, problem)) Log::Warning("settings: " + var + ": " + problem);
     }
     // A misspelt variable would otherwise be silently ignored.
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, kEnvPrefix, std::strlen(kEnvPrefix)) != 0) continue;
-        std::string var(*e, std::strchr(*e, '=') ? size_t(std::strchr(*e, '=') - *e) : std::strlen(*e));
+    for (const auto& [var, text] : vars) {
+        if (var.compare(0, prefix.size(), prefix) != 0) continue;
         bool known = false;
         for (auto& [name, entry] : entries_)
-            if (EnvironmentName(name) == var) { known = true; break; }
+            if (EnvironmentName(prefix, name) == var) { known = true; break; }
         if (!known) Log::Warning("settings: " + var + " names no setting (ignored)");
     }
 }

@@ -4,9 +4,10 @@
 //   1. content/settings.json        {"format": 1, "settings": {"adProviderMode": "normal", ...}}
 //      which names every setting and gives its type by its default value (string, number or boolean);
 //   2. <persistent folder>/settings.json, the same shape, for a machine's own values;
-//   3. environment variables GRAVHAND_SETTING_<NAME>, where NAME is the setting's name in upper case
-//      with an underscore before each inner capital: "analyticsCollectorAddress" is read from
-//      GRAVHAND_SETTING_ANALYTICS_COLLECTOR_ADDRESS;
+//   3. variables of the launch environment <PREFIX><NAME>, where the program gives the prefix and the
+//      variables (WorldOptions) and NAME is the setting's name in upper case with an underscore before
+//      each inner capital: with the prefix "GAME_SETTING_", "analyticsCollectorAddress" is read from
+//      GAME_SETTING_ANALYTICS_COLLECTOR_ADDRESS. The process environment itself is never read;
 //   4. Set() from code (the command line).
 // Settings whose name contains "key", "secret" or "token" (any case) are secrets: their values never
 // appear in the log, not even in error messages.
@@ -24,12 +25,15 @@ class World;
 class Settings : public Subsystem {
 public:
     static constexpr const char* kFileName = "settings.json";
-    static constexpr const char* kEnvPrefix = "GRAVHAND_SETTING_";
+    struct Environment {
+        std::string prefix; // empty: no variable overrides a setting
+        std::map<std::string, std::string> variables;
+    };
 
-    // Loads the layers from the world's content and persistent folders and the environment.
+    // Loads the layers from the world's content and persistent folders and its launch environment.
     explicit Settings(World& world);
     // Loads from these folders; an empty `dataDir` skips the machine's file.
-    Settings(const std::string& contentDir, const std::string& dataDir);
+    Settings(const std::string& contentDir, const std::string& dataDir, Environment environment = {});
 
     // False when content/settings.json is missing or broken: the game should not start.
     bool ok() const { return error_.empty(); }
@@ -49,7 +53,7 @@ public:
     std::string SourceOf(std::string_view name) const;
 
     static bool IsSecret(std::string_view name);
-    static std::string EnvironmentName(std::string_view name);
+    static std::string EnvironmentName(std::string_view prefix, std::string_view name);
     // The value as it may be logged: secrets are "<hidden>" (or "<empty>" when unset).
     std::string Printable(std::string_view name) const;
 
@@ -65,6 +69,7 @@ private:
     std::string Shown(const std::string& name, const nlohmann::json& value) const;
 
     std::map<std::string, Entry, std::less<>> entries_;
+    Environment environment_;
     std::string error_;
 };
 

@@ -1,25 +1,40 @@
 // Video into a texture: MP4 (H.264, MPEG-4 part 2) decoded with ffmpeg into an RGBA image on the game
 // clock, looping or not, with prepare/play/pause/stop and event lists for "prepared", "reached the end"
-// and errors. It plays local files only (a clip downloaded elsewhere is played from its file). A broken,
-// truncated or missing file reports an error and leaves the picture empty; it never throws.
+// and errors. A file is decoded as the frames fall due; an http(s) address streams, decoded a few frames
+// ahead on a worker thread so that the network never holds a frame, and waits (the picture held) while
+// the next frames have not arrived. A broken, truncated, missing or unanswered source reports an error
+// and leaves the picture empty; it never throws.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Image.h"
+#include <atomic>
 #include <memory>
 #include <string>
 
 namespace gh {
 
+// Whether `url` is an http(s) address, played as a stream rather than a file.
+bool IsStreamAddress(const std::string& url);
+// True where an address is decoded on a worker a few frames ahead; false where the platform's own
+// player streams it (the page's video element).
+extern const bool kDecodesStreamsOnAWorker;
+
 // One opened video stream; the player's engine, usable on its own (tools, tests).
 class VideoDecoder {
 public:
+    // An address gets no answer for this long: the stream fails.
+    static constexpr long kStreamTimeoutMs = 10000;
+
     VideoDecoder();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
+    // A file path, or an http(s) address read as it arrives.
     bool Open(const std::string& path, std::string& error);
+    // While `*stop` is true, every read returns at once with an error (set before Open).
+    void SetStopFlag(const std::atomic<bool>* stop);
     void Close();
     bool isOpen() const;
     int width() const;
@@ -37,9 +52,14 @@ private:
     std::unique_ptr<State> s_;
 };
 
+class VideoStreamFeed;
+
 class VideoPlayer : public Component {
 public:
-    std::string url;           // a file path, or "file://" + path
+    VideoPlayer();
+    ~VideoPlayer() override;
+
+    std::string url;           // a file path, "file://" + path, or an http(s) address
     bool isLooping = true;
     bool playOnAwake = false;
     float playbackSpeed = 1;
@@ -71,7 +91,9 @@ public:
 private:
     void Fail(const std::string& message);
     bool Present();
+    void UpdateStream();
     std::unique_ptr<VideoDecoder> decoder_;
+    std::unique_ptr<VideoStreamFeed> feed_;
     std::shared_ptr<Image> texture_ = std::make_shared<Image>();
     bool prepared_ = false;
     bool playing_ = false;

@@ -1,4 +1,5 @@
 #include "engine/platform/WebRequests.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Threads.h"
 #include "engine/platform/WebTransfer.h"
@@ -13,7 +14,7 @@ std::string RequestProblem(const WebRequest& req)
     return "";
 }
 
-WebRequests::WebRequests(World&, int workers)
+WebRequests::WebRequests(World& world, int workers) : userAgent_(world.options().userAgent)
 {
     if (!kThreadsAvailable) return; // each request is a transfer the platform runs without blocking
     for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { WorkerLoop(); });
@@ -34,6 +35,7 @@ uint64_t WebRequests::Send(WebRequest request, Done done)
 {
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
+    if (job->request.userAgent.empty()) job->request.userAgent = userAgent_;
     job->done = std::move(done);
     job->cancel = std::make_shared<std::atomic<bool>>(false);
     {

@@ -26,6 +26,7 @@ struct WebRequest {
     long timeoutMs = 10000;
     long connectTimeoutMs = 5000;
     size_t maxResponseBytes = 64u << 20;
+    std::string userAgent;      // empty: the world's (WorldOptions::userAgent), or none
 };
 
 struct WebResponse {
@@ -48,7 +49,7 @@ class WebRequests : public Subsystem {
 public:
     using Done = std::function<void(const WebResponse&)>;
 
-    explicit WebRequests(World&, int workers = 2);
+    explicit WebRequests(World& world, int workers = 2);
     ~WebRequests() override;
 
     // Queues a request; `done` runs on the main thread once it has ended (also when it failed).
@@ -67,6 +68,7 @@ public:
     static WebResponse SendBlocking(const WebRequest& request);
 
 private:
+    std::string userAgent_;
     struct Job {
         uint64_t id;
         WebRequest request;

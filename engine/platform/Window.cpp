@@ -7,7 +7,9 @@
 #include "engine/platform/DriverAllocations.h"
 #include "engine/platform/FrameLoop.h"
 #include <SDL.h>
+#include <algorithm>
 #include <thread>
+#include <tuple>
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
@@ -52,7 +54,17 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int width = config.width, height = config.height;
+    int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
+    SDL_Rect area{};
+    if (config.fitDisplay && w->driver_ != "offscreen" && w->driver_ != "dummy" && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0
+        && area.h > 0) {
+        // Room for the window's own frame and title bar, which the usable area does not leave.
+        std::tie(width, height) = FitWindowSize(width, height, area.w * 96 / 100, area.h * 92 / 100);
+        x = area.x + (area.w - width) / 2;
+        y = area.y + (area.h - height) / 2;
+    }
+    w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -78,6 +90,13 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     w->opened_ = w->lastPresent_ = std::chrono::steady_clock::now();
     w->RefreshSize(nullptr);
     return w;
+}
+
+std::pair<int, int> FitWindowSize(int width, int height, int areaWidth, int areaHeight)
+{
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return {width, height};
+    const double scale = std::min({1.0, double(areaWidth) / width, double(areaHeight) / height});
+    return {std::max(1, int(width * scale)), std::max(1, int(height * scale))};
 }
 
 Window::~Window()
@@ -128,10 +147,42 @@ bool Window::Pump(World& world, const std::function<void(const PlatformEvent&)>&
             background_.Observe(pe, world);
             if (pe.type == PlatformEventType::Resize) RefreshSize(&world);
             if (pe.type == PlatformEventType::Quit) open = false;
+            if (TakeShortcut(pe)) continue;
             deliver(pe);
         }
     }
     return open && !world.quitRequested();
+}
+
+bool Window::TakeShortcut(const PlatformEvent& e)
+{
+    if (e.type != PlatformEventType::KeyDown && e.type != PlatformEventType::KeyUp) return false;
+    const bool down = e.type == PlatformEventType::KeyDown;
+    if (e.key == "left alt" || e.key == "right alt") {
+        (e.key == "left alt" ? altLeft_ : altRight_) = down;
+        return false;
+    }
+    const bool toggle = e.key == "f11" || ((e.key == "return" || e.key == "enter") && (altLeft_ || altRight_));
+    if (!toggle) return false;
+    if (down) ToggleFullscreen();
+    return true;
+}
+
+void Window::ToggleFullscreen()
+{
+    const bool on = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("cannot switch fullscreen ") + (on ? "on" : "off") + ": " + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+}
+
+std::pair<int, int> Window::size() const
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
 }
 
 void Window::Swap()

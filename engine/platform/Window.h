@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 
@@ -28,7 +29,14 @@ struct WindowConfig {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+    // Shrink the window, keeping its shape, until it fits the display's usable area (the game's default
+    // size is taller than many desktop screens). Displayless drivers have nothing to fit.
+    bool fitDisplay = false;
 };
+
+// The largest size of the shape of `width` x `height` that fits in `areaWidth` x `areaHeight`; never
+// larger than asked for.
+std::pair<int, int> FitWindowSize(int width, int height, int areaWidth, int areaHeight);
 
 class Window {
 public:
@@ -44,6 +52,12 @@ public:
     void RefreshSize(World* world);
     // Handles pending events, handing each to `deliver`; false once the window was asked to close.
     bool Pump(World& world, const std::function<void(const PlatformEvent&)>& deliver);
+    // F11, or Enter with Alt held, toggles fullscreen: true when `e` was such a key (the game never sees it).
+    bool TakeShortcut(const PlatformEvent& e);
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    // The window's size in points (what the window manager sees).
+    std::pair<int, int> size() const;
     void Swap();
     // Sleeps so frames come no faster than `targetFrameRate`. With <= 0 ("as fast as the display
     // allows") a window without a working vsync is held to the display's refresh rate (60 when the
@@ -71,6 +85,8 @@ private:
     std::string driver_;
     std::chrono::steady_clock::time_point lastPresent_{};
     BackgroundWatch background_; // minimised, hidden or unfocused: the world is paused
+    bool fullscreen_ = false;
+    bool altLeft_ = false, altRight_ = false;
     std::chrono::steady_clock::time_point opened_{};
 };
 

@@ -118,6 +118,7 @@ void ReadWiredCalls(EventListBase& list, const Json& j, LoadContext& ctx)
         ctx.Expected("an array of calls", j);
         return;
     }
+    if (!ctx.WithinLimit(j.size(), ContentLimits::kMaxListLength, "calls")) return;
     list.wiredCalls.clear();
     list.wiredCalls.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {

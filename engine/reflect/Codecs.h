@@ -182,6 +182,7 @@ struct Codec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx)
     {
         if (!j.is_array()) { ctx.Expected("an array", j); return; }
+        if (!ctx.WithinLimit(j.size(), ContentLimits::kMaxListLength, "elements")) return;
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {

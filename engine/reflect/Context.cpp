@@ -24,6 +24,22 @@ void LoadContext::Expected(const char* what, const Json& found)
     Error(std::string("expected ") + what + ", found " + JsonPreview(found));
 }
 
+bool LoadContext::WithinLimit(size_t count, size_t limit, const char* what)
+{
+    if (count <= limit) return true;
+    Error(std::to_string(count) + " " + what + ", more than the " + std::to_string(limit) + " allowed");
+    return false;
+}
+
+bool LoadContext::CountObjects(size_t n)
+{
+    objects_ += n;
+    if (objects_ <= ContentLimits::kMaxObjects) return true;
+    if (!objectsReported_) Error("the file makes more than the " + std::to_string(ContentLimits::kMaxObjects) + " objects allowed");
+    objectsReported_ = true;
+    return false;
+}
+
 std::string LoadContext::Summary() const
 {
     std::string s;

@@ -14,6 +14,15 @@ class World;
 class GameObject;
 using Json = nlohmann::json;
 
+// How much one content file may hold, far above anything shipped (28 children, 7 components, lists of
+// 50): past these a file is refused with its limit named, rather than loaded into a world that crawls.
+struct ContentLimits {
+    static constexpr size_t kMaxChildren = 1000;    // of one object, and objects of one scene
+    static constexpr size_t kMaxComponents = 100;   // of one object
+    static constexpr size_t kMaxListLength = 10000; // of one list field or wired event
+    static constexpr size_t kMaxObjects = 10000;    // made by one file, nested templates' objects included
+};
+
 // One problem found in a content file, in the words a content author needs.
 struct LoadIssue {
     std::string file;
@@ -50,12 +59,18 @@ public:
     GameObject* treeRoot = nullptr;
     // Names of templates being loaded, to refuse a template that contains itself.
     std::vector<std::string>* loadingStack = nullptr;
+    // False (with an issue naming `what` and the limit) when `count` is more than `limit` allows.
+    bool WithinLimit(size_t count, size_t limit, const char* what);
+    // Counts `n` more objects made by this file; false once past ContentLimits::kMaxObjects.
+    bool CountObjects(size_t n);
 
 private:
     World* world_;
     std::string file_;
     std::vector<std::string> path_;
     std::vector<LoadIssue> issues_;
+    size_t objects_ = 0;
+    bool objectsReported_ = false;
     struct PendingFixup {
         std::vector<std::string> path;
         Fixup fn;

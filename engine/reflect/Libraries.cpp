@@ -35,7 +35,7 @@ bool ReadContentFile(World& world, ContentCache<Held>& cache, const std::string&
 GameObject* TemplateLibrary::Get(const std::string& name)
 {
     if (auto it = cache_.loaded.find(name); it != cache_.loaded.end()) {
-        if (it->second && !it->second->destroyPending()) return it->second;
+        if (GameObject* held = it->second.get(); held && !held->destroyPending()) return held;
         cache_.loaded.erase(it);
     }
     if (cache_.FailedBefore(name)) return nullptr;
@@ -83,7 +83,7 @@ void TemplateLibrary::AddObject(const std::string& name, GameObject& root)
 std::string TemplateLibrary::NameOf(const GameObject& root) const
 {
     for (auto& [n, g] : cache_.loaded)
-        if (g == &root) return n;
+        if (g.get() == &root) return n;
     return "";
 }
 

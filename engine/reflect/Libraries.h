@@ -1,6 +1,7 @@
 // The template library and the asset library: content loaded by name from content/<name>.json on first
 // use, kept for the world's life, and a broken file read and reported once.
 #pragma once
+#include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/reflect/Asset.h"
 #include "engine/reflect/Context.h"
@@ -67,7 +68,8 @@ public:
 
 private:
     World& world_;
-    ContentCache<GameObject*> cache_;
+    // Held by reference: a template destroyed (by a tool, a test) reads as gone instead of dangling.
+    ContentCache<Ref<GameObject>> cache_;
 };
 
 class AssetLibrary : public Subsystem {

@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace gh {
@@ -122,7 +123,8 @@ void ReadActive(GameObject& go, const Json& j, LoadContext& ctx)
 }
 
 // Reads the "components" list onto `go`; with `overrideExisting`, an entry whose type the object already
-// has sets fields on that component instead of adding one.
+// has sets fields on that component instead of adding one. The n-th entry of a type stands for the n-th
+// component of that type, so an object with two shapes can have its second one changed.
 void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool overrideExisting)
 {
     PathScope s(ctx, "components");
@@ -130,6 +132,8 @@ void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool ove
         ctx.Expected("an array of components", list);
         return;
     }
+    if (!ctx.WithinLimit(list.size(), ContentLimits::kMaxComponents, "components")) return;
+    std::map<const TypeInfo*, int> seen;
     for (size_t i = 0; i < list.size(); ++i) {
         PathScope si(ctx, i);
         const Json& cj = list[i];
@@ -144,9 +148,11 @@ void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool ove
             continue;
         }
         Component* c = nullptr;
-        if (overrideExisting)
+        if (overrideExisting) {
+            int skip = seen[info]++;
             for (auto& existing : go.components())
-                if (TypeRegistry::Find(typeid(*existing)) == info) { c = existing.get(); break; }
+                if (TypeRegistry::Find(typeid(*existing)) == info && skip-- == 0) { c = existing.get(); break; }
+        }
         if (!c) {
             if (!info->createComponent) {
                 ctx.Error("component type \"" + type + "\" cannot be created");
@@ -175,10 +181,48 @@ void ReadChildren(World& world, GameObject& go, const Json& j, LoadContext& ctx)
         ctx.Expected("an array of objects", list);
         return;
     }
+    if (!ctx.WithinLimit(list.size(), ContentLimits::kMaxChildren, "children")) return;
     for (size_t i = 0; i < list.size(); ++i) {
         PathScope si(ctx, i);
         ReadNode(world, list[i], ctx, &go.transform(), nullptr);
     }
+}
+
+// The descendant an override's path names, one child name a step. A step that matches no child, or two
+// children of the same name, is refused: the override would land nowhere or on a guess.
+Transform* FindOverridden(Transform& root, const std::string& path, std::string& problem)
+{
+    Transform* cur = &root;
+    std::string walked;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        at = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        const std::string where = walked.empty() ? std::string("the template") : "\"" + walked + "\"";
+        if (part.empty()) {
+            problem = "the child path \"" + path + "\" has an empty step";
+            return nullptr;
+        }
+        Transform* next = nullptr;
+        int matches = 0;
+        std::string names;
+        for (Transform* c : cur->children()) {
+            names += (names.empty() ? "" : ", ") + c->gameObject().name;
+            if (c->gameObject().name == part && matches++ == 0) next = c;
+        }
+        if (matches > 1) {
+            problem = "\"" + part + "\" names " + std::to_string(matches) + " children of " + where + "; rename one to override it";
+            return nullptr;
+        }
+        if (!next) {
+            problem = "no child \"" + part + "\" in " + where + (names.empty() ? " (it has no children)" : " (it has: " + names + ")");
+            return nullptr;
+        }
+        walked += (walked.empty() ? "" : "/") + part;
+        cur = next;
+    }
+    return cur;
 }
 
 void ApplyOverrides(World& world, GameObject& go, const Json& j, LoadContext& ctx)
@@ -192,9 +236,10 @@ void ApplyOverrides(World& world, GameObject& go, const Json& j, LoadContext& ct
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
         PathScope sk(ctx, it.key());
-        Transform* t = go.transform().Find(it.key());
+        std::string problem;
+        Transform* t = FindOverridden(go.transform(), it.key(), problem);
         if (!t) {
-            ctx.Error("no child \"" + it.key() + "\" in the template");
+            ctx.Error(problem);
             continue;
         }
         if (!it.value().is_object()) {
@@ -238,6 +283,14 @@ GameObject* ReadNode(World& world, const Json& j, LoadContext& ctx, Transform* p
             ctx.Error("template \"" + name + "\" cannot be loaded: " + world.Sub<TemplateLibrary>().lastError());
             return nullptr;
         }
+        // The copy's objects count against this file, so nesting cannot multiply past the limit.
+        size_t objects = 0;
+        std::function<void(const Transform&)> count = [&](const Transform& t) {
+            ++objects;
+            for (const Transform* c : t.children()) count(*c);
+        };
+        count(tmpl->transform());
+        if (!ctx.CountObjects(objects)) return nullptr;
         go = Instantiate(*tmpl, parent);
         if (!go) return nullptr;
         go->name = tmpl->name;
@@ -245,6 +298,7 @@ GameObject* ReadNode(World& world, const Json& j, LoadContext& ctx, Transform* p
             // Instantiate put it in the active scene; scenes being built are the active scene.
         }
     } else {
+        if (!ctx.CountObjects(1)) return nullptr;
         go = world.CreateObject("GameObject", parent);
     }
     ReadHeaderKeys(*go, j, ctx);

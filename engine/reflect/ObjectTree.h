@@ -2,8 +2,9 @@
 //
 // An object is {"name", "tag", "layer", "active", "position", "rotation", "scale",
 // "components": [{"type": "Rigidbody", "mass": 2}, ...], "children": [<object>, ...]}; a child may instead
-// be {"template": "templates/nail", <overrides>} with "components" overriding by type and
-// "overrides": {"Head": {...}} by child path.
+// be {"template": "templates/nail", <overrides>}: a placed template that writes only what differs, its
+// "components" overriding by type (the n-th entry of a type the n-th component of it) and
+// "overrides": {"Head/Tip": {...}} reaching any descendant, nested templates' included, by child path.
 #pragma once
 #include "engine/reflect/Context.h"
 #include "engine/reflect/JsonReader.h"

@@ -19,7 +19,10 @@ bool ReadSceneFile(World& world, const std::string& name, Json& doc, std::string
     }
     if (!ReadJsonFile(path, doc, error)) return false;
     LoadContext ctx(&world, path);
-    if (CheckFormat(doc, ctx) && doc.contains("objects") && doc["objects"].is_array()) return true;
+    if (CheckFormat(doc, ctx) && doc.contains("objects") && doc["objects"].is_array()) {
+        PathScope s(ctx, "objects");
+        if (ctx.WithinLimit(doc["objects"].size(), ContentLimits::kMaxChildren, "objects")) return true;
+    }
     if (ctx.ok()) ctx.Error("a scene file needs \"objects\": [...]");
     error = ctx.Summary();
     if (!error.empty() && error.back() == '\n') error.pop_back();

@@ -11,6 +11,7 @@
 // From the table the engine reads and writes JSON and copies components when a template is copied.
 // The table is added when the folder's list of types is registered at start-up (see GH_REFLECT_IMPL).
 #pragma once
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include <nlohmann/json.hpp>
 #include <functional>
@@ -104,7 +105,7 @@ void RegisterType(const char* name, const char* baseName, void (*reflect)(TypeBu
     info->baseName = baseName ? baseName : "";
     if constexpr (std::is_base_of_v<Component, C>) {
         info->kind = TypeKind::Component;
-        if constexpr (!std::is_abstract_v<C>) info->createComponent = [] { return std::unique_ptr<Component>(new C()); };
+        if constexpr (!std::is_abstract_v<C>) info->createComponent = [] { return std::unique_ptr<Component>(MakeComponent<C>()); };
     } else if constexpr (std::is_base_of_v<Object, C>) {
         info->kind = TypeKind::Asset;
         if constexpr (!std::is_abstract_v<C>) info->createAsset = [] { return std::unique_ptr<Object>(new C()); };

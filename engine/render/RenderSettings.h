@@ -13,7 +13,9 @@ public:
     explicit RenderSettings(World&) {}
     float renderScale = 1.0f;     // the 3D view is drawn at this fraction of the screen size, then scaled up
     float shadowDistance = 40.0f; // shadows are drawn up to this far from the camera
-    int shadowResolution = 1024;  // texels on each side of the shadow map
+    // Texels on each side of the shadow map. The map is fitted to what receives shadows in sight, so 512
+    // gives texels about half the size a 1024 map round the whole view gave, for a quarter of the fill.
+    int shadowResolution = 512;
     // Cameras that clear to the sky draw this gradient, top of the view to bottom.
     Color skyTop = Rgb(120, 190, 255);
     Color skyBottom = Rgb(230, 240, 255);

@@ -3,7 +3,9 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace gh::ArtKit {
 namespace {
@@ -179,6 +181,36 @@ MeshPtr Hoop(float radius)
 
 namespace {
 
+// Rounded parts read round: normals are averaged over the faces meeting at a corner of one bone's
+// part, except across creases sharper than about 50 degrees (a sleeve's cut end stays flat).
+void SmoothNormals(Mesh& m)
+{
+    const float crease = std::cos(50.0f * kDeg2Rad);
+    std::map<std::tuple<int, int, int, int>, std::vector<uint32_t>> corners;
+    for (uint32_t i = 0; i < m.vertices.size(); ++i) {
+        Vector3 q = glm::round(m.vertices[i] * 20000.0f);
+        int bone = m.boneIndices.empty() ? 0 : int(m.boneIndices[i]);
+        corners[{int(q.x), int(q.y), int(q.z), bone}].push_back(i);
+    }
+    std::vector<Vector3> smooth(m.normals.size());
+    for (auto& [key, ids] : corners) {
+        // Faces at one corner fall into groups round a first face each; a group shares one normal.
+        std::vector<std::pair<Vector3, std::vector<uint32_t>>> groups;
+        for (uint32_t i : ids) {
+            auto g = std::find_if(groups.begin(), groups.end(), [&](auto& e) { return glm::dot(e.first, m.normals[i]) >= crease; });
+            if (g == groups.end()) groups.push_back({m.normals[i], {i}});
+            else g->second.push_back(i);
+        }
+        for (auto& [seed, members] : groups) {
+            Vector3 sum(0.0f);
+            for (uint32_t j : members) sum += m.normals[j];
+            for (uint32_t j : members) smooth[j] = SqrMagnitude(sum) > 0 ? Normalized(sum) : seed;
+        }
+    }
+    m.normals = std::move(smooth);
+    m.MarkChanged();
+}
+
 struct FingerSpec {
     const char* name;
     Vector3 knuckle; // in palm space
@@ -240,15 +272,17 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
         b.bone = index;
         b.transform = rootInv * bones[size_t(index)]->transform().localToWorldMatrix();
     };
-    // Palm: a flattened, slightly tapered block.
+    // Palm: a flattened, slightly tapered slab with rounded ends at the wrist and the knuckles.
     onBone(1);
     b.transform = b.transform * glm::scale(Matrix4(1.0f), Vector3(k) * Vector3(1, 0.42f, 1));
     b.transform = b.transform * glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0));
-    b.Frustum(Vector3(0, 0.045f, 0), 0.062f, 0.072f, 0.11f, 8);
+    b.Frustum(Vector3(0, 0.045f, 0), 0.062f, 0.072f, 0.11f, 16);
+    b.Ellipsoid(Vector3(0, 0.1f, 0), Vector3(0.072f, 0.026f, 0.072f), 16, 6);
+    b.Ellipsoid(Vector3(0, -0.01f, 0), Vector3(0.062f, 0.02f, 0.062f), 16, 6);
     // Wrist stub joining the sleeve.
     onBone(0);
     b.transform = b.transform * glm::scale(Matrix4(1.0f), Vector3(k)) * glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0));
-    b.Frustum(Vector3(0, -0.01f, 0), 0.042f, 0.05f, 0.06f, 6);
+    b.Frustum(Vector3(0, -0.01f, 0), 0.042f, 0.05f, 0.06f, 14);
     int bi = 2;
     for (auto& f : kFingers) {
         for (int i = 0; i < 3; ++i, ++bi) {
@@ -256,12 +290,12 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
             float len = f.lengths[i], r = f.radius * (1.0f - 0.1f * float(i));
             b.transform = b.transform * glm::scale(Matrix4(1.0f), Vector3(k) * Vector3(1, 0.85f, 1))
                         * glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0));
-            // Each segment overlaps its neighbour a little so bent joints stay closed.
-            b.Frustum(Vector3(0, len * 0.5f, 0), r, r * 0.93f, len + r * 0.9f, 6);
-            if (i == 2) b.Ellipsoid(Vector3(0, len + r * 0.3f, 0), Vector3(r * 0.93f, r * 0.8f, r * 0.93f), 6, 3);
+            // Rounded segments overlapping their neighbours, so bent joints stay closed and round.
+            b.Capsule(Vector3(0, len * 0.5f, 0), r, len + r * 1.8f, 12, 3);
         }
     }
     MeshPtr mesh = b.Build("hand");
+    SmoothNormals(*mesh);
     auto* smr = rig.handMesh->AddComponent<SkinnedMeshRenderer>();
     smr->sharedMesh = mesh;
     for (GameObject* bone : bones) smr->bones.push_back(bone);
@@ -275,10 +309,13 @@ HandRig BuildHand(World& world, Transform* parent, const Color& skin, const Colo
     MeshBuilder sb;
     sb.transform = glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0)) * glm::scale(Matrix4(1.0f), Vector3(k));
     sb.color = Color(1.0f);
-    sb.Frustum(Vector3(0, -0.21f, 0), 0.064f, 0.052f, 0.34f, 8);
+    sb.Frustum(Vector3(0, -0.21f, 0), 0.064f, 0.052f, 0.34f, 16);
     sb.color = Color(0.82f, 0.82f, 0.86f, 1.0f);
-    sb.Cylinder(Vector3(0, -0.05f, 0), 0.056f, 0.04f, 8);
-    rig.sleeveMesh->AddComponent<MeshFilter>()->mesh = sb.Build("sleeve");
+    sb.Cylinder(Vector3(0, -0.05f, 0), 0.05f, 0.04f, 16);
+    sb.Torus(Vector3(0, -0.05f, 0), 0.052f, 0.014f, 20, 8);
+    MeshPtr sleeveMesh = sb.Build("sleeve");
+    SmoothNormals(*sleeveMesh);
+    rig.sleeveMesh->AddComponent<MeshFilter>()->mesh = sleeveMesh;
     auto* sleeveRenderer = rig.sleeveMesh->AddComponent<MeshRenderer>();
     sleeveRenderer->color = sleeveColor;
     sleeveRenderer->castShadows = false;

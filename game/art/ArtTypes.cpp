@@ -8,6 +8,8 @@ GH_DECLARE_TYPE(ProceduralModel)
 namespace game {
 GH_DECLARE_TYPE(TownBuildingModel)
 GH_DECLARE_TYPE(TownSpinner)
+GH_DECLARE_TYPE(LevelEnvironment)
+GH_DECLARE_TYPE(SceneryMotion)
 } // namespace game
 
 void RegisterArtTypes()
@@ -15,6 +17,8 @@ void RegisterArtTypes()
     RegisterProceduralModelType();
     game::RegisterTownBuildingModelType();
     game::RegisterTownSpinnerType();
+    game::RegisterLevelEnvironmentType();
+    game::RegisterSceneryMotionType();
 }
 
 } // namespace gh

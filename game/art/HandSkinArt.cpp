@@ -4,7 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -672,6 +672,7 @@ void RegisterGameSounds()
         {"ambient_beach", Beach, true},
     };
     for (const Recipe& r : recipes) AudioLibrary::Register(r.name, r.make, r.loop);
+    RegisterGameMusic();
 }
 
 } // namespace gh

@@ -198,7 +198,7 @@ void BaseUpgradeManager::Update()
     for (auto& b : tooExpensiveUpgrade)
         if (b) b->SetCanUpgradeWithRV(videoReady);
 
-    if (world().Sub<Input>().GetKeyDown(KeyCode::Space) && gm) gm->StartNextLevel();
+    if (GameManager::DeveloperKeys() && world().Sub<Input>().GetKeyDown(KeyCode::Space) && gm) gm->StartNextLevel();
     DispatchTouches();
 }
 

@@ -17,10 +17,9 @@
 #include "game/play/Enemy.h"
 #include "game/play/GravityGunPointer.h"
 #include "game/play/LevelContracts.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/services/GameServices.h"
-#include "game/tools/DebugOverlays.h"
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/UiTouchDispatch.h"
 
@@ -97,7 +96,7 @@ void BasketChallengeScene::Start()
 
 void BasketChallengeScene::Update()
 {
-    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches, OpenSecretButton);
+    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches, world().Sub<UiTouchFallback>().offer);
     int32_t score = basketLevel ? basketLevel->score : 0;
     std::string shown = std::to_string(score);
     if (scoreText && scoreText->text != shown) scoreText->text = shown;

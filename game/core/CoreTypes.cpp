@@ -13,6 +13,7 @@ GH_DECLARE_TYPE(GameManager)
 GH_DECLARE_TYPE(Loader)
 GH_DECLARE_TYPE(LoadingBar)
 GH_DECLARE_TYPE(MenuSceneEntry)
+GH_DECLARE_TYPE(MusicLoop)
 GH_DECLARE_TYPE(Preloader)
 GH_DECLARE_TYPE(SceneTitle)
 GH_DECLARE_TYPE(ScreenRectButton)
@@ -31,6 +32,7 @@ void RegisterCoreTypes()
     game::RegisterLoaderType();
     game::RegisterLoadingBarType();
     game::RegisterMenuSceneEntryType();
+    game::RegisterMusicLoopType();
     game::RegisterPreloaderType();
     game::RegisterSceneTitleType();
     game::RegisterScreenRectButtonType();

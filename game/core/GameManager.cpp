@@ -12,13 +12,14 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/UnlockCounter.h"
 #include "game/core/Version.h"
+#include "game/play/Grabbable.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelGroup.h"
 #include "game/play/LevelTheme.h"
 #include "game/play/PlayerItem.h"
-#include "game/rewards/HandSkin.h"
-#include "game/screens/level/Transition.h"
+#include "game/art/HandSkin.h"
+#include "game/core/Transition.h"
 #include "game/services/GameServices.h"
 #include "game/services/RemoteConfig.h"
 #include "game/ui/LocaleManager.h"
@@ -78,6 +79,7 @@ GH_REFLECT(GameManager)
     t.Field("keys", &GameManager::keys);
     t.Field("showAds", &GameManager::showAds);
     t.Field("sound", &GameManager::sound);
+    t.Field("music", &GameManager::music);
     t.Field("hideUI", &GameManager::hideUI);
     t.Field("RewardedWatchedInLevel", &GameManager::RewardedWatchedInLevel);
     t.Field("RewardedWatchedOnTitle", &GameManager::RewardedWatchedOnTitle);
@@ -111,6 +113,7 @@ GH_REFLECT(GameManager)
     t.Method("TransitionAndShowInterstitial", &GameManager::TransitionAndShowInterstitial);
     t.Method("ShortSlowMo", &GameManager::ShortSlowMo);
     t.Method("toggleSound", &GameManager::toggleSound);
+    t.Method("toggleMusic", &GameManager::toggleMusic);
     t.Method("toggleHaptics", &GameManager::toggleHaptics);
     t.Method("ShowLeaderboard", &GameManager::ShowLeaderboard);
     t.Method("ResetSave", &GameManager::ResetSave);
@@ -151,6 +154,7 @@ void GameManager::Awake()
 
     LoadProgress();
     // `--level N`: this run starts at that index; a win moves on and saves from there as usual.
+    if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>()) developerKeys = launch->dev;
     if (const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>(); launch && launch->level >= 0) {
         levelIndex = launch->level;
         Log::Info("LEVEL INDEX SET TO " + std::to_string(levelIndex) + " FROM THE COMMAND LINE");
@@ -190,7 +194,7 @@ void GameManager::Start()
 
     if (isTestScene) SetState(State::Playing);
     Log::Info("GAMEMANAGER START");
-    world().Sub<RenderSettings>().renderScale = 0.75f;
+    world().Sub<RenderSettings>().renderScale = ChosenRenderScale() > 0 ? ChosenRenderScale() : 0.75f;
     StartInWorldAds();
     services().analyticsSecond().AppOpen();
 
@@ -269,33 +273,21 @@ void GameManager::updateFPSCounter()
     }
 }
 
+float GameManager::ChosenRenderScale() const
+{
+    const LaunchOptions* launch = world().GetSubsystem<LaunchOptions>();
+    return launch ? launch->renderScale : 0.0f;
+}
+
 void GameManager::UpdateDynamicPerformance()
 {
+    // There is no editor to leave out: the rule runs wherever the game does.
     if (!dynamicPerformance) return;
-    // Slow windows step the render scale down at once; fast ones (near the 60 fps cap, which hides any
-    // headroom) step it up one notch at a time, up to full size. A step up that has to be taken back
-    // at the next window makes the next try wait twice as long, so the scale settles instead of
-    // flipping between two values.
-    constexpr float kSteps[] = {0.5f, 0.75f, 1.0f};
-    float& scale = world().Sub<RenderSettings>().renderScale;
-    int step = scale >= 0.99f ? 2 : scale >= 0.74f ? 1 : 0;
-    int was = step;
     lowGraphicsMode = fps < 30;
-    if (fps < 40) step = 0;
-    else if (fps < 50) step = std::min(step, 1);
-    if (step < was) {
-        if (justRose_) windowsToRise_ = std::min(windowsToRise_ * 2, 32);
-        fastWindows_ = 0;
-    } else if (fps >= 57) {
-        if (++fastWindows_ >= windowsToRise_ && step < 2) {
-            ++step;
-            fastWindows_ = 0;
-        }
-    } else {
-        fastWindows_ = 0;
-    }
-    justRose_ = step > was;
-    scale = kSteps[step];
+    // A scale the player chose at launch stands; the rule still drops shadows on a slow machine.
+    if (ChosenRenderScale() > 0) return;
+    float scale = fps < 40 ? 0.5f : fps < 50 && kIsAndroid ? 0.65f : 0.75f;
+    world().Sub<RenderSettings>().renderScale = scale;
 }
 
 // ---- state, haptics, switches ---------------------------------------------------------------
@@ -357,6 +349,15 @@ void GameManager::toggleSound()
     mixer.SetListenerVolume(sound ? 1.0f : 0.0f);
     prefs().Save();
     Log::Info(std::string("Sound:") + TrueFalse(sound));
+}
+
+void GameManager::toggleMusic()
+{
+    Log::Info("toggleMusic");
+    music = !music;
+    prefs().SetInt("music", music ? 1 : 0);
+    prefs().Save();
+    Log::Info(std::string("Music:") + TrueFalse(music));
 }
 
 void GameManager::toggleHaptics()

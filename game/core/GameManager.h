@@ -108,6 +108,7 @@ public:
     int32_t keys = 0;
     bool showAds = true;
     bool sound = true;
+    bool music = true; // the music switch, stored beside the sound switch
     bool hideUI = false;
     bool RewardedWatchedInLevel = false;
     bool RewardedWatchedOnTitle = false;
@@ -131,6 +132,9 @@ public:
     Ref<FeedbackPlayer> ButtonClickFeedback;
     std::unique_ptr<RemoteConfigRC> remoteConfigRC;
     std::string lastRewarded;
+    // The developer keys act (Space, o, t): from `--dev` or the developer menu's switch.
+    bool developerKeys = false;
+    static bool DeveloperKeys() { return Instance && Instance->developerKeys; }
     // The automated level checks' FAKE_CLICKING, while they run.
     std::function<bool()> fakeClicking;
     // The level scene's way to open the chest screen that a win with three keys owes, when the level
@@ -152,12 +156,15 @@ public:
     void finishGameOver();
     void checkIfStuck();
     void toggleSound();
+    void toggleMusic();
     void toggleHaptics();
     void ShowLeaderboard();
     std::string getText(const std::string& id);
     std::string fixText(const std::string& text);
     void updateFPSCounter();
     void UpdateDynamicPerformance();
+    // The render scale asked for at launch (--render-scale), or 0 when the dynamic rule sets it.
+    float ChosenRenderScale() const;
 
     // ---- saved progress ------------------------------------------------------------------------
     void Save();
@@ -228,11 +235,6 @@ private:
     int32_t frameCount = 0;
     float dt = 0;
     float updateRate = 0.25f;
-    // Dynamic resolution: fast windows seen in a row, how many a step up needs (doubled each time a
-    // step up had to be taken back at once), and whether the last window stepped up.
-    int fastWindows_ = 0;
-    int windowsToRise_ = 1;
-    bool justRose_ = false;
     float lastInterstitialTime = 0;
     bool rewardedReady = false;
     float lastRewardedCheck = -1;

@@ -7,7 +7,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/play/Level.h"
 #include "game/play/LevelGroup.h"
-#include "game/screens/level/Transition.h"
+#include "game/core/Transition.h"
 #include "game/services/GameServices.h"
 
 namespace gh::game {

@@ -7,7 +7,7 @@
 #include "game/play/LevelContracts.h"
 #include "game/play/PlayerItem.h"
 #include "game/art/HandSkinArt.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/services/GameServices.h"
 #include <algorithm>
 #include <cmath>
@@ -74,6 +74,8 @@ void GameManager::LoadProgress()
         mixer.SetListenerVolume(0.0f);
         sound = false;
     }
+    // Music plays unless the player has switched it off.
+    music = !p.HasKey("music") || p.GetInt("music", 0) == 1;
 
     if (p.HasKey("boughtBomb")) playerBoughtBomb = true;
     coinsAtLastComplete = coins;

@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -52,7 +52,7 @@ void Bullet::FixedUpdate()
         Vector3 dir = -transform().forward();
         Vector3 from = transform().position() + dir * 0.5f;
         // Trigger volumes (the player's reach, water) never stop a bullet.
-        auto hits = world().Sub<PhysicsWorld>().RaycastAll(from, dir, Speed * dt, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+        auto hits = Physics::RaycastAll(world(), Ray(from, dir), Speed * dt, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
         for (const RaycastHit& hit : hits) {
             StopFlying();
             transform().SetPosition(hit.point);

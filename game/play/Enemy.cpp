@@ -18,8 +18,10 @@
 #include "game/play/EnemyHealthBar.h"
 #include "game/play/EnemyRules.h"
 #include "game/play/Gun.h"
+#include "game/play/HitFeedback.h"
 #include "game/play/InGameUIMarker.h"
 #include "game/play/Player.h"
+#include <glm/gtx/quaternion.hpp>
 
 namespace gh::game {
 
@@ -54,6 +56,13 @@ std::vector<Collider*> Enemy::BoneColliders() const
 void Enemy::Start()
 {
     animator = gameObject().GetComponentInChildren<Animator>();
+    // The swing turns the animated model, never the root that carries the body and its collider.
+    if (animator && &animator->gameObject() != &gameObject()) {
+        model_ = &animator->gameObject();
+        modelRestPosition_ = model_->transform().localPosition();
+        modelRestRotation_ = model_->transform().localRotation();
+        modelOffset_ = modelRestPosition_;
+    }
     body = gameObject().GetComponent<Rigidbody>();
     if (body) body->constraints = RigidbodyConstraints::FreezeRotation;
     gameObject().layer = world().layers().NameToLayer("Enemy");
@@ -178,8 +187,11 @@ void Enemy::Update()
     }
 }
 
+Vector3 Enemy::BeamPoint() const { return transform().TransformPoint(Vector3(0, kHoldHeight, 0)); }
+
 void Enemy::FixedUpdate()
 {
+    if (isGrabbed && model_) swing_.Step(BeamPoint(), world().Sub<PhysicsWorld>().gravity(), time().fixedDeltaTime);
     if (!body) return;
     if (noSleep) body->WakeUp();
     if (runSpeed == 0 && !isGrabbed && !isFalling && !noSleep && Magnitude(body->velocity()) <= 0.15f && bounceSpeed == 0
@@ -190,8 +202,42 @@ void Enemy::FixedUpdate()
     }
     if (flySpeed != 0) {
         float a = std::sin(2 * time().time * kPi / 1.2f);
-        body->AddForce(-(flySpeed + 0.3f * a) * world().Sub<PhysicsWorld>().gravity(), ForceMode::Acceleration);
+        body->AddForce(-(flySpeed + 0.3f * a) * Physics::gravity(world()), ForceMode::Acceleration);
     }
+}
+
+void Enemy::LateUpdate() { PoseSwing(); }
+
+void Enemy::PoseSwing()
+{
+    // Runs after the animator has posed the limbs; a ragdoll's bones belong to the physics.
+    if (!model_ || isRagdoll) return;
+    const Quaternion root = transform().rotation();
+    const float dt = time().deltaTime;
+    if (isGrabbed) {
+        // Hangs from the hold point.
+        const Vector3 pivot(0, kHoldHeight, 0);
+        tilt_ = glm::inverse(root) * swing_.Tilt(root * Vec3::down) * root;
+        modelOffset_ = pivot + tilt_ * (modelRestPosition_ - pivot);
+    } else if (isFalling && body) {
+        // Thrown or dropped: head over heels about the middle, along the way it flies.
+        Vector3 v = body->velocity();
+        v.y = 0;
+        Vector3 axis = SqrMagnitude(v) > 0.01f ? glm::cross(Vec3::up, Normalized(v)) : root * Vec3::right;
+        Quaternion turn = glm::angleAxis(kTumbleDegPerSecond * kDeg2Rad * dt, Normalized(glm::inverse(root) * axis));
+        const Vector3 middle(0, kTumbleHeight, 0);
+        tilt_ = turn * tilt_;
+        modelOffset_ = middle + turn * (modelOffset_ - middle);
+    } else {
+        if (!tilted_) return;
+        // Let go and landed alive: the body rights itself in about a third of a second.
+        tilt_ = RotateTowards(tilt_, kIdentityRotation, 540.0f * dt);
+        modelOffset_ = MoveTowards(modelOffset_, modelRestPosition_, 4.0f * dt);
+    }
+    Transform& t = model_->transform();
+    t.SetLocalRotation(tilt_ * modelRestRotation_);
+    t.SetLocalPosition(modelOffset_);
+    tilted_ = Angle(tilt_ * Vec3::up, Vec3::up) > 0.01f || Distance(modelOffset_, modelRestPosition_) > 1e-4f;
 }
 
 void Enemy::OnTriggerEnter(Collider& other)
@@ -206,6 +252,13 @@ void Enemy::OnImpact(const Collision& c)
 {
     Grabbable::OnImpact(c);
     GameObject* other = c.gameObject;
+    // Struck by something the gun let go of: a death now is the player's throw.
+    const Grabbable* thrown = other ? other->GetComponent<Grabbable>() : nullptr;
+    dyingByThrow_ = thrown && thrown != this && thrown->HasBeenGrabbed() && !thrown->isGrabbed;
+    struct Forget {
+        bool& flag;
+        ~Forget() { flag = false; }
+    } forget{dyingByThrow_};
     bool killer = (other && other->GetComponent<KillInstantly>())
                   || (c.collider && c.collider->sharedMaterial && c.collider->sharedMaterial->staticFriction == 0.666f);
     if (killer && hitPoints <= 1) {
@@ -250,6 +303,7 @@ void Enemy::OnImpact(const Collision& c)
             animator->SetTrigger("Running");
         }
         if (GameManager* gm = GameManager::Instance.get()) gm->Haptic(HapticPreset::HeavyImpact);
+        dyingByThrow_ = true;
         die();
     }
 }
@@ -268,6 +322,10 @@ void Enemy::OnGrab()
     if (flySpeed != 0 && body) body->drag = 0;
     bounceSpeed = 0;
     flySpeed = 0;
+    if (model_) {
+        swing_.Reset(BeamPoint(), transform().rotation() * Vec3::down);
+        tilted_ = true;
+    }
     Grabbable::OnGrab();
 }
 
@@ -324,6 +382,7 @@ void Enemy::die()
     }
     Invoke("changeLayerAfterDeath", [this] { changeLayerAfterDeath(); }, 0.5f);
     if (DieFeedback) DieFeedback->PlayFeedbacks();
+    world().Sub<HitFeedback>().Report(HitKind::Kill, transform().position(), 1, dyingByThrow_);
     OnDie.Invoke();
 }
 

@@ -2,6 +2,7 @@
 // the gun, takes damage from hard impacts, turns into a ragdoll and reports its death exactly once.
 #pragma once
 #include "engine/core/EventList.h"
+#include "game/play/BodySwing.h"
 #include "game/play/Grabbable.h"
 
 namespace gh {
@@ -63,6 +64,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
     void OnGrab() override;
@@ -83,6 +85,13 @@ public:
     // Where the enemy walks: a waypoint first, then the player's side of the level.
     Vector3 TargetPoint();
 
+    // A held enemy hangs by its shoulders: this far above its feet, the point the beam holds.
+    static constexpr float kHoldHeight = 1.35f;
+    // A thrown body turns head over heels about its middle until it lands.
+    static constexpr float kTumbleHeight = 0.9f;
+    static constexpr float kTumbleDegPerSecond = 420;
+    Vector3 BeamPoint() const override;
+
 protected:
     void OnImpact(const Collision& collision) override;
 
@@ -90,6 +99,17 @@ private:
     // Every collider below the enemy that is not on the root: the ragdoll's bones and attachments.
     std::vector<Collider*> BoneColliders() const;
     bool AnimatorOn() const;
+    // Turns the model about the hold point as the swing says (eased back upright once let go).
+    void PoseSwing();
+
+    BodySwing swing_;
+    Ref<GameObject> model_;                 // the animated model below the root
+    Vector3 modelRestPosition_{0.0f};
+    Quaternion modelRestRotation_ = kIdentityRotation;
+    Quaternion tilt_ = kIdentityRotation;   // in the root's frame
+    Vector3 modelOffset_{0.0f};             // the model's place below the root while tilted
+    bool tilted_ = false;
+    bool dyingByThrow_ = false; // set while a collision decides whether the player's throw kills
 };
 
 } // namespace gh::game

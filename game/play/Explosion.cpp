@@ -1,4 +1,5 @@
 #include "game/play/Explosion.h"
+#include "game/play/HitFeedback.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -46,6 +47,7 @@ void Explosion::Explode()
     if (exploded) return;
     exploded = true;
     const Vector3 centre = transform().position();
+    world().Sub<HitFeedback>().Report(HitKind::Explosion, centre, radius);
     std::unordered_set<Rigidbody*> pushed;
     for (Collider* c : Physics::OverlapSphere(world(), centre, radius)) {
         GameObject& o = c->gameObject();

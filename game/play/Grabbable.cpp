@@ -1,4 +1,5 @@
 #include "game/play/Grabbable.h"
+#include "game/play/HitFeedback.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -50,6 +51,7 @@ void Grabbable::OnImpact(const Collision& collision)
             hit->PlayFeedbacks();
         }
         if (ExtraHitSoundFeedback) ExtraHitSoundFeedback->PlayFeedbacks();
+        world().Sub<HitFeedback>().Report(HitKind::Impact, transform().position(), v);
     }
 }
 
@@ -79,6 +81,8 @@ void Grabbable::OnRelease()
     if (outline) outline->SetEnabled(false);
     if (ThrowFeedback) ThrowFeedback->PlayFeedbacks();
 }
+
+Vector3 Grabbable::BeamPoint() const { return transform().position(); }
 
 void Shield::OnGrab()
 {

@@ -46,6 +46,8 @@ public:
 
     virtual void OnGrab();
     virtual void OnRelease();
+    // Where the gun's beam meets the held object.
+    virtual Vector3 BeamPoint() const;
     bool HasBeenGrabbed() const { return grabbedTime != 0; }
     void smallHaptic();
 

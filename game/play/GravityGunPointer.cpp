@@ -124,8 +124,10 @@ void GravityGunPointer::FixedUpdate()
         }
     }
 
-    bool keyOK = input.GetKeyDown("o");
-    bool keyThumb = input.GetKeyDown("t");
+    // Developer keys: the hand's poses for pictures.
+    bool keys = GameManager::DeveloperKeys();
+    bool keyOK = keys && input.GetKeyDown("o");
+    bool keyThumb = keys && input.GetKeyDown("t");
     if (keyOK) SetPose("OK", true);
     if (keyThumb) SetPose("ThumbUp", true);
     if ((keyOK || keyThumb) && LookAt) LookAt->transform().LookAt(GunAim::kThumbsUpPoint);
@@ -166,8 +168,16 @@ void GravityGunPointer::MeasureHeld()
     GameObject* t = target.get();
     if (!t) return;
     const float pivotY = t->transform().position().y;
-    for (Renderer* r : t->GetComponentsInChildren<Renderer>()) {
-        if (!r->enabled()) continue;
+    // The held object's renderers are looked up again only when it or the world's tree changed.
+    if (heldRenderersOf_ != t || heldRenderersEpoch_ != world().hierarchyEpoch()) {
+        heldRenderers_.clear();
+        for (Renderer* r : t->GetComponentsInChildren<Renderer>()) heldRenderers_.emplace_back(r);
+        heldRenderersOf_ = t;
+        heldRenderersEpoch_ = world().hierarchyEpoch();
+    }
+    for (const Ref<Renderer>& ref : heldRenderers_) {
+        Renderer* r = ref.get();
+        if (!r || r->destroyPending() || !r->enabled()) continue;
         Bounds b = r->bounds();
         if (b.size().x > 0 || b.size().y > 0) heldTop_ = std::max(heldTop_, b.max().y - pivotY);
     }
@@ -245,7 +255,8 @@ void GravityGunPointer::Attract()
             MeasureHeld();
             Transform& tt = target->transform();
             tt.SetPosition(MoveTowards(tt.position(), HoldPoint(), GunThrow::kPullPerStep));
-            end = tt.position();
+            auto* held = target->GetComponent<Grabbable>();
+            end = held ? held->BeamPoint() : tt.position();
         }
         SetBeam(aimStart, end);
         if (EndTarget) EndTarget->transform().SetPosition(end);
@@ -279,6 +290,7 @@ void GravityGunPointer::Grab(GameObject& hitObject, Vector2 pointer, bool pressS
     targetBody = t->GetComponent<Rigidbody>();
     targetBody->SetVelocity(Vec3::zero);
     heldTop_ = 0;
+    heldRenderersOf_ = nullptr;
     MeasureHeld();
     if (FloatPoint) t->transform().SetPosition(MoveTowards(t->transform().position(), HoldPoint(), GunThrow::kPullPerStep));
     targetBody->useGravity = false;

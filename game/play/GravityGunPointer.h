@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/play/LevelContracts.h"
+#include <vector>
 
 namespace gh {
 class Animator;
@@ -14,6 +15,7 @@ class Camera;
 class FeedbackPlayer;
 class GameObject;
 class MeshRenderer;
+class Renderer;
 class Rigidbody;
 class ShapeLine;
 class SkinnedMeshRenderer;
@@ -78,6 +80,9 @@ private:
     void MeasureHeld();
 
     float heldTop_ = 0; // the held object's highest point above its pivot seen while holding it
+    std::vector<Ref<Renderer>> heldRenderers_;
+    const GameObject* heldRenderersOf_ = nullptr;
+    uint64_t heldRenderersEpoch_ = 0;
 };
 
 } // namespace gh::game

@@ -10,7 +10,7 @@
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelKey.h"
 #include "game/play/LevelTheme.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include <cmath>
 
 namespace gh::game {

@@ -5,6 +5,7 @@
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
+#include "game/play/HitFeedback.h"
 #include "game/play/Level.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"
@@ -25,6 +26,7 @@ void LevelCoin::Collect(GameObject& other)
         if (GameObject* fx = Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation))
             if (auto* feedback = fx->GetComponentInChildren<FeedbackPlayer>()) feedback->Initialization(gameObject());
     Log::Info("PICKUP COIN!");
+    world().Sub<HitFeedback>().Report(HitKind::Pickup, transform().position());
     if (GameManager* gm = GameManager::Instance.get(); gm && gm->level) gm->level->coinsValue += kCoinValue;
     world().Destroy(gameObject());
 }
@@ -37,6 +39,7 @@ void LevelKey::Collect(GameObject& other)
     collected = true;
     if (pickupFxPrefab) Instantiate(*pickupFxPrefab, transform().position(), kIdentityRotation);
     Log::Info("PICKUP KEY!");
+    world().Sub<HitFeedback>().Report(HitKind::Pickup, transform().position());
     if (GameManager* gm = GameManager::Instance.get()) gm->pickupKey();
     world().Destroy(gameObject());
 }

@@ -11,7 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/shapes/ShapeLine.h"
 #include "game/core/GameManager.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/play/GravityGunPointer.h"
 
 namespace gh::game {

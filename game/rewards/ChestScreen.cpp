@@ -10,9 +10,9 @@
 #include "engine/render/shapes/ShapeGroup.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
-#include "game/screens/level/WinCoinsEffect.h"
+#include "game/rewards/WinCoinsEffect.h"
 #include "game/services/GameServices.h"
 
 namespace gh::game {

@@ -5,7 +5,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
 
 namespace gh::game {

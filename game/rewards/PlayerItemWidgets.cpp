@@ -110,7 +110,7 @@ void PlayerItemsUI::UpdatePanel()
     }
     Log::Info("CURRENT PRICE:" + std::to_string(price));
     ShowIfPresent(cantAffordRect, gm->coins < price);
-    if (gm->levelIndex <= 3) {
+    if (gm->levelIndex < kItemsFirstLevelIndex) {
         ShowIfPresent(minLevelText, true);
         ShowIfPresent(buyText, false);
         ShowIfPresent(levelText, false);
@@ -172,7 +172,7 @@ void PlayerItemsUI::sendItemChangeEvent()
 void SmallBombButtonUI::Start()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->levelIndex > 4) return;
+    if (!gm || gm->levelIndex >= kItemsFirstLevelIndex) return;
     ShowIfPresent(minLevelText, true);
     ShowIfPresent(coinButton, false);
     ShowIfPresent(RVbutton, false);
@@ -189,7 +189,7 @@ void SmallBombButtonUI::Update()
     if (!gm) return;
     std::string price = std::to_string(gm->bombPrice);
     if (priceText && priceText->text != price) priceText->text = price;
-    if (gm->levelIndex <= 4) return;
+    if (gm->levelIndex < kItemsFirstLevelIndex) return;
     if (gm->coins >= gm->bombPrice || !gm->isRewardedAdReady()) {
         ShowIfPresent(RVbutton, false);
         ShowIfPresent(coinButton, true);

@@ -13,6 +13,10 @@ class TextRenderer;
 
 namespace gh::game {
 
+// The level index from which the player's items are sold and used: the item panel of the start screen
+// and the bomb button in play open together, and both say when with the one text "item_locked".
+inline constexpr int32_t kItemsFirstLevelIndex = 5;
+
 class PlayerItem;
 class SimpleButton;
 

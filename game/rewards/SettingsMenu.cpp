@@ -17,10 +17,12 @@ GH_REFLECT(SettingsMenu)
     t.Field("first", &SettingsMenu::first);
     t.Field("hapticsOffTint", &SettingsMenu::hapticsOffTint);
     t.Field("soundOffTint", &SettingsMenu::soundOffTint);
+    t.Field("musicOffTint", &SettingsMenu::musicOffTint);
     t.Field("lastToggle", &SettingsMenu::lastToggle);
     t.Method("Toggle", &SettingsMenu::Toggle);
     t.Method("toggleHaptics", &SettingsMenu::toggleHaptics);
     t.Method("toggleSound", &SettingsMenu::toggleSound);
+    t.Method("toggleMusic", &SettingsMenu::toggleMusic);
 }
 
 namespace {
@@ -38,6 +40,16 @@ void SettingsMenu::Start()
     startX = 0;
     first = true;
     if (settingsButton) settingsButton->onMouseDown.AddListener(this, [this] { Toggle(); });
+}
+
+void SettingsMenu::OnEnable() { world().Sub<BackKey>().Add(*this, *this); }
+void SettingsMenu::OnDisable() { world().Sub<BackKey>().Remove(*this); }
+
+bool SettingsMenu::OnBack()
+{
+    if (!expanded) return false;
+    Toggle();
+    return true;
 }
 
 void SettingsMenu::Toggle()
@@ -66,6 +78,7 @@ void SettingsMenu::Update()
     if (!expanded || !gm) return;
     ShowOff(hapticsOffTint.get(), !gm->haptics);
     ShowOff(soundOffTint.get(), !gm->sound);
+    ShowOff(musicOffTint.get(), !gm->music);
 }
 
 void SettingsMenu::toggleHaptics()
@@ -76,6 +89,11 @@ void SettingsMenu::toggleHaptics()
 void SettingsMenu::toggleSound()
 {
     if (GameManager* gm = GameManager::Instance.get()) gm->toggleSound();
+}
+
+void SettingsMenu::toggleMusic()
+{
+    if (GameManager* gm = GameManager::Instance.get()) gm->toggleMusic();
 }
 
 } // namespace gh::game

@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/HandSkinsShopButton.h"
 #include "game/rewards/SkinDisplay.h"
 #include "game/services/GameServices.h"
@@ -110,6 +110,12 @@ void ShopScene::Update()
         float v = float(tabsMenu->value);
         grid.SetLocalPosition(Vector3(x + (kPageSpacing * v + x) * -0.4f, 0, 0));
     }
+    // "GOT IT!" belongs to the skin just got: another page shows other skins.
+    if (gotItFX && gotItFX->activeSelf() && tabsMenu) {
+        if (gotItPage_ < 0) gotItPage_ = tabsMenu->value;
+        else if (tabsMenu->value != gotItPage_) gotItFX->SetActive(false);
+    }
+    if (!gotItFX || !gotItFX->activeSelf()) gotItPage_ = -1;
     GameManager* gm = GameManager::Instance.get();
     float now = Now();
     if (now - lastBuyTime < kCoolDown) {

@@ -68,6 +68,7 @@ public:
     HandSkinsShopButton* Cell(size_t index) const;
 
 private:
+    int32_t gotItPage_ = -1; // the page "GOT IT!" was shown over; -1 while it is hidden
     float Now() const;
     void Grant(HandSkinsShopButton& cell);
     void SelectTab(SimpleButton* chosen);

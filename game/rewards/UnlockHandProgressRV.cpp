@@ -12,7 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/HandModel.h"
 #include "game/play/LevelContracts.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
 #include <cmath>
 

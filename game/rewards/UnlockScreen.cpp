@@ -11,7 +11,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
 #include "game/play/LevelContracts.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "game/ui/SimpleButton.h"

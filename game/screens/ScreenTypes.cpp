@@ -11,6 +11,7 @@ GH_DECLARE_TYPE(LevelProgressUI)
 GH_DECLARE_TYPE(LevelSceneCall)
 GH_DECLARE_TYPE(MainScene)
 GH_DECLARE_TYPE(MainUI)
+GH_DECLARE_TYPE(QuitQuestion)
 GH_DECLARE_TYPE(StartScreen)
 GH_DECLARE_TYPE(StateActivator)
 GH_DECLARE_TYPE(Transition)
@@ -27,6 +28,7 @@ void RegisterScreenTypes()
     game::RegisterLevelSceneCallType();
     game::RegisterMainSceneType();
     game::RegisterMainUIType();
+    game::RegisterQuitQuestionType();
     game::RegisterStartScreenType();
     game::RegisterStateActivatorType();
     game::RegisterTransitionType();

@@ -3,7 +3,7 @@
 // address is set, copied to an on-disk outbox that is posted in batches in the background.
 #pragma once
 #include "engine/platform/EventOutbox.h"
-#include "engine/platform/Files.h"
+#include "engine/platform/RotatingFile.h"
 #include <nlohmann/json.hpp>
 #include <cstdint>
 #include <memory>
@@ -26,7 +26,6 @@ public:
         uint64_t keepFreeBytes = DiskRoom::kDefaultKeepFree; // the saved progress's room on a full disk
     };
     AnalyticsLog(Options options, WebRequests* web);
-    ~AnalyticsLog();
     AnalyticsLog(const AnalyticsLog&) = delete;
     AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 
@@ -40,14 +39,9 @@ public:
     EventUploader* uploader() { return uploader_.get(); }
 
 private:
-    void RotateIfNeeded();
-    void OpenFile(int flags);
-
     Options options_;
     std::string path_;
-    int fd_ = -1;
-    DiskRoom room_;
-    size_t fileBytes_ = 0;
+    RotatingFile out_;
     int64_t written_ = 0;
     std::string idPrefix_;
     std::unique_ptr<EventOutbox> outbox_;

@@ -56,7 +56,8 @@ LocalCrashReporterPlatform::Check LocalCrashReporterPlatform::CheckFolder(const 
     std::error_code ec;
     fs::path crashes = fs::path(folder) / "crashes";
     fs::create_directories(crashes, ec);
-    if (!fs::is_directory(crashes)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
+    std::error_code isDirError; // a path too long for the system must be an answer, not a throw on the check thread
+    if (!fs::is_directory(crashes, isDirError)) return {DependencyStatus::UnavailableMissing, "cannot create the folder " + crashes.string() + (ec ? ": " + ec.message() : "")};
     fs::path probe = crashes / ".write-check";
     std::string error;
     int fd = FileIO::OpenForWriting(probe.string(), O_TRUNC, error);

@@ -179,15 +179,20 @@ void CrossPromo::LoadClipFromUrl(int pGameId)
     }
     std::string address = clipUrl + PercentEncode(game.name) + ".mp4";
     std::string file = game.name + ".mp4";
-    // The player plays whole files: the download fills the cache and the clip plays once it is there.
-    Ref<CrossPromo> self(this);
-    Utils::DownloadVideo(world(), address, file, [self, file](bool ok) {
-        CrossPromo* me = self.get();
-        if (!me || !ok) return;
-        me->playingCachedFile_ = me->world().Sub<Files>().PathOf(file);
-        me->_videoPlayer->url = me->playingCachedFile_;
-        me->PrepareClip();
-    });
+    // An address that failed lately is left alone for a while, the stream as much as the download.
+    DownloadMemory& memory = world().Sub<DownloadMemory>();
+    if (!memory.Due(address, world().time.realtimeSinceStartup)) {
+        Log::Info("[CrossPromo] the video of " + game.name + " failed lately; nothing to show this time");
+        _gameId = -1;
+        Hide();
+        return;
+    }
+    // The first showing streams from the address while the download fills the cache beside it; the
+    // cached copy, checked whole before it is kept, serves from the next start on.
+    playingCachedFile_.clear();
+    _videoPlayer->url = address;
+    PrepareClip();
+    Utils::DownloadVideo(world(), address, file);
 }
 
 void CrossPromo::PrepareClip()

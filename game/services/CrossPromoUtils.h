@@ -1,7 +1,10 @@
 // File and download operations of the cross-promotion panel, on the world's persistent folder.
 #pragma once
 #include "engine/core/Routine.h"
+#include "engine/core/Subsystem.h"
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace gh {
@@ -10,6 +13,36 @@ class Component;
 }
 
 namespace gh::game::Fernquill {
+
+// What this run remembers of the panel's downloads, so that a level start neither fetches again what is
+// still fresh nor retries at once what has just failed. Times are real seconds.
+class DownloadMemory : public Subsystem {
+public:
+    static constexpr double kCatalogValiditySeconds = 3600;
+    static constexpr double kFirstRetrySeconds = 60, kMaxRetrySeconds = 3600;
+
+    explicit DownloadMemory(World&) {}
+    // True when `address` may be fetched at `now`: never asked, its last good answer has outlived its
+    // validity, or the wait after its last failure is over.
+    bool Due(const std::string& address, double now) const;
+    // When `address` may be fetched again (0: now).
+    double DueAt(const std::string& address) const;
+    // Each failure doubles the wait, up to kMaxRetrySeconds; a success clears it.
+    void Succeeded(const std::string& address, double now, double validSeconds);
+    void Failed(const std::string& address, double now);
+
+    // For an answer that may arrive after the world is gone: notes it, counted from `askedAt`, into
+    // the same memory while that lives.
+    using Note = std::function<void(bool ok)>;
+    Note NoteFor(const std::string& address, double askedAt, double validSeconds);
+
+    struct Entry {
+        double dueAt = 0, retry = 0;
+    };
+
+private:
+    std::shared_ptr<std::map<std::string, Entry>> entries_ = std::make_shared<std::map<std::string, Entry>>();
+};
 
 namespace Utils {
 constexpr size_t kMaxVideoBytes = 30u << 20;

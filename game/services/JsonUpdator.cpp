@@ -45,12 +45,26 @@ void JsonUpdator::Awake()
         Log::Warning("[CrossPromo] catalogue address \"" + Shorten(LoggableAddress(jsonUrl)) + "\" is not an http(s) address; nothing downloaded");
         return;
     }
+    // Fetched once for its validity, and after a failure not again until its wait is over: every level
+    // start makes a downloader.
+    DownloadMemory& memory = world().Sub<DownloadMemory>();
+    const double now = world().time.realtimeSinceStartup;
+    if (!memory.Due(jsonUrl, now)) {
+        Log::Debug("[CrossPromo] catalogue not fetched again before " + std::to_string(int(memory.DueAt(jsonUrl) - now + 0.5)) +
+                   " s; the saved catalogue is used");
+        return;
+    }
     WebRequest request;
     request.url = jsonUrl;
     request.timeoutMs = timeoutMs;
     request.maxResponseBytes = kMaxCatalogBytes;
     Ref<JsonUpdator> self(this);
-    request_ = world().Sub<WebRequests>().Send(std::move(request), [self](const WebResponse& r) {
+    DownloadMemory::Note note = memory.NoteFor(jsonUrl, now, DownloadMemory::kCatalogValiditySeconds);
+    request_ = world().Sub<WebRequests>().Send(std::move(request), [self, note](const WebResponse& r) {
+        if (!r.cancelled) {
+            std::string why;
+            note(r.ok() && IsCatalog(r.text, why));
+        }
         JsonUpdator* me = self.get();
         if (!me) return;
         me->request_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/platform/Settings.h"
 #include "game/art/PromoClips.h"
 #include "game/services/CrossPromoCatalog.h"
+#include <mutex>
 
 namespace gh::game {
 namespace {
@@ -37,8 +38,11 @@ LocalCrossPromoServer::LocalCrossPromoServer(World& world)
     auto tracked = tracked_;
     // The catalogue names its own addresses once the port is known, so it is filled in per answer.
     auto catalog = std::make_shared<std::string>();
+    // Requests are answered side by side (a stream and the download of the same clip): one clip is
+    // made at a time, or two would write the same file.
+    auto making = std::make_shared<std::mutex>();
     server_ = std::make_unique<LoopbackHttpServer>(
-        [folder, tracked, catalog](const LoopbackHttpServer::Request& r) {
+        [folder, tracked, catalog, making](const LoopbackHttpServer::Request& r) {
             if (r.method != "GET") return LoopbackHttpServer::Reply{405, "GET only"};
             if (r.path == kCatalogPath) return LoopbackHttpServer::Reply{200, *catalog, 0, -1, "application/json"};
             if (r.path.rfind(kVideoFolder, 0) == 0) {
@@ -46,6 +50,7 @@ LocalCrossPromoServer::LocalCrossPromoServer(World& world)
                 std::string name = file.size() > 4 && file.compare(file.size() - 4, 4, ".mp4") == 0 ? file.substr(0, file.size() - 4) : "";
                 std::string error, bytes;
                 if (!Fernquill::IsSafeGameName(name) || !PromoClips::Exists(name)) return LoopbackHttpServer::Reply{404, "no such video"};
+                std::lock_guard<std::mutex> one(*making);
                 std::string path = PromoClips::Ensure(name, folder, error);
                 if (path.empty() || !FileIO::Read(path, bytes, error)) return LoopbackHttpServer::Reply{500, "cannot make the video"};
                 return LoopbackHttpServer::Reply{200, bytes, 0, -1, "video/mp4"};

@@ -1,4 +1,5 @@
 #include "game/services/PlatformPrompts.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/reflect/Records.h"
@@ -77,7 +78,7 @@ void LocalStoreReview::Show()
     if (shown_ < std::numeric_limits<int>::max()) ++shown_;
     Log::Info("[STORE REVIEW] prompt shown (" + std::to_string(shown_) + ")");
     if (path_.empty() || !EnsureParent(path_)) return;
-    StoreReviewRecord record{shown_, int64_t(std::time(nullptr))};
+    StoreReviewRecord record{shown_, int64_t(WallClock::Seconds())};
     std::string error;
     if (!FileIO::WriteAtomic(path_, WriteRecord(record).dump(2), error)) Log::Warning(error);
 }

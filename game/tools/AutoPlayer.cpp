@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "game/challenge/BasketChallengeLevel.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
 #include "game/play/Level.h"
@@ -14,6 +15,14 @@
 #include "game/play/GunMath.h"
 
 namespace gh::game {
+namespace {
+// Metres from the camera within which a landed ragdoll is pictured: the far end of a level's roofs.
+constexpr float kRagdollShotDistance = 25;
+// Landed: its head slower than this (m/s) for this long. The moment is short: a ragdoll freezes a few
+// seconds after death, the beam may pick it up again, and the last one's win screen covers it at once.
+constexpr float kRagdollRestSpeed = 1.0f;
+constexpr double kRagdollRestSeconds = 0.1;
+} // namespace
 
 void AutoPlayer::Shot(const char* name)
 {
@@ -26,32 +35,67 @@ void AutoPlayer::Shot(const char* name)
     else Log::Error("screenshot failed: " + error);
 }
 
+void AutoPlayer::Finish(const char* how)
+{
+    char line[320];
+    std::snprintf(line, sizeof line, "[BOT] %s: %d won, %d failed, %.1f s of play", how, levelsWon, levelsFailed, runGameSeconds_);
+    std::string text = line;
+    if (challengeScore >= 0) text += "; basket challenge: " + std::to_string(challengeScore) + " points";
+    ProgressLine(text);
+    finished_ = true;
+    if (onFinished) onFinished(exitCode);
+    world_.Quit();
+}
+
 void AutoPlayer::Report()
 {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
+    if (!gm || finished_) return;
     State s = gm->currentState();
-    if (s == lastState_) return;
     double now = world_.time.timeAsDouble;
+    const std::string scene = world_.activeScene().name();
+    if (s != lastState_ || scene != lastScene_) {
+        lastChange_ = now;
+        lastScene_ = scene;
+    } else if (now - lastChange_ > double(stuckSeconds)) {
+        char line[160];
+        std::snprintf(line, sizeof line, "[BOT] stuck: nothing led on for %.0f s in scene %s", now - lastChange_, scene.c_str());
+        ProgressLine(line);
+        exitCode = 1;
+        Finish("stopped");
+        return;
+    }
+    if (s == lastState_) return;
+    int count = int(gm->Levels.size());
     if (s == State::Playing) playingSince_ = now;
     if ((s == State::Win || s == State::Fail) && lastState_ == State::Playing) {
+        double seconds = now - playingSince_;
+        if (gm->isChallenge) {
+            // The challenge has no win of its own: a run ends when its clock runs out.
+            auto* hoop = world_.FindObjectOfType<BasketChallengeLevel>();
+            challengeScore = hoop ? hoop->score : 0;
+            char line[160];
+            std::snprintf(line, sizeof line, "[BOT] basket challenge: %d points in %.1f s", challengeScore, seconds);
+            ProgressLine(line);
+            lastState_ = s;
+            Finish("level order done");
+            return;
+        }
         // A win has already moved the level index on.
         int index = s == State::Win ? gm->levelIndex - 1 : gm->levelIndex;
-        int count = int(gm->Levels.size());
         std::string name = gm->level ? gm->level->LevelName : std::string("?");
-        double seconds = now - playingSince_;
         runGameSeconds_ += seconds;
         (s == State::Win ? levelsWon : levelsFailed) += 1;
         char line[256];
         std::snprintf(line, sizeof line, "[BOT] level %d of %d \"%s\": %s in %.1f s", index + 1, count, name.c_str(),
                       s == State::Win ? "won" : "failed", seconds);
         ProgressLine(line);
-        if (s == State::Win && gm->levelIndex >= count) {
-            std::snprintf(line, sizeof line, "[BOT] level order done: %d won, %d failed, %.1f s of play", levelsWon, levelsFailed,
-                          runGameSeconds_);
-            ProgressLine(line);
-            world_.Quit();
-        }
+        if (onLevel) onLevel(index, name, s == State::Win, seconds);
+    }
+    // Past the last level (just won, or a save from beyond it) the challenge button leads on.
+    if (gm->levelIndex >= count && count > 0 && !bot_.toChallenge) {
+        bot_.toChallenge = true;
+        ProgressLine("[BOT] the level order is played: on to the basket challenge");
     }
     lastState_ = s;
 }
@@ -82,15 +126,16 @@ void AutoPlayer::EndFrame(World&)
         // During play, before a win screen covers the view.
         if (!gm || gm->currentState() != State::Playing) cam = nullptr;
         for (Enemy* e : world_.FindObjectsOfType<Enemy>()) {
-            Rigidbody* head = e->isRagdoll && !e->isAlive ? e->ragdollHeadBody.get() : nullptr;
+            // Held by the beam it is still, but it has not landed.
+            Rigidbody* head = e->isRagdoll && !e->isAlive && !e->isGrabbed ? e->ragdollHeadBody.get() : nullptr;
             if (!head || !cam) continue;
             Vector3 v = cam->WorldToViewportPoint(head->position());
-            if (Magnitude(head->velocity()) > 0.5f) continue;
-            if (v.z > 0 && v.z < 14 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
+            if (Magnitude(head->velocity()) > kRagdollRestSpeed) continue;
+            if (v.z > 0 && v.z < kRagdollShotDistance && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) lying = true;
         }
         if (!lying) firstDeathAt_ = -1;
         else if (firstDeathAt_ < 0) firstDeathAt_ = world_.time.timeAsDouble;
-        if (firstDeathAt_ >= 0 && world_.time.timeAsDouble - firstDeathAt_ > 0.8) {
+        if (firstDeathAt_ >= 0 && world_.time.timeAsDouble - firstDeathAt_ > kRagdollRestSeconds) {
             ragdollShot_ = true;
             Shot("ragdoll");
         }

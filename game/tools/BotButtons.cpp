@@ -6,7 +6,9 @@
 #include "engine/render/Camera.h"
 #include "game/base/BaseUpgradeManager.h"
 #include "game/base/UpgradableBuilding.h"
+#include "game/core/GameManager.h"
 #include "game/core/MenuSceneParts.h"
+#include "game/rewards/ChestScreen.h"
 #include "game/screens/level/GameCoreCall.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ConsentCard.h"
@@ -20,18 +22,21 @@ namespace {
 
 // Game-core operations that lead on to play; earlier ones win when several buttons show.
 constexpr std::array<std::string_view, 3> kWayOnCalls = {"StartNextLevel", "RestartLevel", "StartGame"};
+// Past the end of the level order the start screen's challenge button leads on.
+constexpr std::string_view kChallengeCall = "StartBasketChallenge";
 // Screen operations that do the same, by the wired call's "Type.Method".
 constexpr std::array<std::string_view, 2> kWayOnMethods = {"WinScreenUI.nextLevel", "AbilityUnlockRVTakeOver.noThanks"};
 
-int CallRank(std::string_view call)
+int CallRank(std::string_view call, bool toChallenge = false)
 {
+    if (toChallenge && call == kChallengeCall) return 0;
     for (size_t i = 0; i < kWayOnCalls.size(); ++i)
         if (kWayOnCalls[i] == call) return int(i);
     return -1;
 }
 
 // How strongly a button leads on: 0 best, -1 not at all.
-int ButtonRank(const SimpleButton& button)
+int ButtonRank(const SimpleButton& button, bool toChallenge)
 {
     int best = -1;
     auto take = [&](int r) {
@@ -41,9 +46,9 @@ int ButtonRank(const SimpleButton& button)
         for (size_t i = 0; i < kWayOnMethods.size(); ++i)
             if (wired.method == kWayOnMethods[i]) take(int(i));
         if (wired.method == "GameCoreCall.Call" && wired.target && wired.target->target)
-            if (auto* call = dynamic_cast<GameCoreCall*>(wired.target->target)) take(CallRank(call->call));
+            if (auto* call = dynamic_cast<GameCoreCall*>(wired.target->target)) take(CallRank(call->call, toChallenge));
     }
-    if (auto* call = button.gameObject().GetComponent<GameCoreCall>()) take(CallRank(call->call));
+    if (auto* call = button.gameObject().GetComponent<GameCoreCall>()) take(CallRank(call->call, toChallenge));
     return best;
 }
 
@@ -73,9 +78,43 @@ bool OverlayButton(World& world, const GameObject* cameraObject, const GameObjec
     return true;
 }
 
+// Where a tap through the UI camera reaches `button`, with nothing drawn over it taking the touch.
+bool Reachable(World& world, const Camera& ui, const SimpleButton& button, Vector2& at)
+{
+    if (!button.enabled() || !button.gameObject().activeInHierarchy()) return false;
+    auto* collider = button.gameObject().GetComponent<Collider2D>();
+    if (!collider || !collider->enabled()) return false;
+    Vector2 centre = ColliderCentre(*collider);
+    Vector3 s = ui.WorldToScreenPoint(Vector3(centre, button.transform().position().z));
+    if (!OnScreen(world, s)) return false;
+    RaycastHit2D hit = Physics2D::GetRayIntersection(world, ui.ScreenPointToRay(Vector3(s.x, s.y, 0)));
+    if (!hit || &hit.collider->gameObject() != &button.gameObject()) return false;
+    at = Vector2(s.x, s.y);
+    return true;
+}
+
+// The chest screen takes every tap while it is up: a closed chest while keys are left, then its way on.
+bool ChestWayOn(World& world, const Camera* ui, const ChestScreen& chest, WayOn& out)
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!ui) return false;
+    Vector2 at;
+    if (gm && gm->keys > 0)
+        for (ChestButton* b : chest.gameObject().GetComponentsInChildren<ChestButton>())
+            if (!b->open && Reachable(world, *ui, *b, at)) {
+                out = {b->gameObject().name, at};
+                return true;
+            }
+    if (chest.NoThanks && Reachable(world, *ui, *chest.NoThanks, at)) {
+        out = {chest.NoThanks->gameObject().name, at};
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-bool FindWayOn(World& world, WayOn& out)
+bool FindWayOn(World& world, WayOn& out, bool toChallenge)
 {
     // The one-time advert question: a player agrees and plays on.
     if (ConsentCard* consent = world.FindObjectOfType<ConsentCard>()) return OverlayButton(world, consent->cameraObject(), ObjectOf(consent->acceptButton.get()), out);
@@ -84,22 +123,16 @@ bool FindWayOn(World& world, WayOn& out)
     }
 
     Camera* ui = Camera::ui(world);
+    if (ChestScreen* chest = world.FindObjectOfType<ChestScreen>()) return ChestWayOn(world, ui, *chest, out);
     int bestRank = -1;
     if (ui) {
         for (SimpleButton* button : world.FindObjectsOfType<SimpleButton>()) {
-            if (!button->enabled()) continue;
-            int rank = ButtonRank(*button);
+            int rank = ButtonRank(*button, toChallenge);
             if (rank < 0 || (bestRank >= 0 && rank >= bestRank)) continue;
-            auto* collider = button->gameObject().GetComponent<Collider2D>();
-            if (!collider || !collider->enabled()) continue;
-            Vector2 centre = ColliderCentre(*collider);
-            Vector3 s = ui->WorldToScreenPoint(Vector3(centre, button->transform().position().z));
-            if (!OnScreen(world, s)) continue;
-            // Only a button that a tap there would really reach: nothing drawn over it takes the touch.
-            RaycastHit2D hit = Physics2D::GetRayIntersection(world, ui->ScreenPointToRay(Vector3(s.x, s.y, 0)));
-            if (!hit || &hit.collider->gameObject() != &button->gameObject()) continue;
+            Vector2 at;
+            if (!Reachable(world, *ui, *button, at)) continue;
             bestRank = rank;
-            out = {button->gameObject().name, Vector2(s.x, s.y)};
+            out = {button->gameObject().name, at};
         }
     }
     if (bestRank >= 0) return true;

@@ -1,7 +1,7 @@
 // What a player presses to go on from the screen in front of them: the win screen's next level, the
-// fail screen's restart, an advert's close button, a menu scene's way back to the levels, and a spot
-// free of buttons for the tap that starts a level. Tools that play by themselves press these through
-// the pointer like a finger would.
+// chests and their way on, the fail screen's restart, an advert's close button, a menu scene's way back
+// to the levels, the challenge button past the last level, and a spot free of buttons for the tap that
+// starts a level. Tools that play by themselves press these through the pointer like a finger would.
 #pragma once
 #include "engine/core/Math.h"
 #include <string>
@@ -18,8 +18,9 @@ struct WayOn {
 };
 
 // The button that leads on from the current screen, pressable at `out.at`; false when none shows.
-// An advert card goes first: while it is up it takes every tap.
-bool FindWayOn(World& world, WayOn& out);
+// An advert card goes first: while it is up it takes every tap; the chest screen opens its chests
+// before its way on. With `toChallenge` the start screen's challenge button leads on first.
+bool FindWayOn(World& world, WayOn& out, bool toChallenge = false);
 
 // A screen point that no screen button covers, for the first tap of a level.
 bool FreeTapPoint(World& world, Vector2& out);

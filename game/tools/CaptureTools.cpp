@@ -1,4 +1,5 @@
 #include "game/tools/CaptureTools.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/CaptureClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,12 +11,15 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/play/EnemySpawner.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/services/GameServices.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/ToolOutput.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/UiKit.h"
+#include "game/ui/UiLayout.h"
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -78,12 +82,16 @@ void MoveLevelTo(State state)
     GameManager* gm = Core();
     if (!gm || state == State::Start) return;
     if (gm->currentState() == State::Start) gm->SetState(State::Playing);
-    if (state == State::Win && gm->level)
+    if (state == State::Win && gm->level) {
         for (CountedEnemy* e : gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
             if (e->isAlive) {
                 e->isAlive = false;
                 e->OnDie.Invoke();
             }
+        // What a spawner has still to make dies with the rest, and the stream is spent.
+        for (EnemySpawner* s : gm->level->gameObject().GetComponentsInChildren<EnemySpawner>(true))
+            for (; s->spawnCount < s->count; ++s->spawnCount) s->OnDie.Invoke();
+    }
     if (state == State::Fail)
         if (auto* life = dynamic_cast<PlayerLife*>(gm->player.get())) life->isDead = true;
 }
@@ -213,6 +221,26 @@ Routine LocalizationScreenShotGenerator::Begin()
     LoadNextAndGrabScreenshot();
 }
 
+void LocalizationScreenShotGenerator::ShowLanguageCode()
+{
+    // In the reference layout's bottom left corner, clear of the edge by about a letter.
+    constexpr float kHalfHeight = kReferenceOrthographicSize;
+    constexpr float kHalfWidth = kReferenceOrthographicSize * kReferenceWidth / kReferenceHeight;
+    constexpr float kInsetX = 1.025f, kInsetY = 0.6f;
+    constexpr float kFontSize = 0.45f;
+    constexpr int kAboveTheScreens = 90;
+    gameObject().layer = UiLayer(world());
+    transform().SetPosition({-kHalfWidth + kInsetX, -kHalfHeight + kInsetY, 0});
+    auto* code = gameObject().AddComponent<TextRenderer>();
+    code->fontSize = kFontSize;
+    code->bold = true;
+    code->sortingOrder = kAboveTheScreens;
+    code->depthTest = false;
+    code->shadowOffset = Vector2(0.04f, -0.06f);
+    code->shadowColor = Color(0, 0, 0, 0.5f);
+    langText = code;
+}
+
 std::string LocalizationScreenShotGenerator::PathFor(const std::string& code) const
 {
     return folder + "/" + code + "_" + BuildDate::Version().ToString() + ".png";
@@ -229,7 +257,10 @@ void LocalizationScreenShotGenerator::LoadNextAndGrabScreenshot()
     }
     const std::string& code = locales[size_t(count)];
     if (langText) langText->text = code;
-    if (gm->localeManager) gm->localeManager->OVERRIDE_LOCALE = code;
+    if (gm->localeManager) {
+        gm->localeManager->OVERRIDE_LOCALE = code;
+        gm->localeManager->overrideIntended = true;
+    }
     langCode = code;
     // Every language pictures the same level, though the last one's win moved the index on.
     gm->levelIndex = level;
@@ -310,12 +341,9 @@ std::string ScreenShot::PathFor(const std::string& folder, const std::string& lo
 
 void ScreenShot::Update()
 {
+    if (!GameManager::DeveloperKeys()) return;
     if (captureKey < 0 || captureKey >= int32_t(kKeyCodeLimit) || !world().Sub<Input>().GetKeyDown(KeyCode(captureKey))) return;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", &local);
+    const std::string when = WallClock::Format("%Y/%m/%d %H:%M:%S", true);
     const std::string& data = world().options().dataDir;
     std::string dir = data.empty() ? folder : data + "/" + folder;
     std::string error;

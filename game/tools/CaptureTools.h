@@ -67,6 +67,8 @@ public:
     void LoadNextAndGrabScreenshot();
     void GrabScreenshot();
     std::string PathFor(const std::string& code) const;
+    // Writes the code of the language shown in the picture's bottom left corner (sets `langText`).
+    void ShowLanguageCode();
     int written() const { return written_; }
 
 private:

@@ -11,7 +11,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelGroup.h"
 #include "game/play/PlayerItem.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/services/GameServices.h"
 #include "game/tools/LevelTestCases.h"
 #include "game/ui/LocaleManager.h"
@@ -42,6 +42,7 @@ GH_REFLECT(DebugMenu)
     t.Field("noUIButton", &DebugMenu::noUIButton);
     t.Field("baseOnButton", &DebugMenu::baseOnButton);
     t.Field("intBeforeWinButton", &DebugMenu::intBeforeWinButton);
+    t.Field("devKeysButton", &DebugMenu::devKeysButton);
     t.Field("levelIndexText", &DebugMenu::levelIndexText);
     t.Field("PriceGroupText", &DebugMenu::PriceGroupText);
     t.Field("autoTestingPrefab", &DebugMenu::autoTestingPrefab);
@@ -103,6 +104,7 @@ void DebugMenu::ShowSettings()
         Select(noUIButton.get(), gm->hideUI, true);
         Select(baseOnButton.get(), gm->BaseEnabled, true);
         Select(intBeforeWinButton.get(), gm->intBeforeWin, true);
+        Select(devKeysButton.get(), gm->developerKeys, true);
     }
     if (levelGroupMenu && levelGroupMenu->buttons.size() >= 2) {
         bool b = world().Sub<PlayerPrefs>().GetString("levelGroup", "") == "LevelGroupB";
@@ -179,6 +181,7 @@ void DebugMenu::ApplyChoices(bool withLevel)
     gm->hideUI = Selected(noUIButton);
     gm->BaseEnabled = Selected(baseOnButton);
     gm->intBeforeWin = Selected(intBeforeWinButton);
+    if (devKeysButton) gm->developerKeys = Selected(devKeysButton);
     if (!gm->showAds) world().Sub<GameServices>().advertising().HideBanner();
 
     prefs.SetInt("levelIndex", gm->levelIndex);

@@ -44,6 +44,8 @@ public:
     Ref<MultiButtonsMenu> localeMenu;
     Ref<MultiButtonsMenu> levelGroupMenu;
     Ref<SimpleButton> waterButton, killInstantButton, debugInfoButton, noAdsButton, noUIButton, baseOnButton, intBeforeWinButton;
+    // The developer keys (Space for a screenshot, o and t for the hand's poses), off in a player's game.
+    Ref<SimpleButton> devKeysButton;
     Ref<TextRenderer> levelIndexText;
     Ref<TextRenderer> PriceGroupText;
     Ref<LevelTestCases> autoTestingPrefab;

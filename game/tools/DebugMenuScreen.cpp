@@ -9,7 +9,7 @@
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
 #include "game/play/LevelGroup.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/DebugMenu.h"
 #include "game/tools/DebugOverlays.h"
@@ -201,7 +201,8 @@ void BuildDebugMenuScreen(DebugMenu& menu)
                                {"NoAds", "NO ADS", &DebugMenu::noAdsButton},
                                {"NoUI", "NO UI", &DebugMenu::noUIButton},
                                {"BaseOn", "BASE ON", &DebugMenu::baseOnButton},
-                               {"IntBeforeWin", "INT. BEFORE WIN", &DebugMenu::intBeforeWinButton}};
+                               {"IntBeforeWin", "INT. BEFORE WIN", &DebugMenu::intBeforeWinButton},
+                               {"DevKeys", "DEV KEYS", &DebugMenu::devKeysButton}};
     const Vector2 switchSize(2.6f, 0.62f);
     for (size_t i = 0; i < std::size(switches); ++i) {
         int col = int(i % 4), row = int(i / 4);

@@ -1,4 +1,5 @@
 #include "game/tools/DebugOverlays.h"
+#include "game/ui/UiTouchDispatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -89,6 +90,8 @@ void SecretDebugButton::OnTouch()
 }
 
 void SecretDebugButton::resetClickCount() { debugClickCount = 0; }
+
+void SecretDebugButton::Awake() { world().Sub<UiTouchFallback>().offer = OpenSecretButton; }
 
 void OpenSecretButton(GameObject& touched)
 {

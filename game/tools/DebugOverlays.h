@@ -34,6 +34,8 @@ public:
     // Taps closer together than this, counted from the first, make a series.
     static constexpr float kSeriesSeconds = 1.5f;
 
+    // Offers itself to the world's touches on objects without a button (the scenes pass them on).
+    void Awake() override;
     void OnTouch();
     void resetClickCount();
 };

@@ -1,4 +1,5 @@
 #include "game/tools/InputReplay.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -155,12 +156,8 @@ bool InputSequence::FromJson(const std::string& line, InputSequence& out, std::s
 
 bool ReadRecording(const std::string& path, size_t axisCount, std::vector<InputSequence>& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    if (!ReadWholeFile(path, all, error, kMaxRecordingBytes)) return false;
     bool endsWithNewline = !all.empty() && all.back() == '\n';
     out.clear();
     size_t from = 0;
@@ -265,8 +262,8 @@ bool InputReplay::configure(Mode m, UpdateFunction c, const std::string& p)
         oldSequence.init();
         currentSequence.init();
         nextSequence.init();
-        std::ifstream probe(FilePath);
-        if (!probe) {
+        std::error_code ec;
+        if (!std::filesystem::exists(FilePath, ec)) {
             Stop();
             Log::Info("InputReplay: StreamReader(" + FilePath + "), file not found ?");
             return false;
@@ -287,13 +284,10 @@ bool InputReplay::configure(Mode m, UpdateFunction c, const std::string& p)
     }
     oldSequence.init();
     currentSequence.init();
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(FilePath).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    inputRecordStream = std::ofstream(FilePath, std::ios::binary | std::ios::trunc);
-    if (!inputRecordStream) {
+    std::string error;
+    if (!inputRecordStream.Open({FilePath}, error)) {
         Stop();
-        Log::Info("InputReplay: StreamWriter(" + FilePath + "), file not found ?");
+        Log::Error("InputReplay: the recording cannot start: " + error);
         return false;
     }
     SetInputStd();
@@ -338,7 +332,7 @@ void InputReplay::Stop()
 {
     SetInputStd();
     active = false;
-    if (inputRecordStream.is_open()) inputRecordStream.close();
+    inputRecordStream.Close();
     inputPlaybackStream.clear();
     playbackNext_ = 0;
     work = [](float) {};
@@ -380,11 +374,9 @@ void InputReplay::RecordStep(float time)
         if (input.GetButtonUp(button)) currentSequence.vBU.push_back(button);
     }
     if (!Differ(oldSequence, currentSequence)) return;
-    inputRecordStream << currentSequence.ToJson() << '\n';
-    inputRecordStream.flush();
-    if (!inputRecordStream) {
+    if (std::string error; !inputRecordStream.WriteLine(currentSequence.ToJson(), error)) {
         // A full disk or a folder taken away: the recording ends, the game goes on.
-        Log::Error("InputReplay: cannot write " + FilePath + "; recording stopped after " + std::to_string(linesWritten_) + " lines");
+        Log::Error("InputReplay: " + error + "; recording stopped after " + std::to_string(linesWritten_) + " lines");
         Stop();
         return;
     }

@@ -8,8 +8,8 @@
 #include "engine/core/Math.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/platform/RotatingFile.h"
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,7 +100,7 @@ private:
     AnyKeyType _anyKey, _anyKeyDown;
     std::vector<InputSequence> inputPlaybackStream; // the checked lines of the file, in order
     size_t playbackNext_ = 0;
-    std::ofstream inputRecordStream;
+    RotatingFile inputRecordStream;
     InputSequence oldSequence, currentSequence, nextSequence;
     Work work;
     float startTime = 0;
@@ -108,6 +108,9 @@ private:
     int64_t linesWritten_ = 0, linesPlayed_ = 0;
     std::shared_ptr<InputSource> engineSource_;
 };
+
+// An hour of play records a few tens of megabytes.
+inline constexpr size_t kMaxRecordingBytes = size_t(256) << 20;
 
 // Reads a recording, checking every line: a line that is not an input snapshot refuses the whole file
 // with its file name and line number; a last line cut short (a run that ended mid-write) and a line

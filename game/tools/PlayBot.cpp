@@ -1,4 +1,5 @@
 #include "game/tools/PlayBot.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -8,7 +9,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Screen.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/challenge/BasketChallengeLevel.h"
 #include "game/core/GameManager.h"
 #include "game/play/Bullet.h"
 #include "game/play/Enemy.h"
@@ -54,20 +57,6 @@ std::vector<GameObject*> LivingEnemies(World& world)
 
 bool CanGrab(const GameObject& g) { return g.CompareTag("CanGrab") && g.GetComponent<Rigidbody>(); }
 
-std::string Describe(float metres)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", metres);
-    return buf;
-}
-
-std::string Describe(const Vector3& v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
-    return buf;
-}
-
 // Something thrown is left to land: catching it again mid-air would undo the throw.
 bool InFlight(const GameObject& g)
 {
@@ -75,6 +64,18 @@ bool InFlight(const GameObject& g)
     if (g.GetComponent<Bullet>()) return false;
     const auto* body = g.GetComponent<Rigidbody>();
     return body && !body->isKinematic && Magnitude(body->velocity()) > 3;
+}
+
+// In the basket challenge: a point a little above the hoop's centre, so the throw drops through it.
+bool HoopAim(World& world, Vector3& at)
+{
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isChallenge) return false;
+    auto* hoop = world.FindObjectOfType<BasketChallengeLevel>();
+    if (!hoop) return false;
+    const auto* sphere = hoop->gameObject().GetComponent<SphereCollider>();
+    at = (sphere ? hoop->transform().TransformPoint(sphere->center) : hoop->transform().position()) + Vector3(0, 0.5f, 0);
+    return true;
 }
 
 } // namespace
@@ -85,6 +86,25 @@ PlayBot::PlayBot(World& world) : world_(world), source_(std::make_shared<LiveInp
 }
 
 PlayBot::~PlayBot() = default;
+
+void PlayBot::SetHandicap(const Handicap& handicap, uint64_t seed)
+{
+    handicap_ = handicap;
+    handicapped_ = true;
+    rng_ = Random::Named(seed, "handicap");
+    waitFrames_ = 0;
+}
+
+Vector2 PlayBot::Err(Vector2 aimed, float share)
+{
+    if (!handicapped_) return aimed;
+    Screen& sc = world_.Sub<Screen>();
+    float radius = share * float(sc.width);
+    // Uniform over a disc: the square root keeps the centre from crowding.
+    float r = radius * std::sqrt(rng_.value()), a = rng_.Range(0.0f, 6.2831853f);
+    Vector2 p = aimed + Vector2(r * std::cos(a), r * std::sin(a));
+    return Vector2(std::clamp(p.x, 0.0f, float(sc.width)), std::clamp(p.y, 0.0f, float(sc.height)));
+}
 
 void PlayBot::Press(Vector2 at)
 {
@@ -115,9 +135,11 @@ bool PlayBot::TapWayOn()
     GameManager* gm = GameManager::Instance.get();
     bool playing = gm && (gm->currentState() == State::Playing || gm->currentState() == State::Start);
     bool card = world_.FindObjectOfType<AdvertCard>() || world_.FindObjectOfType<ConsentCard>();
+    // Past the end of the order, the start screen's challenge button is the way on.
+    bool challengeButton = toChallenge && gm && gm->currentState() == State::Start && !gm->isChallenge;
     // During a level only a card can stand in the way; the level's own buttons are left alone.
     WayOn way;
-    bool found = (!playing || card) && FindWayOn(world_, way);
+    bool found = (!playing || card || challengeButton) && FindWayOn(world_, way, toChallenge);
     if (AdvertCard* advert = world_.FindObjectOfType<AdvertCard>()) advert->autoClose = false; // the finger closes it
     if (!found) {
         wayOnSeenFrames_ = 0;
@@ -321,9 +343,10 @@ bool PlayBot::ClearFlight(const GravityGunPointer& gun, const Rigidbody& held, c
 
 bool PlayBot::ChooseAim(const GameObject& held, Vector3& aimAt, bool& atEnemy, bool enemies) const
 {
+    atEnemy = false;
+    if (HoopAim(world_, aimAt)) return true;
     Vector3 body = Player::BodyPoint(world_);
     float best = 1e30f;
-    atEnemy = false;
     for (GameObject* g : enemies ? LivingEnemies(world_) : std::vector<GameObject*>{}) {
         if (g == &held || held.transform().IsChildOf(g->transform()) || g->transform().IsChildOf(held.transform()) || InFlight(*g)) continue;
         Vector2 s;
@@ -368,6 +391,16 @@ void PlayBot::Play()
     case Phase::Idle: {
         Vector2 at;
         if (GameObject* t = PickTarget(at)) {
+            if (handicapped_) {
+                // A person sees the target first, then reaches for it.
+                if (waitFrames_ <= 0) {
+                    waitFrames_ = std::max(1, int(60.0f * rng_.Range(handicap_.reactionMinSeconds, handicap_.reactionMaxSeconds)));
+                    break;
+                }
+                if (--waitFrames_ > 0) break;
+                bool miss = rng_.value() < handicap_.missChance;
+                at = Err(at, handicap_.pressErrorShare * (miss ? 3.0f : 1.0f));
+            }
             aimed_ = t;
             Press(at);
             ++presses;
@@ -396,9 +429,10 @@ void PlayBot::Play()
                 planAtEnemy_ = false;
                 if (ChooseAim(*held, ground, unused, false)) plan_ = PlanThrow(*gun, *body, ground, 0.0f, false);
             }
-            Move(plan_.pointer);
+            Move(Err(plan_.pointer, handicap_.throwErrorShare));
             phase_ = plan_.charged ? Phase::Charging : Phase::Aiming;
             phaseFrames_ = 0;
+            waitFrames_ = handicapped_ ? int(60.0f * rng_.Range(0.0f, handicap_.releaseLateMaxSeconds)) : 0;
         } else if (!held && phaseFrames_ > giveUpFrames) {
             Release();
             phase_ = Phase::Resting;
@@ -431,12 +465,12 @@ void PlayBot::Play()
         break;
     case Phase::Aiming:
         // Let go once the hand has turned and the held thing sits at the hand again.
-        if (!held || (phaseFrames_ >= 3 && arrived()) || phaseFrames_ > 60) {
+        if (!held || (phaseFrames_ >= 3 + waitFrames_ && arrived()) || phaseFrames_ > 60 + waitFrames_) {
             if (held && arrived()) {
                 ++throws;
                 if (planAtEnemy_ && plan_.miss <= kHitRadius) ++aimedThrows;
                 if (plan_.charged && gun->fullyCharged) ++chargedThrows;
-                Log::Info("[BOT] THROW " + held->name + " AT " + Describe(plan_.aimAt) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + Describe(plan_.miss) + " m");
+                Log::Info("[BOT] THROW " + held->name + " AT " + ToText(plan_.aimAt, 1) + (planAtEnemy_ ? " (enemy)" : " (ground)") + ", predicted miss " + ToText(plan_.miss) + " m");
             }
             Release();
             phase_ = Phase::Resting;
@@ -447,6 +481,7 @@ void PlayBot::Play()
         if (phaseFrames_ > restFrames) {
             phase_ = Phase::Idle;
             phaseFrames_ = 0;
+            waitFrames_ = 0;
         }
         break;
     }
@@ -459,6 +494,9 @@ void PlayBot::BeforeFrame()
     ++phaseFrames_;
     if (TapWayOn()) return;
     if (gm->currentState() == State::Start) {
+        // Heading for the challenge: its button, once the start screen shows it, leads on rather than
+        // the level (it shows only some way past the order's end).
+        if (toChallenge && !gm->isChallenge && ++challengeWaitFrames_ < kChallengeButtonWaitFrames) return;
         // The first tap starts the level: somewhere no screen button covers, high in the sky so the
         // gun finds nothing to pull.
         Vector2 free;
@@ -473,6 +511,7 @@ void PlayBot::BeforeFrame()
         }
         return;
     }
+    challengeWaitFrames_ = 0;
     if (gm->currentState() != State::Playing) {
         if (phase_ == Phase::Pulling || phase_ == Phase::Aiming || phase_ == Phase::Charging) Release();
         phase_ = Phase::Idle;

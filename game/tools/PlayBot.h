@@ -1,12 +1,14 @@
 // A bot that plays the game through the real pointer, as a player would: it looks at the level through
 // the main camera and physics queries (what is on screen and not hidden behind scenery), presses on a
 // bullet flying at the player, an enemy or a loose prop, holds until the gun has pulled it to the hand,
-// turns the hand so the throw flies at another enemy (or, with none left, onto the ground in view),
+// turns the hand so the throw flies at another enemy (or, with none left, onto the ground in view; in the
+// basket challenge, down through the hoop),
 // charges the throw when that makes the difference, and lets go. Between levels it presses the
-// screens' own buttons (consent, an advert's close, next level, restart, the base's way back).
+// screens' own buttons (consent, an advert's close, the chests, next level, restart, the base's way back).
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,14 +32,35 @@ public:
     // Decides this frame's pointer events; call before each World::Frame.
     void BeforeFrame();
 
-    // Press the buttons that lead on from a win, fail, advert or menu screen.
+    // Press the buttons that lead on from a win, fail, chest, advert or menu screen.
     bool goOn = true;
+    // Past the end of the level order: the start screen's challenge button leads on, not a tap on the level.
+    bool toChallenge = false;
     // Frames between a throw and the next press.
     int restFrames = 6;
     // A press that grabs nothing is let go after this many frames.
     int giveUpFrames = 45;
     // Frames a way-on button shows before it is pressed: a player reads the screen first.
     int wayOnDelayFrames = 40;
+
+    // How a person plays, for the difficulty report: slower to react, less exact with the finger, no
+    // perfect timing of a release, and now and then a press beside its target. The same figures hold
+    // for every level, so the win rates compare the levels, not the bot's moods.
+    struct Handicap {
+        // Seconds from the moment the bot picks a target to its press (human reaction to a thing
+        // appearing or moving: about a third to a half of a second).
+        float reactionMinSeconds = 0.3f, reactionMaxSeconds = 0.5f;
+        // The finger lands up to this share of the screen width away from where it aims, on a press
+        // and on the release of a throw (a fingertip on a phone is some 4% of its width).
+        float pressErrorShare = 0.03f, throwErrorShare = 0.035f;
+        // Chance that a press lands clearly beside its target (three times the usual error).
+        float missChance = 0.15f;
+        // Up to this long held past the moment the throw is ready: a person does not let go on the frame.
+        float releaseLateMaxSeconds = 0.25f;
+    };
+    // Plays with `handicap` from now on, its chances drawn from `seed`.
+    void SetHandicap(const Handicap& handicap, uint64_t seed);
+    bool handicapped() const { return handicapped_; }
 
     int presses = 0;     // presses on something in the level
     int throws = 0;      // releases of a held thing at the hand
@@ -91,6 +114,15 @@ private:
     std::string wayOnName_;
     int wayOnSeenFrames_ = 0;
     bool releasePending_ = false;
+    bool handicapped_ = false;
+    Handicap handicap_;
+    Random rng_;
+    int waitFrames_ = 0; // frames still to wait before the next press or release
+    // Where the finger really goes for a point aimed at, with the handicap's error (share of width).
+    Vector2 Err(Vector2 aimed, float share);
+    // Frames of a start screen seen without the challenge button while heading for it.
+    int challengeWaitFrames_ = 0;
+    static constexpr int kChallengeButtonWaitFrames = 90;
 };
 
 } // namespace gh::game

@@ -92,6 +92,8 @@ void RewardShots::Update()
                 gm->newUserReward = std::atoi(value.c_str());
                 scene->showNewUserReward();
             }
+        } else if (name == "chest") {
+            if (auto* scene = world().FindObjectOfType<MainScene>()) scene->showChestScreen();
         } else if (name == "sound_off" && gm->sound) {
             gm->toggleSound();
         }

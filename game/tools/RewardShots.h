@@ -1,7 +1,8 @@
 // For screenshots of the reward screens: GRAVHAND_REWARDS holds a comma list of steps taken when the
 // level scene (or the shop) starts and a moment later, e.g. "keys=3,coins=900" before a win, "shop",
-// "tab=2", "settings", "gift=250", "unlock=2.0", "abilities=3", "open=3" (chests, once the chest
-// screen is up), "claim" (the win screen's skin claim, once offered). Without the setting it does nothing.
+// "tab=2", "settings", "gift=250", "chest" (the chest screen at once), "unlock=2.0", "abilities=3",
+// "open=3" (chests, once the chest screen is up), "claim" (the win screen's skin claim, once offered).
+// Without the setting it does nothing.
 #pragma once
 #include "engine/core/Component.h"
 #include <string>

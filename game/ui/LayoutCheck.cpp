@@ -4,6 +4,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
@@ -157,6 +158,20 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
             if (!b.r.Overlaps(p.r, options.overlapSlack) || (!button && p.r.Contains(b.r))) continue;
             out.push_back(b.o->transform().PathFromRoot() + " is drawn over " + p.o->transform().PathFromRoot() + ": " +
                           RectText(b.r) + " / " + RectText(p.r));
+        }
+    }
+    // Opaque discs drawn after a text hide its letters where they pass: a burst's coins over a title.
+    for (ShapeDisc* d : world.FindObjectsOfType<ShapeDisc>()) {
+        GameObject& o = d->gameObject();
+        if (!Visible(o, layer) || !d->enabled() || d->thickness > 0 || d->color.a < 0.9f) continue;
+        UiRect r = Place(o, Vector2(-d->radius), Vector2(d->radius));
+        for (const Item& t : texts) {
+            auto* text = t.o->GetComponent<TextRenderer>();
+            if (d->sortingOrder <= text->sortingOrder || Related(*t.o, o) || !t.r.Overlaps(r, options.overlapSlack)) continue;
+            Transform* group = o.transform().parent();
+            if (group && t.o->transform().IsChildOf(*group)) continue; // the widget's own icon beside its text
+            out.push_back(Describe(*t.o) + " is covered by " + o.transform().PathFromRoot() + " drawn after it: " + RectText(t.r) +
+                          " / " + RectText(r));
         }
     }
     for (const Item& t : texts)

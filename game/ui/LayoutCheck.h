@@ -1,8 +1,8 @@
 // What a player would see as a broken screen, found from the live objects: a text that does not fit its
 // box, a text that leaves the screen or touches its edge, two texts drawn over each other, a text
-// drawn over a button or panel it does not belong to, and a button drawn over another button or partly
-// over a panel. Tests run it over the real screens in every language and screen shape; `gravhand` tools
-// may print it.
+// drawn over a button or panel it does not belong to or covered by an opaque disc drawn after it, and a
+// button drawn over another button or partly over a panel. Tests run it over the real screens in every
+// language and screen shape; `gravhand` tools may print it.
 #pragma once
 #include "engine/core/Math.h"
 #include <string>

@@ -97,7 +97,10 @@ std::string LocaleManager::getText(const std::string& id, bool toUpper)
     std::string lang = langCode;
     if (!OVERRIDE_LOCALE.empty()) {
         lang = OVERRIDE_LOCALE;
-        Log::Warning("[LOCALIZATION] USING OVERRIDE LOCALE:" + OVERRIDE_LOCALE);
+        // Every lookup is logged; the terminal hears of each language once.
+        bool warn = !overrideIntended && warnedOverride_ != OVERRIDE_LOCALE;
+        warnedOverride_ = OVERRIDE_LOCALE;
+        Log::Write(warn ? LogLevel::Warning : LogLevel::Info, "[LOCALIZATION] USING OVERRIDE LOCALE:" + OVERRIDE_LOCALE);
     }
     if (!library) {
         if (!warnedNoTable_) {

@@ -26,6 +26,9 @@ public:
     std::string defaultLang = "EN";
     std::shared_ptr<const Library> library;  // null: no table was loaded
     std::string OVERRIDE_LOCALE;
+    // The override is what the run is for (the language pictures): its lookups are logged as
+    // information, not warned about.
+    bool overrideIntended = false;
 
     // Loads the table once; later calls change nothing. Problems in the document are logged with
     // where they are ("<source>: line 3, column 7: ..." or "<source> /level/DE: ...") and kept in
@@ -57,6 +60,7 @@ private:
     std::vector<std::string> loadIssues_;
     std::set<std::string, std::less<>> warnedIds_;
     bool warnedNoTable_ = false;
+    std::string warnedOverride_; // the override last warned about: one warning a language
 };
 
 // The eleven languages the text table is written in, English first.

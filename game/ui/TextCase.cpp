@@ -1,10 +1,10 @@
 #include "game/ui/TextCase.h"
+#include "engine/render/text/Utf8.h"
 #include <initializer_list>
 
 namespace gh::game {
 namespace {
 
-constexpr uint32_t kBad = 0xFFFFFFFFu;
 
 // Blocks where capital and small letters alternate: the small letter is the odd (or even) one.
 struct PairRange {
@@ -122,46 +122,6 @@ void AppendUpper(std::string& out, uint32_t cp, bool turkic, bool greekNoAccents
 
 } // namespace
 
-uint32_t DecodeUtf8(std::string_view s, size_t& pos)
-{
-    auto byte = [&](size_t i) { return uint8_t(s[i]); };
-    uint8_t b0 = byte(pos);
-    if (b0 < 0x80) { ++pos; return b0; }
-    int extra = b0 >= 0xF5 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 ? 1 : -1;
-    if (extra < 0 || pos + size_t(extra) >= s.size()) { ++pos; return kBad; }
-    uint32_t cp = b0 & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        uint8_t b = byte(pos + size_t(i));
-        if ((b & 0xC0) != 0x80) { ++pos; return kBad; }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last plane are not text.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kBad;
-    }
-    pos += size_t(extra) + 1;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) out.push_back(char(cp));
-    else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
-
 std::string ToUpper(std::string_view text, std::string_view lang)
 {
     bool turkic = lang == "TR" || lang == "AZ";
@@ -172,7 +132,8 @@ std::string ToUpper(std::string_view text, std::string_view lang)
     for (size_t pos = 0; pos < text.size();) {
         size_t start = pos;
         uint32_t cp = DecodeUtf8(text, pos);
-        if (cp == kBad) {
+        // Malformed bytes go through as they are (a real U+FFFD is its own three bytes again).
+        if (cp == kReplacementCharacter) {
             out.append(text.substr(start, pos - start));
             previous = 0;
             continue;

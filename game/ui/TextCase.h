@@ -12,9 +12,4 @@ namespace gh::game {
 // cases differently from the default. Malformed UTF-8 bytes are copied through as they are.
 std::string ToUpper(std::string_view utf8, std::string_view lang = "EN");
 
-// UTF-8 helpers shared with the text layout code of the UI kit.
-// Decodes one code point at `pos` and advances it; a malformed byte yields 0xFFFFFFFF and one byte.
-uint32_t DecodeUtf8(std::string_view text, size_t& pos);
-void AppendUtf8(std::string& out, uint32_t codePoint);
-
 } // namespace gh::game

@@ -1,4 +1,5 @@
 #include "game/ui/UiTouchDispatch.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,25 +12,10 @@
 namespace gh::game {
 namespace {
 
-std::string Vec(const Vector2& v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", v.x, v.y);
-    return buf;
-}
-std::string Vec(const Vector3& v)
-{
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return buf;
-}
-
 std::string HitRecord(const RaycastHit2D& hit)
 {
     if (!hit) return "HIT: none";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, " distance %.2f", hit.distance);
-    return "HIT: " + hit.collider->gameObject().name + " at " + Vec(hit.point) + buf;
+    return "HIT: " + hit.collider->gameObject().name + " at " + ToText(hit.point, 1) + " distance " + ToText(hit.distance);
 }
 
 bool Press(GameObject& object)
@@ -64,7 +50,7 @@ GameObject* DispatchUiTouch(World& world, const Camera* uiCamera, UiTouchLog log
     if (!uiCamera || !FirstTouchBegan(world, pos)) return nullptr;
     RaycastHit2D hit = RayHit(world, *uiCamera, pos);
     if (log == UiTouchLog::Touches) {
-        Log::Info("TOUCH " + Vec(pos));
+        Log::Info("TOUCH " + ToText(pos, 1));
         Log::Info(HitRecord(hit));
     }
     if (!hit) return nullptr;
@@ -79,7 +65,7 @@ GameObject* DispatchUiTouchOnLayer(World& world, const Camera* camera, int layer
     Vector2 pos;
     if (!camera || !FirstTouchBegan(world, pos)) return nullptr;
     Ray ray = camera->ScreenPointToRay(Vector3(pos, 0));
-    Log::Info("TOUCHRAY:" + Vec(ray.origin));
+    Log::Info("TOUCHRAY:" + ToText(ray.origin));
     RaycastHit2D hit = Physics2D::GetRayIntersection(world, ray);
     if (!hit) return nullptr;
     GameObject& object = hit.collider->gameObject();
@@ -119,7 +105,7 @@ GameObject* DispatchUiTouchFlat(World& world, const Camera* uiCamera)
     } else {
         hit = Physics2D::Raycast(world, origin, direction);
     }
-    Log::Info("TOUCH " + Vec(pos));
+    Log::Info("TOUCH " + ToText(pos, 1));
     Log::Info(HitRecord(hit));
     if (!hit) return nullptr;
     GameObject& object = hit.collider->gameObject();

@@ -6,6 +6,7 @@
 // Where buttons overlap, the one nearer the camera wins; at the same depth, the one enabled last (a
 // popup opened over a screen) wins.
 #pragma once
+#include "engine/core/Subsystem.h"
 #include "engine/core/Math.h"
 #include <functional>
 #include <string>
@@ -26,6 +27,14 @@ enum class UiTouchLog {
 
 // The screen position of the first touch when it began this frame.
 bool FirstTouchBegan(World& world, Vector2& screenPosition);
+
+// What a touch on an object with no button is offered to, for the scenes that pass it on (the level
+// scene, the basket challenge). The developer tools' secret button fills it in when it wakes.
+class UiTouchFallback : public Subsystem {
+public:
+    explicit UiTouchFallback(World&) {}
+    std::function<void(GameObject&)> offer;
+};
 
 // The level scene, the basket challenge and the shop. `fallback` is offered the touched object when it
 // has no button (the level scene's secret developer button). Returns the touched object, or null.

@@ -5,6 +5,7 @@
 namespace gh {
 
 namespace game {
+GH_DECLARE_TYPE(BackKeyButton)
 GH_DECLARE_TYPE(BackgroundGradientPoly)
 GH_DECLARE_TYPE(BackgroundGradientQuad)
 GH_DECLARE_TYPE(ButtonLook)
@@ -24,6 +25,7 @@ GH_DECLARE_TYPE(UiTestScreen)
 
 void RegisterUiTypes()
 {
+    game::RegisterBackKeyButtonType();
     game::RegisterBackgroundGradientPolyType();
     game::RegisterBackgroundGradientQuadType();
     game::RegisterButtonLookType();

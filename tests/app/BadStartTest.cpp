@@ -3,12 +3,15 @@
 #include "engine/platform/Files.h"
 #include "support/TempFolder.h"
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,6 +65,20 @@ TEST(BadStart, ABrokenShippedFileStopsTheGameNamingFileAndPlace)
         {"levels/level_03.json", "{\"format\": 1, \"name\": \"Lev", "levels/level_03.json:1:27: syntax error while parsing value - invalid string: missing closing quote"},
         {"text/locale.json", "{\"level\": {\"EN\": 1e400}}", "text/locale.json:1:18: number overflow parsing '1e400'"},
         {"scenes/Main.json", std::string(1000, '['), "scenes/Main.json:1:129: nested deeper than 128 levels"},
+        // Files that read but cannot be built.
+        {"scenes/Main.json", "null", "scenes/Main.json: expected a JSON object, found null"},
+        {"levels/level_07.json", R"({"format": 1e308, "name": "L"})", "levels/level_07.json: /format: expected a whole number, found 1e+308"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "children": [{"template": "templates/kit/saw_blade"}]})",
+         "templates/kit/saw_blade.json: /children/0/template: template \"templates/kit/saw_blade\" contains itself"},
+        {"templates/kit/saw_blade.json", R"({"name": "S", "components": [{"type": "NoSuchPart"}]})",
+         "templates/kit/saw_blade.json: /components/0: unknown component type \"NoSuchPart\""},
+        {"scenes/Shop.json", R"({"format": 1, "objects": [{"name": "X", "layer": "NoLayer"}]})", "scenes/Shop.json: /objects/0/layer: unknown layer \"NoLayer\""},
+        {"templates/kit/saw_blade.json", "{\"name\": \"S\", \"children\": [" + [] {
+             std::string c;
+             for (int i = 0; i < 1001; ++i) c += std::string(i ? "," : "") + "{}";
+             return c;
+         }() + "]}",
+         "templates/kit/saw_blade.json: /children: 1001 children, more than the 1000 allowed"},
     };
     std::vector<test::TempFolder> dirs(std::size(cases));
     std::vector<std::string> contents;
@@ -115,6 +132,74 @@ TEST(BadStart, DamagedDataFilesNeverStopTheGame)
     EXPECT_NE(o.output.find("not a regular file"), std::string::npos) << o.output;
 }
 
+// A session ending (SIGTERM) or Ctrl+C (SIGINT) ends the game as a closed window does: saved, status 0.
+TEST(BadStart, AStopSignalSavesAndExitsCleanly)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        test::TempFolder dir;
+        const std::string log = dir / "logs/gravhand.log";
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(GRAVHAND_BINARY, GRAVHAND_BINARY, "--headless", "--scene", "Main", "--data-dir", dir.path().c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        bool started = false;
+        for (int i = 0; i < 1200 && !started; ++i) {
+            std::ifstream in(log);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            started = text.find("GAMEMANAGER START") != std::string::npos;
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(started) << "the game did not start within a minute";
+        kill(child, sig);
+        int status = 0;
+        for (int i = 0; i < 1200 && waitpid(child, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the game did not stop within a minute of the signal";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        std::ifstream in(dir / "prefs.json");
+        std::string prefs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(prefs.find("\"version\""), std::string::npos) << prefs;
+        std::ifstream logIn(log);
+        std::string text((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("stopped by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") + "; the progress is saved"), std::string::npos);
+    }
+}
+
+// A data folder that exists but cannot be written is said to be so, not "cannot be created"; the game
+// plays on. Permissions do not bind the super-user, so a root test run plays as nobody.
+TEST(BadStart, AReadOnlyDataFolderIsReportedAsSuch)
+{
+    test::TempFolder dir;
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/prefs.json") << R"({"format": 1, "entries": [{"key": "coins", "int": 7}]})";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data, std::filesystem::perms(0555));
+    std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string command = asUser + "timeout 60 " GRAVHAND_BINARY " --headless --frames 3 --data-dir " + data + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    std::array<char, 4096> buf{};
+    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
+    int raw = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+    EXPECT_NE(output.find("the data folder " + data + " cannot be written (Permission denied): progress, logs and reports are not saved this run"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("cannot create the folder " + data + ":"), std::string::npos) << output;
+    EXPECT_EQ(output.find("No such file or directory"), std::string::npos) << output;
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
+}
+
 TEST(BadStart, ASecondGameOnTheSameDataFolderSaysSoAndExits)
 {
     test::TempFolder dir;
@@ -154,6 +239,32 @@ TEST(BadStart, PathsTooLongAreReportedNotThrown)
         EXPECT_EQ(o.status, c.status) << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
         EXPECT_EQ(o.output.find("terminate called"), std::string::npos) << o.output;
+    }
+}
+
+TEST(BadStart, ARecordingThatIsNoFileIsRefusedAtOnce)
+{
+    // A pipe would block the start for ever and a device would read until memory runs out; a missing
+    // file and a broken line are named too. Each stops the run before it plays without its input.
+    test::TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "broken.json") << "not json\n{}\n";
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {dir / "pipe.json", "--replay: cannot read " + dir / "pipe.json" + ": not a regular file"},
+        {"/dev/zero", "--replay: cannot read /dev/zero: not a regular file"},
+        {dir / "missing.json", "--replay: cannot open " + dir / "missing.json" + ": No such file or directory"},
+        {dir / "broken.json", "--replay: " + dir / "broken.json" + ":1: "},
+    };
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.push_back({"", "--data-dir " + dir / ("data" + std::to_string(i)) + " --replay " + cases[i].file});
+    std::vector<Outcome> outcomes = RunGames(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(outcomes[i].status, 1) << outcomes[i].output;
+        EXPECT_NE(outcomes[i].output.find(cases[i].message), std::string::npos) << outcomes[i].output;
     }
 }
 

@@ -73,6 +73,18 @@ TEST(CommandLine, AcceptsAndRefuses)
         {{"--headless", "--capture-frames", "frames"}, ParseResult::Error, "needs a window"},
         {{"--shots-levels", "0-1", "a", "--shots-languages", "b"}, ParseResult::Error, "give one of them"},
         {{"--shots-levels", "0-1", "a", "--autotest"}, ParseResult::Error, "cannot be combined"},
+        {{"--autoplay", "--shots", "shots"}, ParseResult::Run, ""},
+        {{"--shots", "shots"}, ParseResult::Error, "goes with --autoplay or --bot"},
+        {{"--headless", "--bot", "--shots", "shots"}, ParseResult::Error, "--shots needs a window"},
+        {{"--check-hit-audio", "gravhand.log", "out.raw"}, ParseResult::Run, ""},
+        {{"--check-hit-audio", "gravhand.log"}, ParseResult::Error, "needs a recording after the log file"},
+        {{"--render-scale", "1"}, ParseResult::Run, ""},
+        {{"--render-scale", "0.25"}, ParseResult::Run, ""},
+        {{"--render-scale", "1.5"}, ParseResult::Error, "\"1.5\" is not a scale from 0.25 to 1"},
+        {{"--render-scale", "0"}, ParseResult::Error, "not a scale from 0.25 to 1"},
+        {{"--render-scale", "0.5x"}, ParseResult::Error, "not a scale"},
+        {{"--render-scale", "nan"}, ParseResult::Error, "not a scale"},
+        {{"--render-scale"}, ParseResult::Error, "needs a scale"},
     };
     for (const Case& c : cases) {
         Options out;
@@ -103,6 +115,9 @@ TEST(CommandLine, LanguageAndLevelReachTheOptions)
     EXPECT_EQ(shots.shotsTo, 49);
     EXPECT_EQ(shots.shotsLevels, "out/levels");
     EXPECT_EQ(shots.shotsState, "Fail");
+    EXPECT_EQ(shots.renderScale, 0.0f) << "no --render-scale leaves the scale to the frame-rate rule";
+    ASSERT_EQ(Parse({"--render-scale", "0.9"}, shots, error), ParseResult::Run);
+    EXPECT_FLOAT_EQ(shots.renderScale, 0.9f);
 }
 
 } // namespace

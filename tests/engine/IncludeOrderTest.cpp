@@ -1,7 +1,8 @@
 // The house order, read from the sources: each engine folder includes only itself and the folders
 // below it (core, reflect, platform, input, physics, render, audio, anim), the engine never reaches
 // into the game, the samples or the program, and the game never into the samples or the program. The
-// engine also names none of the game's things: its characters or its sounds.
+// engine also names none of the game's things: its characters or its sounds. The game's folders keep
+// their own order (docs/architecture.md).
 #include "engine/audio/AudioLibrary.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -99,6 +100,65 @@ TEST(IncludeOrder, TheGameUsesTheEngineButNotTheSamplesOrTheProgram)
     for (const Include& i : Includes("game"))
         for (const char* banned : {"app/", "samples/", "tests/", "bench/"})
             EXPECT_NE(i.target.rfind(banned, 0), 0u) << i.file << ":" << i.line << " includes \"" << i.target << "\"";
+}
+
+// The game's folders from the bottom up (docs/architecture.md); folders of one rank do not include each other.
+const std::vector<std::vector<std::string>> kGameOrder = {{"ui", "art"}, {"services"}, {"core"}, {"play"}, {"rewards"},
+                                                          {"base", "challenge"}, {"screens"}, {"tools"}};
+
+int GameRank(const std::string& folder)
+{
+    for (size_t r = 0; r < kGameOrder.size(); ++r)
+        if (std::find(kGameOrder[r].begin(), kGameOrder[r].end(), folder) != kGameOrder[r].end()) return int(r);
+    return -1;
+}
+
+// Includes that still run upward, each to become an interface or event of the lower folder or a move
+// of the file to where it belongs. The list only shrinks.
+const std::set<std::pair<std::string, std::string>> kStillUpward = {
+    {"game/core/GameManager.cpp", "game/play/Grabbable.h"},
+    {"game/core/GameManager.cpp", "game/play/Level.h"},
+    {"game/core/GameManager.cpp", "game/play/LevelContracts.h"},
+    {"game/core/GameManager.cpp", "game/play/LevelGroup.h"},
+    {"game/core/GameManager.cpp", "game/play/LevelTheme.h"},
+    {"game/core/GameManager.cpp", "game/play/PlayerItem.h"},
+    {"game/core/GameManagerFlow.cpp", "game/play/Level.h"},
+    {"game/core/GameManagerFlow.cpp", "game/play/LevelGroup.h"},
+    {"game/core/GameManagerProgress.cpp", "game/play/LevelContracts.h"},
+    {"game/core/GameManagerProgress.cpp", "game/play/PlayerItem.h"},
+    {"game/services/CrossPromo.cpp", "game/core/GameManager.h"},
+    {"game/services/CrossPromoUtils.cpp", "game/core/BuildOrder.h"},
+    {"game/services/InGameAd.cpp", "game/core/GameManager.h"},
+    {"game/services/LocalAdvertising.cpp", "game/core/GameManager.h"},
+    {"game/services/PlatformSdks.cpp", "game/core/CorePlatform.h"},
+    {"game/services/PlatformSdks.cpp", "game/core/Version.h"},
+    {"game/services/RemoteConfigRC.cpp", "game/core/GameManager.h"},
+    {"game/ui/LocaleManager.cpp", "game/core/LaunchOptions.h"},
+    {"game/ui/Localize.cpp", "game/core/GameManager.h"},
+    {"game/ui/SimpleButton.cpp", "game/core/GameManager.h"},
+};
+
+TEST(IncludeOrder, GameFoldersIncludeOnlyTheFoldersBelow)
+{
+    auto includes = Includes("game");
+    ASSERT_GT(includes.size(), 200u) << "the game's sources were not found under " << GRAVHAND_SOURCE_DIR;
+    std::set<std::pair<std::string, std::string>> upward;
+    for (const Include& i : includes) {
+        if (i.target.rfind("game/", 0) != 0) continue;
+        // Files directly in game/ (the start-up registration) sit above every folder.
+        if (i.file.find('/', std::string("game/").size()) == std::string::npos) continue;
+        std::string from = Segment(i.file, 1), to = Segment(i.target, 1);
+        ASSERT_GE(GameRank(from), 0) << i.file << ": game/" << from << " has no place in the game's order; add it to kGameOrder";
+        ASSERT_GE(GameRank(to), 0) << i.file << ":" << i.line << " includes \"" << i.target << "\", in no folder of the order";
+        if (from == to || GameRank(to) < GameRank(from)) continue;
+        upward.insert({i.file, i.target});
+        EXPECT_TRUE(kStillUpward.count({i.file, i.target}))
+            << i.file << ":" << i.line << " includes \"" << i.target << "\": game/" << from << " may use only the folders below it "
+            << "(ui and art, services, core, play, rewards, base and challenge, screens, tools); give game/" << to
+            << "'s need an interface or event in game/" << from << "'s folder or below, or move the file";
+    }
+    for (const auto& [file, target] : kStillUpward)
+        EXPECT_TRUE(upward.count({file, target})) << file << " no longer includes \"" << target << "\": take it off kStillUpward";
 }
 
 TEST(IncludeOrder, TheEngineNamesNoneOfTheGamesThings)

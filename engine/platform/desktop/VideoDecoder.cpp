@@ -1,5 +1,6 @@
-// The desktop's video decoding: ffmpeg's libraries.
+// The desktop's video decoding: ffmpeg's libraries, from a file or streamed from an address.
 #include "engine/platform/VideoPlayer.h"
+#include "engine/platform/WebRequests.h"
 #include <cmath>
 #include <filesystem>
 extern "C" {
@@ -11,6 +12,8 @@ extern "C" {
 
 namespace gh {
 
+const bool kDecodesStreamsOnAWorker = true;
+
 namespace {
 std::string AvError(int code)
 {
@@ -20,8 +23,12 @@ std::string AvError(int code)
 }
 } // namespace
 
+// ---- decoder ------------------------------------------------------------------------------------
+
 struct VideoDecoder::State {
     std::string path;
+    std::string shown; // the path as messages give it (an address without its secrets)
+    const std::atomic<bool>* stop = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* sws = nullptr;
@@ -55,8 +62,14 @@ void VideoDecoder::Close()
     if (s_->packet) av_packet_free(&s_->packet);
     if (s_->codec) avcodec_free_context(&s_->codec);
     if (s_->format) avformat_close_input(&s_->format);
+    const std::atomic<bool>* stop = s_->stop;
     *s_ = State{};
+    s_->stop = stop;
 }
+
+bool IsStreamAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+void VideoDecoder::SetStopFlag(const std::atomic<bool>* stop) { s_->stop = stop; }
 
 bool VideoDecoder::isOpen() const { return s_->codec != nullptr; }
 int VideoDecoder::width() const { return s_->codec ? s_->codec->width : 0; }
@@ -68,15 +81,29 @@ bool VideoDecoder::Open(const std::string& path, std::string& error)
 {
     Close();
     State& s = *s_;
+    const bool stream = IsStreamAddress(path);
     s.path = path;
+    s.shown = stream ? LoggableAddress(path) : path;
     auto fail = [&](const std::string& what) {
-        error = path + ": " + what;
+        error = s_->shown + ": " + what;
         Close();
         return false;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file");
-    int r = avformat_open_input(&s.format, path.c_str(), nullptr, nullptr);
+    if (!stream && !std::filesystem::is_regular_file(path, ec))
+        return fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file");
+    s.format = avformat_alloc_context();
+    if (!s.format) return fail("out of memory");
+    // A stop asked for (the player gone) ends a wait on the network at once.
+    s.format->interrupt_callback.callback = [](void* stop) -> int { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; };
+    s.format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(s.stop);
+    AVDictionary* options = nullptr;
+    // Only what the source is: a file opens no network, an address opens no file (nor any of ffmpeg's
+    // other protocols, which a hostile catalogue could name).
+    av_dict_set(&options, "protocol_whitelist", stream ? "http,https,tcp,tls" : "file", 0);
+    if (stream) av_dict_set(&options, "rw_timeout", std::to_string(kStreamTimeoutMs * 1000).c_str(), 0);
+    int r = avformat_open_input(&s.format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (r < 0) {
         s.format = nullptr;
         return fail("cannot read it as a video (" + AvError(r) + ")");
@@ -123,14 +150,14 @@ int VideoDecoder::Next(double& seconds, std::string& error)
         if (r == AVERROR_EOF) {
             // A file cut short still ends cleanly for the demuxer: compare with what it promised.
             if (s.duration > 0 && s.lastSeconds + s.interval < s.duration - 2 * s.interval) {
-                error = s.path + ": the video ends at " + std::to_string(std::max(0.0, s.lastSeconds)) + " s of " +
+                error = s.shown + ": the video ends at " + std::to_string(std::max(0.0, s.lastSeconds)) + " s of " +
                         std::to_string(s.duration) + " s (the file is cut short)";
                 return -1;
             }
             return 0;
         }
         if (r != AVERROR(EAGAIN)) {
-            error = s.path + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
             return -1;
         }
         if (s.flushing) return 0;
@@ -141,7 +168,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
             continue;
         }
         if (r < 0) {
-            error = s.path + ": the file cannot be read (" + AvError(r) + ")";
+            error = s.shown + ": the file cannot be read (" + AvError(r) + ")";
             return -1;
         }
         if (s.packet->stream_index != s.stream) {
@@ -151,7 +178,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
         r = avcodec_send_packet(s.codec, s.packet);
         av_packet_unref(s.packet);
         if (r < 0 && r != AVERROR(EAGAIN)) {
-            error = s.path + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
             return -1;
         }
     }
@@ -161,13 +188,13 @@ bool VideoDecoder::ToImage(Image& image, std::string& error)
 {
     State& s = *s_;
     if (!s.haveFrame || !s.frame->data[0]) {
-        error = s.path + ": no frame to show";
+        error = s.shown + ": no frame to show";
         return false;
     }
     int w = s.frame->width, h = s.frame->height;
     s.sws = sws_getCachedContext(s.sws, w, h, AVPixelFormat(s.frame->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.sws) {
-        error = s.path + ": cannot convert its pictures";
+        error = s.shown + ": cannot convert its pictures";
         return false;
     }
     image.width = w;
@@ -187,7 +214,7 @@ bool VideoDecoder::Rewind(std::string& error)
     if (!s.codec) return false;
     int r = av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD);
     if (r < 0) {
-        error = s.path + ": cannot go back to the start (" + AvError(r) + ")";
+        error = s.shown + ": cannot go back to the start (" + AvError(r) + ")";
         return false;
     }
     avcodec_flush_buffers(s.codec);

@@ -33,6 +33,13 @@ struct VideoDecoder::State {
 VideoDecoder::VideoDecoder() : s_(std::make_unique<State>()) {}
 VideoDecoder::~VideoDecoder() { Close(); }
 
+const bool kDecodesStreamsOnAWorker = false;
+
+bool IsStreamAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// The page's video element waits on the network by itself; nothing here blocks to be stopped.
+void VideoDecoder::SetStopFlag(const std::atomic<bool>*) {}
+
 void VideoDecoder::Close()
 {
     if (s_->id) gravhand_video_close(s_->id);

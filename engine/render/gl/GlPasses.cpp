@@ -3,6 +3,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlUniforms.h"
 #include "engine/core/Log.h"
+#include "engine/render/ShadowFit.h"
 #include <algorithm>
 
 namespace gh::gl {
@@ -18,6 +19,46 @@ std::array<int, 2> GlRenderer::ViewSizeOf(const FrameData& f, int finalW, int fi
 {
     return {std::max(1, int(std::lround(float(finalW) * f.renderScale))), std::max(1, int(std::lround(float(finalH) * f.renderScale)))};
 }
+
+namespace {
+
+// The corners of the view between two distances, in the light's view.
+std::vector<Vector3> ViewSliceInLight(const FrameData& f, const CameraView& cam, float nearD, float farD, const Matrix4& light)
+{
+    Matrix4 toWorld = glm::inverse(cam.view);
+    Vector3 right = Vector3(toWorld[0]), up = Vector3(toWorld[1]);
+    float aspect = float(f.screenWidth) / float(std::max(1, f.screenHeight)) * cam.rect.width / std::max(0.01f, cam.rect.height);
+    std::vector<Vector3> out;
+    for (float d : {nearD, farD}) {
+        float h = cam.orthographic ? cam.orthographicSize : d * std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
+        float w = h * aspect;
+        for (int c = 0; c < 4; ++c) {
+            Vector3 p = cam.position + cam.forward * d + right * (c & 1 ? w : -w) + up * (c & 2 ? h : -h);
+            out.push_back(Vector3(light * Vector4(p, 1)));
+        }
+    }
+    return out;
+}
+
+std::vector<Bounds> ReceiversInLight(const FrameData& f, const Matrix4& light)
+{
+    std::vector<Bounds> out;
+    for (const MeshDraw& m : f.meshes) {
+        if (!m.receiveShadows || !m.bones.empty() || m.material.unlit || !m.mesh) continue;
+        Bounds b = m.mesh->bounds.Transformed(m.model);
+        Bounds l;
+        for (int c = 0; c < 8; ++c) {
+            Vector3 p(c & 1 ? b.max().x : b.min().x, c & 2 ? b.max().y : b.min().y, c & 4 ? b.max().z : b.min().z);
+            Vector3 q = Vector3(light * Vector4(p, 1));
+            if (c == 0) l = Bounds(q, Vector3(0.0f));
+            else l.Encapsulate(q);
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+} // namespace
 
 void GlRenderer::RenderShadowMap(const FrameData& f, const CameraView& cam, int slot)
 {
@@ -51,12 +92,10 @@ void GlRenderer::RenderShadowMap(const FrameData& f, const CameraView& cam, int 
     Vector3 up = std::fabs(dir.y) > 0.99f ? Vec3::forward : Vec3::up;
     const float pullBack = 80.0f; // casters between the light and the view still throw shadows
     Matrix4 view = glm::lookAtRH(Vector3(0.0f), dir, up);
-    // Snap the centre in light space.
-    float texel = 2 * radius / float(map.size);
+    // Across the light, the map covers only the part of the view where shadows are received.
     Vector3 lc = Vector3(view * Vector4(center, 1));
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
-    Matrix4 proj = glm::orthoRH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius - pullBack, -lc.z + radius);
+    ShadowRect rect = FitShadowRect(ViewSliceInLight(f, cam, nearD, farD, view), ReceiversInLight(f, view), map.size, 2.0f);
+    Matrix4 proj = glm::orthoRH_NO(rect.lo.x, rect.hi.x, rect.lo.y, rect.hi.y, -lc.z - radius - pullBack, -lc.z + radius);
     Matrix4 viewProj = proj * view;
     shadowViewProj_[slot] = viewProj;
 
@@ -104,7 +143,7 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+    case CameraClearFlags::Depth: break; // below, once it is known whether anything of this camera tests depth
     case CameraClearFlags::Nothing: break;
     }
     // The projection was made for the screen's aspect; the target may differ only by scale.
@@ -136,6 +175,22 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         else opaque.push_back({depthOf(&m), &m});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const CameraBatches* unlit = cameraIndex < unlitBatches_.size() ? &unlitBatches_[cameraIndex] : nullptr;
+    // A camera drawn over another clears the depth the one below left only when something of its own
+    // tests it: a screen of UI items alone (or its kept pictures) draws without, and a full-screen
+    // clear is a large part of a software rasteriser's frame. The outline clears its own stencil.
+    if (cam.clearFlags != CameraClearFlags::Depth && cam.clearFlags != CameraClearFlags::Nothing) depthClearOwed_ = false;
+    if (cam.clearFlags == CameraClearFlags::Depth || (cam.clearFlags == CameraClearFlags::Nothing && depthClearOwed_)) {
+        bool needsDepth = !opaque.empty() || !transparent.empty() || (unlit && !unlit->effects.empty());
+        for (const auto& o : outlined) needsDepth = needsDepth || !o.empty();
+        auto tests = [](const std::vector<UnlitBatch>& list) {
+            return std::any_of(list.begin(), list.end(), [](const UnlitBatch& b) { return b.depthTest || b.depthWrite; });
+        };
+        if (unlit) needsDepth = needsDepth || tests(unlit->opaque) || tests(unlit->blended);
+        if (needsDepth) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // A camera after it that keeps the depth it finds expects it cleared.
+        depthClearOwed_ = !needsDepth;
+    }
     state_.BeginPass(RenderPass::Opaque);
     for (auto& [d, m] : opaque) DrawMesh(f, *m);
     // The sky goes behind the opaque meshes, so only the pixels they left free are shaded.
@@ -151,7 +206,6 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         state_.CountDraw();
         state_.SetDepth(true, true);
     }
-    const CameraBatches* unlit = cameraIndex < unlitBatches_.size() ? &unlitBatches_[cameraIndex] : nullptr;
     if (unlit && !unlit->opaque.empty()) {
         state_.BeginPass(RenderPass::Unlit);
         DrawUnlit(unlit->opaque);

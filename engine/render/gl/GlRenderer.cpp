@@ -38,6 +38,13 @@ bool GlRenderer::Init(std::string& error)
             if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
             lf.rim = true;
             if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
+            // Textured props (posters, the advert card's picture) are not skinned.
+            if (skinned) continue;
+            lf.texture = true;
+            for (bool rim : {false, true}) {
+                lf.rim = rim;
+                if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
+            }
         }
         std::vector<std::string> d;
         if (skinned) d.push_back("SKINNED");
@@ -120,6 +127,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
     glViewport(0, 0, finalW, finalH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    depthClearOwed_ = false;
 
     for (size_t i = 0; i < f.cameras.size(); ++i) {
         const CameraView& cam = f.cameras[i];

@@ -155,6 +155,7 @@ private:
     int lastShadowSlot_ = -1; // the map drawn the frame before; -1: none
     Target scene_;
     bool shadowsOn_ = false;
+    bool depthClearOwed_ = false; // an overlay camera left the depth below it uncleared, as it drew nothing that tests it
     GLuint shadowTexture_ = 0;      // the map this frame samples
     Matrix4 lightViewProj_{1.0f};  // and its light's view-projection
 

@@ -34,6 +34,16 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos)
     return cp;
 }
 
+bool IsUtf8(std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        size_t start = pos;
+        // A real U+FFFD is three bytes; a malformed byte is passed over alone.
+        if (DecodeUtf8(text, pos) == kReplacementCharacter && pos - start == 1) return false;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {

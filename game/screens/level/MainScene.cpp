@@ -19,13 +19,12 @@
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
 #include "game/play/LevelTheme.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/UIWelcomeGift.h"
-#include "game/screens/level/WinCoinsEffect.h"
+#include "game/rewards/WinCoinsEffect.h"
 #include "game/screens/level/WinScreenUI.h"
 #include "game/services/GameServices.h"
 #include "game/ui/BackgroundGradient.h"
-#include "game/tools/DebugOverlays.h"
 #include "game/ui/UiTouchDispatch.h"
 
 namespace gh::game {
@@ -174,7 +173,7 @@ void MainScene::Update()
 
 void MainScene::DispatchTouch()
 {
-    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches, OpenSecretButton);
+    if (UICamera) DispatchUiTouch(world(), UICamera.get(), UiTouchLog::Touches, world().Sub<UiTouchFallback>().offer);
 }
 
 void MainScene::CheckShadowQuality()

@@ -44,6 +44,13 @@ void SetTextUnder(GameObject& root, const std::string& text)
 int32_t LevelCoins(GameManager& gm) { return gm.level ? gm.level->coinsValue : 0; }
 } // namespace
 
+void WinScreenUI::Update()
+{
+    if (!unlockHands || !unlockHands->isClaiming || !unlockHands->claimBtn || !doubleCoinsButton) return;
+    if (!unlockHands->claimBtn->activeInHierarchy()) return;
+    if (Transform* p = doubleCoinsButton->transform().parent(); p && p->gameObject().activeSelf()) p->gameObject().SetActive(false);
+}
+
 void WinScreenUI::Start()
 {
     Log::Info("winscreen start");
@@ -56,8 +63,8 @@ void WinScreenUI::Start()
         Show(doubleCoinsButton, true);
         Show(coinUI, true);
         if (coinUI) SetTextUnder(*coinUI, std::to_string(LevelCoins(*gm)));
-        if (unlockHands && unlockHands->isClaiming && doubleCoinsButton)
-            if (Transform* p = doubleCoinsButton->transform().parent()) p->gameObject().SetActive(false);
+        // A skin claim on offer takes the doubling's place once its button shows (see Update): hidden
+        // now, the screen would offer nothing but the next level until then.
     } else {
         Show(doubleCoinsButton, false);
         Show(coinUI, false);

@@ -30,6 +30,7 @@ public:
     RewardedVideo doubleVideo{{kPlacement}};
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void DoubleCoins();
     void nextLevel();

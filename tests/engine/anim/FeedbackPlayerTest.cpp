@@ -93,6 +93,37 @@ TEST(FeedbackPlayer, SoundsPunchShakeAndFlashActOnTheirTargets)
     EXPECT_TRUE(log.Contains("FeedbackPlayer on \"Bad\": feedback 0 has no sound \"kazoo\""));
 }
 
+// A knock during a blast leaves the blast's shake running; a bigger blast takes over; the camera always
+// comes back to its place.
+TEST(CameraShakes, AWeakerShakeNeverCutsAStrongerOneShort)
+{
+    World world;
+    GameObject* cam = world.CreateObject("Camera");
+    const Vector3 rest(0, 3, -6);
+    cam->transform().SetLocalPosition(rest);
+    CameraShakes& shakes = world.Sub<CameraShakes>();
+    auto widest = [&](int frames) {
+        float most = 0;
+        for (int i = 0; i < frames; ++i) {
+            world.Frame(kFrame);
+            most = std::max(most, Distance(cam->transform().localPosition(), rest));
+        }
+        return most;
+    };
+    EXPECT_TRUE(shakes.Shake(cam->transform(), 0.4f, 0.5f));
+    widest(6);
+    EXPECT_FALSE(shakes.Shake(cam->transform(), 0.03f, 0.1f)) << "the knock is dropped";
+    EXPECT_GT(widest(6), 0.05f) << "the blast shakes on";
+    EXPECT_TRUE(shakes.Shake(cam->transform(), 0.6f, 0.3f)) << "a bigger blast takes over";
+    widest(30);
+    EXPECT_EQ(cam->transform().localPosition(), rest);
+    // Once a shake has died away, however strong it was, a light one plays.
+    EXPECT_TRUE(shakes.Shake(cam->transform(), 0.03f, 0.1f));
+    EXPECT_GT(widest(4), 0.0f);
+    widest(20);
+    EXPECT_EQ(cam->transform().localPosition(), rest);
+}
+
 TEST(FeedbackPlayer, DestroyedPlayerCancelsWhatIsLeft)
 {
     World world;

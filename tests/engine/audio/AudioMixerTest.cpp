@@ -193,7 +193,7 @@ TEST(AudioLibrary, EverySynthesisedClipIsAudibleAndInRange)
         auto clip = AudioLibrary::Synthesized(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->lengthSeconds(), 0.05f) << name;
-        EXPECT_LT(clip->lengthSeconds(), 10.0f) << name;
+        EXPECT_LT(clip->lengthSeconds(), 30.0f) << name; // a music loop of a few bars, the longest kind
         float peak = 0;
         double energy = 0;
         for (float v : clip->samples) {

@@ -26,6 +26,24 @@ TEST(EventList, ListenersRunInOrderAndDestroyedOwnersAreSkipped)
     EXPECT_EQ(list.listenerCount(), 2u);
 }
 
+// A long-lived list that is never invoked, with a listener from each scene load: what a destroyed
+// owner's listener holds is let go when the next one is added, not kept for good.
+TEST(EventList, ListenersOfDestroyedOwnersGoEvenIfTheListIsNeverInvoked)
+{
+    World w;
+    EventList<> list;
+    auto held = std::make_shared<int>(0);
+    for (int load = 0; load < 200; ++load) {
+        auto* owner = w.CreateObject("screen")->AddComponent<test::TickCounter>();
+        list.AddListener(owner, [held] { ++*held; });
+        w.Destroy(owner->gameObject());
+        w.Frame(1.0f / 60.0f);
+    }
+    // The last listener's owner is gone too, but nothing was added after it.
+    EXPECT_EQ(held.use_count(), 2);
+    EXPECT_EQ(list.listenerCount(), 0u);
+}
+
 TEST(EventList, RemovalByIdAlsoDuringAnInvoke)
 {
     EventList<> list;

@@ -34,6 +34,49 @@ public:
     void OnTriggerExit(Collider&) override { ++triggerExit; }
 };
 
+// Which contact callbacks a type overrides, found from its declarations.
+struct Silent : Component {
+    void Update() override {}
+};
+class PrivateStay : public Component {
+    void OnCollisionStay(const Collision&) override {}
+};
+struct TriggerEnterOnly : Component {
+    void OnTriggerEnter(Collider&) override {}
+};
+struct DerivedFromTriggerEnter : TriggerEnterOnly {};
+static_assert(ContactCallbacksOf<Component>() == 0);
+static_assert(ContactCallbacksOf<Silent>() == 0);
+static_assert(ContactCallbacksOf<PrivateStay>() == kCollisionStay, "an override out of reach counts");
+static_assert(ContactCallbacksOf<TriggerEnterOnly>() == kTriggerEnter);
+static_assert(ContactCallbacksOf<DerivedFromTriggerEnter>() == kTriggerEnter, "a base's override counts");
+static_assert(ContactCallbacksOf<Recorder>() == kAllContactCallbacks);
+
+TEST_F(PhysicsTest, OnlyContactsSomeComponentHearsAreGatheredAndDelivered)
+{
+    Ground();
+    GameObject* quiet = Ball("Quiet", {-2, 0.5f, 0}, 0.5f, 1);
+    GameObject* heard = Ball("Heard", {2, 0.5f, 0}, 0.5f, 1);
+    quiet->AddComponent<Silent>();
+    Step(5);
+    EXPECT_EQ(physics.stats().contactPairs, 0) << "two balls resting on the ground, and nothing listens";
+    // A listener that arrives on a resting body hears the contact begin, then stay.
+    auto* rec = heard->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(rec->collisionEnter, 1);
+    EXPECT_EQ(physics.stats().contactPairs, 1);
+    Step(3);
+    EXPECT_EQ(rec->collisionStay, 3);
+    // A component whose type was not known where it was made is taken to hear everything.
+    quiet->AddComponent(std::unique_ptr<Component>(new Silent()));
+    Step();
+    EXPECT_EQ(physics.stats().contactPairs, 2);
+    // With the listener gone its contact is no longer gathered.
+    world.Destroy(rec);
+    Step(2);
+    EXPECT_EQ(physics.stats().contactPairs, 1);
+}
+
 TEST_F(PhysicsTest, LandingReportsEnterWithTheApproachSpeedThenStay)
 {
     GameObject* ground = Ground();

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/physics/RagdollSettler.h"
 #include "engine/physics/Joints.h"
 #include "samples/PhysicsScenes.h"
 
@@ -176,6 +177,30 @@ TEST_F(PhysicsTest, DestroyingBonePartsLeavesTheRestOfTheRagdollWhole)
     EXPECT_LT(Distance(arm->position(), upperArm->position()), 0.5f);
     for (CharacterJoint* j : root->GetComponentsInChildren<CharacterJoint>())
         EXPECT_LT(Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->gameObject().name;
+}
+
+// A frozen ragdoll's bodies are all kinematic: its joints wait outside the solver, and hold it
+// together again once it is released.
+TEST_F(PhysicsTest, AFrozenRagdollsJointsLeaveTheSolverUntilItIsReleased)
+{
+    BuildGround(world);
+    GameObject* root = BuildRagdoll(world, {0, 0.3f, 0});
+    auto* settler = root->AddComponent<RagdollSettler>();
+    Step(5);
+    const int joints = physics.stats().joints;
+    ASSERT_GT(joints, 0);
+    EXPECT_EQ(physics.stats().restingJoints, 0);
+    settler->Freeze();
+    Step(2);
+    EXPECT_EQ(physics.stats().joints, 0);
+    EXPECT_EQ(physics.stats().restingJoints, joints);
+    settler->Release();
+    for (Rigidbody* rb : root->GetComponentsInChildren<Rigidbody>()) rb->SetVelocity({0, 4, 0}); // thrown up
+    Step(60);
+    EXPECT_EQ(physics.stats().joints, joints);
+    EXPECT_EQ(physics.stats().restingJoints, 0);
+    for (CharacterJoint* j : root->GetComponentsInChildren<CharacterJoint>())
+        EXPECT_LT(Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.05f) << j->gameObject().name;
 }
 
 TEST_F(PhysicsTest, InterpolatedBodyIsDrawnBetweenItsLastTwoSteps)

@@ -25,7 +25,7 @@ protected:
         go->AddComponent<BoxCollider>()->size = size;
         // Settings go in before the body is made, as a template would set them.
         if (mass > 0) {
-            auto rb = std::make_unique<Rigidbody>();
+            auto rb = MakeComponent<Rigidbody>();
             rb->mass = mass;
             go->AddComponent(std::move(rb));
         }
@@ -38,7 +38,7 @@ protected:
         go->transform().SetPosition(position);
         go->AddComponent<SphereCollider>()->radius = radius;
         if (mass > 0) {
-            auto rb = std::make_unique<Rigidbody>();
+            auto rb = MakeComponent<Rigidbody>();
             rb->mass = mass;
             go->AddComponent(std::move(rb));
         }

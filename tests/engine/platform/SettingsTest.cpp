@@ -70,7 +70,7 @@ TEST(Settings, EnvironmentNamesSplitCamelCase)
         {"HTTPTimeout", "GRAVHAND_SETTING_HTTPTIMEOUT"},
         {"dotted.name", "GRAVHAND_SETTING_DOTTED_NAME"},
     };
-    for (auto& [name, var] : cases) EXPECT_EQ(Settings::EnvironmentName(name), var);
+    for (auto& [name, var] : cases) EXPECT_EQ(Settings::EnvironmentName("GRAVHAND_SETTING_", name), var);
 }
 
 TEST(Settings, TheMachinesFileThenTheEnvironmentThenCodeOverride)
@@ -78,16 +78,10 @@ TEST(Settings, TheMachinesFileThenTheEnvironmentThenCodeOverride)
     SettingsFolders f;
     Write(f.data / "settings.json", R"({"format": 1, "settings": {"adProviderMode": "slow", "batchSize": 5, "volume": 1,
         "verbose": "yes", "mystery": 1}})");
-    setenv("GRAVHAND_SETTING_BATCH_SIZE", "7", 1);
-    setenv("GRAVHAND_SETTING_VOLUME", "loud", 1);
-    setenv("GRAVHAND_SETTING_VERBOSE", "on", 1);
-    setenv("GRAVHAND_SETTING_MISSPELT", "1", 1);
     LogCapture log;
-    Settings s(f.content.path(), f.data.path());
-    unsetenv("GRAVHAND_SETTING_BATCH_SIZE");
-    unsetenv("GRAVHAND_SETTING_VOLUME");
-    unsetenv("GRAVHAND_SETTING_VERBOSE");
-    unsetenv("GRAVHAND_SETTING_MISSPELT");
+    Settings s(f.content.path(), f.data.path(),
+               {"GRAVHAND_SETTING_", {{"GRAVHAND_SETTING_BATCH_SIZE", "7"}, {"GRAVHAND_SETTING_VOLUME", "loud"},
+                                      {"GRAVHAND_SETTING_VERBOSE", "on"}, {"GRAVHAND_SETTING_MISSPELT", "1"}, {"OTHER_BATCH_SIZE", "9"}}});
     ASSERT_TRUE(s.ok());
     EXPECT_EQ(s.GetString("adProviderMode"), "slow");
     EXPECT_EQ(s.SourceOf("adProviderMode"), f.data / "settings.json");
@@ -117,10 +111,8 @@ TEST(Settings, SecretsNeverReachTheLog)
     SettingsFolders f;
     const std::string secret = "S3CR3TVALUE0123456789ABCDEFGHIJK";
     Write(f.data / "settings.json", R"({"format": 1, "settings": {"attributionApiKey": ")" + secret + R"(", "clientSecret": 12345}})");
-    setenv("GRAVHAND_SETTING_SESSION_TOKEN", (secret + "tok").c_str(), 1);
     LogCapture log;
-    Settings s(f.content.path(), f.data.path());
-    unsetenv("GRAVHAND_SETTING_SESSION_TOKEN");
+    Settings s(f.content.path(), f.data.path(), {"GRAVHAND_SETTING_", {{"GRAVHAND_SETTING_SESSION_TOKEN", secret + "tok"}}});
     s.Set("clientSecret", secret + "code");
     s.Set("attributionApiKey", 99);
     EXPECT_EQ(s.GetString("attributionApiKey"), secret);

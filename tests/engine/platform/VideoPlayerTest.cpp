@@ -1,8 +1,11 @@
 #include "engine/platform/VideoPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -112,6 +115,79 @@ TEST_F(VideoClipFixture, PlaysIntoTheTextureOnTheGameClockAndLoops)
     EXPECT_FALSE(p->isPrepared());
 }
 
+// An address streams: decoded ahead on a worker while frames go on, with its index at the end (the
+// player asks for ranges) or first; a missing or silent address fails or waits without holding a frame.
+TEST_F(VideoClipFixture, AnAddressStreamsWithoutHoldingFrames)
+{
+    auto read = [](const std::string& file) {
+        std::ifstream in(dir / file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string clip = read("clip.mp4"), fast = read("faststart.mp4");
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        if (r.path == "/clip.mp4") return LoopbackHttpServer::Reply{200, clip, 0, -1, "video/mp4"};
+        if (r.path == "/fast.mp4") return LoopbackHttpServer::Reply{200, fast, 0, -1, "video/mp4"};
+        if (r.path == "/silent.mp4") return LoopbackHttpServer::Reply{200, fast, 30000};
+        return LoopbackHttpServer::Reply{404, "no"};
+    });
+    auto wallUntil = [](World& world, const std::function<bool()>& done, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until && !done()) {
+            world.Frame(kFrame);
+            usleep(1000);
+        }
+        return done();
+    };
+    for (const char* file : {"/clip.mp4", "/fast.mp4"}) {
+        SCOPED_TRACE(file);
+        World world;
+        GameObject* go = world.CreateObject("Panel");
+        auto* p = go->AddComponent<VideoPlayer>();
+        p->url = server.url(file);
+        int prepared = 0, ends = 0;
+        bool red = false, blue = false;
+        p->prepareCompleted.AddListener([&] { ++prepared; });
+        p->loopPointReached.AddListener([&] { ++ends; });
+        p->Play();
+        ASSERT_TRUE(wallUntil(world, [&] { return prepared == 1; }, 20)) << p->lastError();
+        EXPECT_EQ(p->texture()->width, 64);
+        EXPECT_NEAR(p->length(), 2.0, 0.05);
+        ASSERT_TRUE(wallUntil(world, [&] {
+            red |= IsRed(Pixel(*p));
+            blue |= IsBlue(Pixel(*p));
+            return ends >= 1 && IsRed(Pixel(*p));
+        }, 30)) << p->lastError();
+        EXPECT_TRUE(red && blue);
+        EXPECT_TRUE(p->isPlaying());
+        EXPECT_TRUE(p->lastError().empty()) << p->lastError();
+    }
+    {
+        World world;
+        auto* p = world.CreateObject("Panel")->AddComponent<VideoPlayer>();
+        p->url = server.url("/gone.mp4");
+        std::string error;
+        p->errorReceived.AddListener([&](const std::string& e) { error = e; });
+        LogCapture log;
+        p->Play();
+        ASSERT_TRUE(wallUntil(world, [&] { return !error.empty(); }, 20));
+        EXPECT_NE(error.find(server.url("/gone.mp4") + ": cannot read it as a video"), std::string::npos) << error;
+        EXPECT_FALSE(p->isPrepared());
+    }
+    {
+        World world;
+        auto* p = world.CreateObject("Panel")->AddComponent<VideoPlayer>();
+        p->url = server.url("/silent.mp4");
+        p->Play();
+        // Frames go on while the answer is out; the player is not prepared and shows nothing.
+        for (int i = 0; i < 30; ++i) world.Frame(kFrame);
+        EXPECT_FALSE(p->isPrepared());
+        EXPECT_EQ(p->texture()->width, 0);
+        // And it can go while it waits: the worker is stopped, not waited out.
+        world.Destroy(p->gameObject());
+        world.Frame(kFrame);
+    }
+}
+
 TEST_F(VideoClipFixture, WithoutLoopingItStopsOnItsLastFrame)
 {
     World world;
@@ -170,9 +246,10 @@ TEST_F(VideoClipFixture, BrokenFilesReportAnErrorAndShowNothing)
     }
     World world;
     VideoPlayer* remote = MakePlayer(world, "clip.mp4");
-    remote->url = "https://example.invalid/crosspromo/mp4/Game.mp4";
+    // Other schemes are refused before anything opens them (ffmpeg knows many).
+    remote->url = "ftp://u:pw@example.invalid/crosspromo/mp4/Game.mp4";
     remote->Prepare();
-    EXPECT_NE(remote->lastError().find("only local files"), std::string::npos);
+    EXPECT_EQ(remote->lastError(), "ftp://example.invalid/crosspromo/mp4/Game.mp4: only files and http(s) addresses play here");
 }
 
 } // namespace

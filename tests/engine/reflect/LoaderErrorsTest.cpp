@@ -55,7 +55,13 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         {"missing template", R"({"children": [{"template": "templates/none"}]})",
          "t.json: /children/0/template: template \"templates/none\" cannot be loaded: cannot open " GRAVHAND_SOURCE_DIR "/content/templates/none.json: No such file or directory"},
         {"override of a missing child", R"({"children": [{"template": "templates/part", "overrides": {"Nope": {"scale": 2}}}]})",
-         "t.json: /children/0/overrides/Nope: no child \"Nope\" in the template"},
+         "t.json: /children/0/overrides/Nope: no child \"Nope\" in the template (it has: Bit, Twin, Twin)"},
+        {"override path past a leaf", R"({"children": [{"template": "templates/part", "overrides": {"Bit/Tip": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Bit/Tip: no child \"Tip\" in \"Bit\" (it has no children)"},
+        {"override path with an empty step", R"({"children": [{"template": "templates/part", "overrides": {"Bit//Tip": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Bit//Tip: the child path \"Bit//Tip\" has an empty step"},
+        {"override of a name two children share", R"({"children": [{"template": "templates/part", "overrides": {"Twin": {"scale": 2}}}]})",
+         "t.json: /children/0/overrides/Twin: \"Twin\" names 2 children of the template; rename one to override it"},
         {"override field", R"({"children": [{"template": "templates/part", "overrides": {"Bit": {"components": [{"type": "Probe", "count": []}]}}}]})",
          "t.json: /children/0/overrides/Bit/components/0/count: expected a whole number, found []"},
         {"template itself", R"({"children": [{"template": "case"}]})", "t.json: /children/0/template: template \"case\" contains itself"},
@@ -72,7 +78,7 @@ TEST(LoaderErrors, EachBrokenInputIsReportedPrecisely)
         auto& lib = world.Sub<TemplateLibrary>();
         {
             LoadContext ctx(&world, "part.json");
-            ASSERT_NE(lib.Add("templates/part", Json::parse(R"({"name": "Part", "children": [{"name": "Bit", "components": [{"type": "Probe"}]}]})"), ctx), nullptr);
+            ASSERT_NE(lib.Add("templates/part", Json::parse(R"({"name": "Part", "children": [{"name": "Bit", "components": [{"type": "Probe"}]}, {"name": "Twin"}, {"name": "Twin"}]})"), ctx), nullptr);
         }
         LogCapture log;
         LoadContext ctx(&world, "t.json");
@@ -117,6 +123,48 @@ TEST(LoaderErrors, ATreeNestedTooDeeplyIsRefusedBeforeItIsBuilt)
     LogCapture log;
     EXPECT_EQ(world.Sub<TemplateLibrary>().Get("templates/deep"), nullptr);
     EXPECT_EQ(world.Sub<TemplateLibrary>().lastError(), content / "templates/deep.json:1:1729: nested deeper than 128 levels");
+}
+
+// Counts past the limits are refused whole with the limit named: a template of 20,000 parts would
+// otherwise cost seconds a frame.
+TEST(LoaderErrors, TooManyChildrenComponentsOrElementsAreRefusedNamingTheLimit)
+{
+    auto many = [](const std::string& item, size_t n) {
+        std::string out = "[";
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out + "]";
+    };
+    struct Case {
+        const char* what;
+        std::string json, expected;
+    } cases[] = {
+        {"children", R"({"name": "A", "children": )" + many(R"({"name": "C"})", 20000) + "}",
+         "t.json: /children: 20000 children, more than the 1000 allowed"},
+        {"components", R"({"name": "A", "components": )" + many(R"({"type": "Probe"})", 20000) + "}",
+         "t.json: /components: 20000 components, more than the 100 allowed"},
+        {"list elements", R"({"name": "A", "components": [{"type": "Probe", "numbers": )" + many("1", 10001) + "}]}",
+         "t.json: /components/0/numbers: 10001 elements, more than the 10000 allowed"},
+        // 20 times 1000 children, each within its own limit: the whole file is over.
+        {"objects in all", R"({"name": "A", "children": )" + many(R"({"name": "B", "children": )" + many(R"({"name": "C"})", 1000) + "}", 20) + "}",
+         "t.json: /children/9/children/989: the file makes more than the 10000 objects allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world(WorldOptions{.contentDir = GRAVHAND_SOURCE_DIR "/content"});
+        LogCapture log;
+        LoadContext ctx(&world, "t.json");
+        EXPECT_EQ(world.Sub<TemplateLibrary>().Add("case", Json::parse(c.json), ctx), nullptr);
+        EXPECT_EQ(world.Sub<TemplateLibrary>().lastError(), c.expected);
+    }
+    // A nested template's objects count too: 20 copies of a 1001-object part pass no single limit.
+    World world(WorldOptions{.contentDir = GRAVHAND_SOURCE_DIR "/content"});
+    LogCapture log;
+    auto& lib = world.Sub<TemplateLibrary>();
+    LoadContext partCtx(&world, "part.json");
+    ASSERT_NE(lib.Add("part", Json::parse(R"({"name": "P", "children": )" + many(R"({"name": "C"})", 1000) + "}"), partCtx), nullptr);
+    LoadContext ctx(&world, "t.json");
+    EXPECT_EQ(lib.Add("case", Json::parse(R"({"name": "A", "children": )" + many(R"({"template": "part"})", 20) + "}"), ctx), nullptr);
+    EXPECT_EQ(lib.lastError(), "t.json: /children/9/template: the file makes more than the 10000 objects allowed");
 }
 
 TEST(LoaderErrors, ASyntaxErrorNamesItsLineAndColumn)

@@ -84,6 +84,40 @@ TEST(Templates, NestedTemplatesTakeTheirOverrides)
     EXPECT_EQ(nail->transform().Find("Head")->localScale(), Vector3(1.0f));
 }
 
+// A placed template changed only where it differs: a field of a child two templates deep, the second of
+// two components of one type, and references from the placement both into its copy and out of it.
+TEST(Templates, APlacementChangesDeepChildrenAndTheNthComponentOfAType)
+{
+    Library l;
+    l.Add("templates/nail", kNail);
+    l.Add("templates/crate", kCrate);
+    l.Add("templates/pair", R"({"name": "Pair", "components": [{"type": "Probe", "label": "first"}, {"type": "Probe", "label": "second"}]})");
+    GameObject* shelf = l.Add("templates/shelf", R"({"name": "Shelf", "children": [
+      {"name": "Sign"},
+      {"template": "templates/crate", "name": "Crate1",
+       "overrides": {"Nail2/Head": {"position": [0, 2, 0], "components": [{"type": "Probe", "count": 4, "target": "#Sign", "partner": "#Crate1"}]}}},
+      {"template": "templates/pair", "name": "Pair1", "components": [{"type": "Probe"}, {"type": "Probe", "count": 5}, {"type": "Probe", "label": "third"}]}]})");
+    ASSERT_NE(shelf, nullptr);
+    GameObject& crate = shelf->transform().Find("Crate1")->gameObject();
+    Probe* head = ProbeAt(crate, "Nail2/Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->count, 4) << "the placement's override wins over the crate's own";
+    EXPECT_EQ(head->label, "head") << "fields neither overrides keep the nail's value";
+    EXPECT_EQ(crate.transform().Find("Nail2/Head")->localScale(), Vector3(2.0f)) << "the crate's own override of the head stays";
+    EXPECT_EQ(crate.transform().Find("Nail2/Head")->localPosition(), Vector3(0, 2, 0));
+    EXPECT_EQ(head->target.get(), &shelf->transform().Find("Sign")->gameObject());
+    EXPECT_EQ(head->partner.get(), ProbeAt(crate, "")) << "a reference from an override resolves in the placing tree";
+    EXPECT_EQ(ProbeAt(crate, "")->partner.get(), head) << "the crate's own reference follows into its copy";
+
+    std::vector<Probe*> pair = shelf->transform().Find("Pair1")->gameObject().GetComponents<Probe>();
+    ASSERT_EQ(pair.size(), 3u) << "an entry beyond the template's components of its type adds one";
+    EXPECT_EQ(pair[0]->label, "first");
+    EXPECT_EQ(pair[0]->count, 0);
+    EXPECT_EQ(pair[1]->label, "second");
+    EXPECT_EQ(pair[1]->count, 5);
+    EXPECT_EQ(pair[2]->label, "third");
+}
+
 TEST(Templates, ACopyPointsAtItselfInsideAndAtTheSameThingsOutside)
 {
     Library l;
@@ -184,6 +218,28 @@ TEST(Templates, AWrittenTreeReadsBackTheSame)
     EXPECT_EQ(ProbeAt(*back, "Nail2/Head")->count, 9);
 }
 
+// A template destroyed (a tool, a fuzz run) reads as gone: the next lookup loads it afresh, and a
+// template naming it is built from the fresh copy, never from the destroyed one.
+TEST(Templates, ADestroyedTemplateIsLoadedAgainNotUsedDangling)
+{
+    test::ContentFolder content;
+    content.Write("templates/part.json", R"({"name": "Part", "children": [{"name": "Bit"}]})");
+    World world(WorldOptions{.contentDir = content.path()});
+    auto& lib = world.Sub<TemplateLibrary>();
+    GameObject* first = lib.Get("templates/part");
+    ASSERT_NE(first, nullptr);
+    world.Destroy(*first);
+    world.Frame(1.0f / 60.0f);
+    LoadContext ctx(&world, "holder.json");
+    GameObject* holder = lib.Add("holder", Json::parse(R"({"name": "H", "children": [{"template": "templates/part"}]})"), ctx);
+    ASSERT_NE(holder, nullptr) << ctx.Summary();
+    ASSERT_EQ(holder->transform().childCount(), 1);
+    EXPECT_EQ(holder->transform().GetChild(0)->gameObject().name, "Part");
+    GameObject* again = lib.Get("templates/part");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(lib.NameOf(*again), "templates/part");
+}
+
 TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
 {
     test::ContentFolder content;
@@ -221,6 +277,23 @@ TEST(Templates, FilesLoadByNameAndABrokenOneIsRefusedOnce)
     LogCapture log;
     EXPECT_EQ(assets.Get("skins/broken"), nullptr);
     EXPECT_EQ(assets.lastError(), content / "skins/broken.json" + ": /unlockLevel: expected a whole number, found 2.5");
+
+    // A template that game code destroys is gone by its name too: from its file when it has one, or
+    // not at all, and a later placement of it reads no freed memory.
+    GameObject* nail = lib.Get("templates/nail");
+    ASSERT_NE(nail, nullptr);
+    w.Destroy(nail);
+    LoadContext ctx(&w, "made.json");
+    GameObject* made = lib.Add("made/thing", Json::parse(R"({"name": "Thing"})"), ctx);
+    ASSERT_NE(made, nullptr);
+    w.Destroy(made);
+    w.Frame(1.0f / 60.0f);
+    GameObject* again = lib.Get("templates/nail");
+    ASSERT_NE(again, nullptr) << "read again from its file";
+    EXPECT_NE(ProbeAt(*again, "Head"), nullptr);
+    EXPECT_EQ(lib.Get("made/thing"), nullptr);
+    LoadContext placing(&w, "placing.json");
+    EXPECT_EQ(lib.Add("placing", Json::parse(R"({"name": "P", "children": [{"template": "made/thing"}]})"), placing), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "game/art/ProceduralModel.h"
 #include "engine/render/ShapeLibrary.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <tuple>
+#include <map>
 
 namespace gh {
 namespace {
@@ -135,6 +138,36 @@ TEST(ArtKit, HandPosesMoveTheSkinnedFingers)
     Bounds straight = skin->bounds();
     rig.root->transform().FindDeep("Index1")->SetLocalEulerAngles(Vector3(90, 0, 0));
     EXPECT_LT(skin->bounds().max().z, straight.max().z - 0.05f);
+}
+
+// The hand and its sleeve are round: where faces of one part meet at a corner they share one normal
+// (so the light runs smoothly over a finger), unless the corner is a hard crease such as a cut end.
+TEST(ArtKit, TheHandAndSleeveAreSmoothlyRounded)
+{
+    World world;
+    auto rig = ArtKit::BuildHand(world);
+    for (const Mesh* m : {rig.handMesh->GetComponent<SkinnedMeshRenderer>()->sharedMesh.get(), rig.sleeveMesh->GetComponent<MeshFilter>()->mesh.get()}) {
+        SCOPED_TRACE(m->name);
+        std::map<std::tuple<int, int, int, int>, std::vector<Vector3>> corners;
+        for (size_t i = 0; i < m->vertices.size(); ++i) {
+            Vector3 q = glm::round(m->vertices[i] * 20000.0f);
+            corners[{int(q.x), int(q.y), int(q.z), m->boneIndices.empty() ? 0 : int(m->boneIndices[i])}].push_back(m->normals[i]);
+        }
+        size_t shared = 0, faceted = 0;
+        for (auto& [key, normals] : corners) {
+            if (normals.size() < 2) continue;
+            bool one = true;
+            for (const Vector3& n : normals)
+                for (const Vector3& o : normals) {
+                    float d = glm::dot(n, o);
+                    if (d < 0.9999f && d > std::cos(25.0f * kDeg2Rad)) faceted += 1;
+                    one &= d > 0.9999f;
+                }
+            shared += one;
+        }
+        EXPECT_EQ(faceted, 0u) << "corners where nearly flat faces meet with different normals";
+        EXPECT_GT(shared * 10, corners.size() * 6) << "most corners are smooth";
+    }
 }
 
 TEST(ProceduralModel, BuildsRigsFromContentOnce)

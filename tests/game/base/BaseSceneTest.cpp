@@ -249,6 +249,7 @@ TEST(BaseScene, AnUpgradeReachesTheDiskWithTheCoinsItCost)
         Visit v(kBuilt, 500);
         v.TapButton("House");
         v.w.Seconds(0.3f);
+        v.gm->developerKeys = true;
         v.w.input->KeyDown(v.w.world->time.frameCount + 1, "space");
         v.w.Seconds(0.6f);
         EXPECT_EQ(v.scene(), "Main");
@@ -272,17 +273,19 @@ TEST(BaseScene, StoredLevelsOutsideTheModelsAreClamped)
     EXPECT_TRUE(v.log.Contains("building \"Market\": stored level 99 is outside 1..5; it shows level 5"));
 }
 
-TEST(BaseScene, LeavingByTheButtonOrTheSpaceKeyInEveryState)
+TEST(BaseScene, LeavingByTheButtonOrTheDeveloperSpaceKeyInEveryState)
 {
-    struct Case { const char* what; std::map<std::string, int> levels; std::function<void(Visit&)> before; bool space; };
+    struct Case { const char* what; std::map<std::string, int> levels; std::function<void(Visit&)> before; bool space; bool devKeys; };
     const Case cases[] = {
-        {"the continue button", kBuilt, [](Visit&) {}, false},
-        {"space in the tutorial", {}, [](Visit&) {}, true},
-        {"space in the regular scene", kBuilt, [](Visit&) {}, true},
-        {"space during an upgrade", kBuilt, [](Visit& v) { v.TapButton("House"); }, true},
+        {"the continue button", kBuilt, [](Visit&) {}, false, false},
+        {"space in the tutorial", {}, [](Visit&) {}, true, true},
+        {"space in the regular scene", kBuilt, [](Visit&) {}, true, true},
+        {"space during an upgrade", kBuilt, [](Visit& v) { v.TapButton("House"); }, true, true},
+        {"space in a player's game", kBuilt, [](Visit&) {}, true, false},
     };
     for (const Case& c : cases) {
         Visit v(c.levels, 500);
+        v.gm->developerKeys = c.devKeys;
         c.before(v);
         if (c.space) {
             v.w.input->KeyDown(v.w.world->time.frameCount + 1, "space");
@@ -291,9 +294,10 @@ TEST(BaseScene, LeavingByTheButtonOrTheSpaceKeyInEveryState)
             EXPECT_EQ(v.base->continueButton->Text(), "PLAY LEVEL 28");
             v.TapContinue();
         }
-        EXPECT_FALSE(v.gm->IsInBaseBuildingScene) << c.what;
+        const bool leaves = !c.space || c.devKeys;
+        EXPECT_EQ(v.gm->IsInBaseBuildingScene, !leaves) << c.what;
         v.w.Seconds(0.6f);
-        EXPECT_EQ(v.scene(), "Main") << c.what;
+        EXPECT_EQ(v.scene(), leaves ? "Main" : "Base") << c.what;
     }
 }
 

@@ -131,7 +131,14 @@ public:
     TestAdvertising* ads = nullptr; // null: the local no-advert service
     std::shared_ptr<ScriptedInput> input;
 
-    explicit CoreWorld(bool testAdverts = false) { Open(testAdverts); }
+    // The launch environment the next Open hands the world; its settings variables start "TEST_SETTING_".
+    std::map<std::string, std::string> environment;
+    static constexpr const char* kSettingsPrefix = "TEST_SETTING_";
+
+    explicit CoreWorld(bool testAdverts = false, std::map<std::string, std::string> env = {}) : environment(std::move(env))
+    {
+        Open(testAdverts);
+    }
 
     // A fresh world on the same persistent folder, as a restart of the game would be.
     void Open(bool testAdverts = false)
@@ -139,6 +146,8 @@ public:
         world.reset();
         WorldOptions o;
         o.dataDir = folder.path();
+        o.environment = environment;
+        o.settingsPrefix = kSettingsPrefix;
         world = std::make_unique<World>(o);
         auto& s = world->Sub<GameServices>();
         auto a = std::make_unique<RecordingAnalytics>();

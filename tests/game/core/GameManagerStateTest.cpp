@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/CorePlatform.h"
+#include "game/core/LaunchOptions.h"
+#include "game/play/Grabbable.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 
@@ -304,7 +306,8 @@ TEST(SlowMotion, RecoversByOneHundredthPerFrameAndStopsAtExactlyOne)
 
 TEST(DynamicPerformance, RenderScaleFollowsTheMeasuredRate)
 {
-    // One measuring window per fps value; the render scale after each.
+    // One measuring window per fps value; the render scale after each. The scale never climbs above
+    // three quarters, whatever it was before.
     struct Case {
         const char* what;
         float start;
@@ -312,17 +315,18 @@ TEST(DynamicPerformance, RenderScaleFollowsTheMeasuredRate)
         std::vector<float> scales;
         bool low; // lowGraphicsMode after the last window
     };
+    const float fortyToFifty = kIsAndroid ? 0.65f : 0.75f;
     const Case cases[] = {
         {"very slow", 1.0f, {12}, {0.5f}, true},
         {"just under 30", 1.0f, {29.9f}, {0.5f}, true},
+        {"exactly 30 is half without low graphics", 0.75f, {30}, {0.5f}, false},
         {"30 to 40", 1.0f, {30, 39.9f}, {0.5f, 0.5f}, false},
-        {"40 to 50 steps down to three quarters", 1.0f, {40, 49.9f}, {0.75f, 0.75f}, false},
-        {"40 to 50 at half stays at half", 0.5f, {45, 49.9f}, {0.5f, 0.5f}, false},
-        {"50 to 57 holds", 0.75f, {50, 56.9f}, {0.75f, 0.75f}, false},
-        {"fast frames climb to full size and stay", 0.5f, {60, 60, 60}, {0.75f, 1.0f, 1.0f}, false},
-        {"a step up taken back waits twice as long", 0.75f, {60, 45, 60, 60, 45, 60, 60, 60, 60},
-         {1.0f, 0.75f, 0.75f, 1.0f, 0.75f, 0.75f, 0.75f, 0.75f, 1.0f}, false},
-        {"a slow window resets the count of fast ones", 0.75f, {60, 45, 60, 52, 60, 60}, {1.0f, 0.75f, 0.75f, 0.75f, 0.75f, 1.0f}, false},
+        {"exactly 40", 0.5f, {40}, {fortyToFifty}, false},
+        {"40 to 50 from half", 0.5f, {45, 49.9f}, {fortyToFifty, fortyToFifty}, false},
+        {"exactly 50", 0.5f, {50}, {0.75f}, false},
+        {"fast frames stay at three quarters", 0.5f, {60, 60, 60}, {0.75f, 0.75f, 0.75f}, false},
+        {"full size set elsewhere comes down to three quarters", 1.0f, {60}, {0.75f}, false},
+        {"slow, fast, slow", 0.75f, {20, 60, 35}, {0.5f, 0.75f, 0.5f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,14 +342,30 @@ TEST(DynamicPerformance, RenderScaleFollowsTheMeasuredRate)
         }
         EXPECT_EQ(gm->lowGraphicsMode, c.low);
     }
+    {
+        CoreWorld w;
+        GameManager* gm = w.CreateCore();
+        auto& settings = w.world->Sub<RenderSettings>();
+        gm->dynamicPerformance = false;
+        settings.renderScale = 1;
+        gm->fps = 10;
+        gm->UpdateDynamicPerformance();
+        EXPECT_EQ(settings.renderScale, 1.0f);
+        EXPECT_FALSE(gm->lowGraphicsMode) << "switched off, the rule changes nothing";
+    }
+    // A scale chosen at launch holds through start and every window; slow frames still drop shadows.
     CoreWorld w;
+    w.world->Sub<LaunchOptions>().renderScale = 1.0f;
     GameManager* gm = w.CreateCore();
+    w.Frames(1);
     auto& settings = w.world->Sub<RenderSettings>();
-    gm->dynamicPerformance = false;
-    settings.renderScale = 1;
-    gm->fps = 10;
-    gm->UpdateDynamicPerformance();
     EXPECT_EQ(settings.renderScale, 1.0f);
+    for (float fps : {60.0f, 45.0f, 20.0f}) {
+        gm->fps = fps;
+        gm->UpdateDynamicPerformance();
+        EXPECT_EQ(settings.renderScale, 1.0f) << fps << " fps";
+    }
+    EXPECT_TRUE(gm->lowGraphicsMode);
 }
 
 TEST(DynamicPerformance, MeasuresOverFourSecondsOfGameTime)
@@ -360,7 +380,7 @@ TEST(DynamicPerformance, MeasuresOverFourSecondsOfGameTime)
         EXPECT_EQ(gm->fps, 0.0f);
         w.Frames(3);
         EXPECT_NEAR(gm->fps, 60.0f, 0.5f);
-        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f) << "a fast window steps up one notch";
+        EXPECT_FLOAT_EQ(w.world->Sub<RenderSettings>().renderScale, 0.75f) << "a fast window sets three quarters";
     }
 
     // At a fifth of the speed the window lasts twenty real seconds.

@@ -4,7 +4,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/core/UnlockCounter.h"
 #include "game/play/PlayerItem.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 #include <cmath>

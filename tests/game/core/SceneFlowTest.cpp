@@ -3,7 +3,7 @@
 #include "engine/platform/Screen.h"
 #include "game/core/CorePlatform.h"
 #include "game/core/MenuSceneParts.h"
-#include "game/screens/level/Transition.h"
+#include "game/core/Transition.h"
 #include "game/tools/DebugMenu.h"
 #include "engine/render/Camera.h"
 #include "tests/game/core/CoreTestWorld.h"

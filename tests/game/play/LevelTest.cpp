@@ -4,7 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 

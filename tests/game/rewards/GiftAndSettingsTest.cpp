@@ -1,7 +1,11 @@
 // The new player's gift (paid once, stored, closed on time, never again after a restart) and the
-// settings panel (slides once per touch pair, shows the switches' state, keeps them across restarts).
+// settings panel (slides once per touch pair, shows the switches' state, keeps them across restarts;
+// its music switch mutes the screens' music).
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/render/shapes/ShapeGroup.h"
+#include "game/core/MusicLoop.h"
 #include "game/rewards/SettingsMenu.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/rewards/UIWelcomeGift.h"
@@ -128,6 +132,39 @@ TEST(SettingsMenu, TheTintsFollowTheSwitchesWhileOutAndTheSwitchesSurviveARestar
     s.Restart();
     EXPECT_TRUE(s.gm->sound) << "switched back on before the restart";
     EXPECT_EQ(s.gm->haptics, !hapticsBefore);
+}
+
+TEST(SettingsMenu, TheMusicSwitchBesideTheSoundMutesTheMusicAndIsRemembered)
+{
+    Settings s;
+    ASSERT_NE(s.menu, nullptr);
+    EXPECT_TRUE(s.gm->music) << "music is on for a new player";
+    GameObject* music = s.w.world->CreateObject("Music");
+    auto* loop = music->AddComponent<MusicLoop>();
+    loop->clips.push_back(Ref<AudioClip>(AudioLibrary::Get(*s.w.world, "music_menu")));
+    s.w.Frames(2);
+    ASSERT_NE(loop->source(), nullptr);
+    EXPECT_TRUE(loop->source()->isPlaying());
+    EXPECT_TRUE(loop->source()->loop);
+    EXPECT_FALSE(loop->source()->mute);
+
+    s.menu->Toggle();
+    s.w.Seconds(0.5f);
+    Transform* button = s.menu->transform().Find("Music");
+    ASSERT_NE(button, nullptr) << "the panel has a music switch";
+    button->gameObject().GetComponent<SimpleButton>()->OnTouch();
+    s.w.Frames(1);
+    EXPECT_FALSE(s.gm->music);
+    EXPECT_TRUE(loop->source()->mute);
+    EXPECT_TRUE(loop->source()->isPlaying()) << "muted, not stopped: it comes back in time with the scene";
+    EXPECT_TRUE(s.menu->musicOffTint->enabled());
+    EXPECT_TRUE(s.gm->sound) << "the sound switch is a switch of its own";
+    EXPECT_FALSE(s.menu->soundOffTint->enabled());
+
+    s.Restart();
+    EXPECT_FALSE(s.gm->music) << "stored like the sound switch";
+    s.gm->toggleMusic();
+    EXPECT_TRUE(s.gm->music);
 }
 
 } // namespace

@@ -72,15 +72,15 @@ TEST(PlayerItemsUI, LevelNineUpgradesToTenThenShowsItsMaximum)
     EXPECT_FALSE(p.shown("Upgrade"));
 }
 
-TEST(PlayerItemsUI, TheFirstFourLevelsShowOnlyTheSmallLook)
+TEST(PlayerItemsUI, LevelsBeforeTheItemsOpenShowOnlyTheSmallLook)
 {
     for (int coins : {0, 10000}) {
-        ItemPanel p(3, 0, coins);
+        ItemPanel p(kItemsFirstLevelIndex - 1, 0, coins);
         EXPECT_TRUE(p.shown("MinLevel"));
         EXPECT_TRUE(p.shown("BackSmall"));
         for (const char* hidden : {"Buy", "Level", "Button", "Arrow", "Back", "CantAfford"}) EXPECT_FALSE(p.shown(hidden)) << hidden << " with " << coins;
     }
-    ItemPanel p(4, 0, 10000);
+    ItemPanel p(kItemsFirstLevelIndex, 0, 10000);
     EXPECT_TRUE(p.shown("Buy"));
     EXPECT_TRUE(p.shown("Arrow")) << "affordable: the hint arrow";
 }
@@ -123,7 +123,8 @@ TEST(SmallBombButtonUI, PaysWithCoinsWhenItCanElseOffersAVideo)
         int levelIndex, coins;
         bool coinFace, videoFace, waiting;
     };
-    const Case cases[] = {{3, 1000, false, false, true}, {6, 1000, true, false, false}, {6, 0, false, true, false}};
+    const int open = kItemsFirstLevelIndex;
+    const Case cases[] = {{open - 1, 1000, false, false, true}, {open, 1000, true, false, false}, {open + 1, 0, false, true, false}};
     for (const Case& c : cases) {
         RewardsWorld r(c.levelIndex);
         r.gm->coins = c.coins;

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/rewards/AbilityOffer.h"
 #include "game/rewards/ChestScreen.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/ShopScene.h"
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "game/screens/level/WinScreenUI.h"

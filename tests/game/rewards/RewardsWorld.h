@@ -3,7 +3,7 @@
 // reports come when the test says, and the text table.
 #pragma once
 #include "engine/reflect/Templates.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 // The shop scene as shipped: which cells show owned skins, the random unlocks for coins and for a
 // video, the 250 coins for a video, choosing a skin, the tab of the worn skin and the grid's slide.
+#include "engine/anim/FeedbackPlayer.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
@@ -177,7 +179,16 @@ TEST(Shop, MoreCoinsPaysTwoHundredFiftyOnceAndStoresThem)
 {
     Shop s({}, 40);
     s.shop->GetMoreCoins();
+    AudioMixer& mixer = s.w.world->Sub<AudioMixer>();
+    size_t voices = mixer.voiceCount();
     s.Reward();
+    s.Close();
+    s.w.Frames(2);
+    EXPECT_GT(mixer.voiceCount(), voices) << "the grant is heard";
+    bool jingle = false;
+    for (FeedbackPlayer* f : s.w.world->FindObjectsOfType<FeedbackPlayer>())
+        for (const FeedbackStep& step : f->feedbacks) jingle |= step.kind == FeedbackKind::Sound && step.clip == "reward_coins";
+    EXPECT_TRUE(jingle) << "coins pour in with their jingle";
     s.Close();
     EXPECT_EQ(s.gm->coins, 290);
     EXPECT_EQ(s.prefs().GetInt("coins", -1), 290);

@@ -154,9 +154,9 @@ TEST(UnlockProgress, TheDoorPicksItsTargetAndProgressFromTheLevel)
     EXPECT_FALSE(door.Choose(9, sorted)) << "past the last with every skin owned";
 }
 
-struct Offer : RewardsWorld {
+struct SkinOffer : RewardsWorld {
     UnlockScreen* screen = nullptr;
-    Offer()
+    SkinOffer()
     {
         screen = Spawn<UnlockScreen>("templates/ui/unlock_screen");
         EXPECT_NE(screen, nullptr);
@@ -167,7 +167,7 @@ struct Offer : RewardsWorld {
 
 TEST(UnlockScreen, LeftAloneItCountsThreeTwoOneAndGoes)
 {
-    Offer o;
+    SkinOffer o;
     ASSERT_NE(o.screen, nullptr);
     EXPECT_EQ(o.screen->countDownText->text, "3");
     o.w.Seconds(1.3f);
@@ -181,7 +181,7 @@ TEST(UnlockScreen, LeftAloneItCountsThreeTwoOneAndGoes)
 
 TEST(UnlockScreen, GetStopsTheCountdownAndOnlyItsOwnVideoGrantsEvenAfterADecline)
 {
-    Offer o;
+    SkinOffer o;
     ASSERT_NE(o.screen, nullptr);
     o.screen->getSkin();
     EXPECT_FALSE(o.screen->countDownText->gameObject().activeSelf());

@@ -24,9 +24,7 @@ TEST(CollectorSession, TwoLevelsOfEventsReachTheCollectorWithTheirParameters)
         for (auto& e : doc["events"]) received.push_back(e);
         return gh::test::LoopbackHttpServer::Reply{200, "{}"};
     });
-    setenv("GRAVHAND_SETTING_ANALYTICS_COLLECTOR_ADDRESS", server.url("/collect").c_str(), 1);
-    CoreWorld w;
-    unsetenv("GRAVHAND_SETTING_ANALYTICS_COLLECTOR_ADDRESS");
+    CoreWorld w(false, {{"TEST_SETTING_ANALYTICS_COLLECTOR_ADDRESS", server.url("/collect")}});
     auto& s = w.world->Sub<GameServices>();
     // The real local services this time, not the recorders.
     s.SetAnalytics(std::make_unique<LocalAnalytics>(s.analyticsLog(), nullptr));

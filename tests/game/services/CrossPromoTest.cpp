@@ -152,10 +152,15 @@ struct PromoServer {
     int catalogStatus = 200;
     int catalogDelayMs = 0;
     LoopbackHttpServer::Reply video{200, ""};
+    int downloadDelayMs = 0; // the whole file's answer, not the stream's ranges
     LoopbackHttpServer server{[this](const LoopbackHttpServer::Request& r) {
         std::lock_guard<std::mutex> l(m);
         if (r.path == "/crosspromo/crosspromo.json") return LoopbackHttpServer::Reply{catalogStatus, catalog, catalogDelayMs};
-        if (r.path.rfind("/crosspromo/mp4/", 0) == 0) return video;
+        if (r.path.rfind("/crosspromo/mp4/", 0) == 0) {
+            LoopbackHttpServer::Reply reply = video;
+            if (r.headers.find("Range:") == std::string::npos) reply.delayMs = downloadDelayMs;
+            return reply;
+        }
         return LoopbackHttpServer::Reply{200, "tracked"};
     }};
     PromoServer() { video.body = ClipBytes(); }
@@ -164,6 +169,14 @@ struct PromoServer {
         int n = 0;
         for (auto& r : server.requests())
             if (r.path.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+    // The player streaming asks for ranges of the file; the download for the whole of it.
+    int Downloads(const std::string& prefix)
+    {
+        int n = 0;
+        for (auto& r : server.requests())
+            if (r.path.rfind(prefix, 0) == 0 && r.headers.find("Range:") == std::string::npos) ++n;
         return n;
     }
 };
@@ -188,16 +201,11 @@ public:
         world.reset();
         WorldOptions o;
         o.dataDir = data;
+        o.settingsPrefix = "TEST_SETTING_";
+        o.environment = {{"TEST_SETTING_CROSS_PROMO_CATALOG_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json"},
+                         {"TEST_SETTING_CROSS_PROMO_VIDEO_ADDRESS", serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/"},
+                         {"TEST_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false"}};
         world = std::make_unique<World>(o);
-        std::string catalog = serverBase.empty() ? "" : serverBase + "/crosspromo/crosspromo.json";
-        std::string videos = serverBase.empty() ? "" : serverBase + "/crosspromo/mp4/";
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS", catalog.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS", videos.c_str(), 1);
-        setenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER", localServer ? "true" : "false", 1);
-        world->Sub<Settings>();
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_LOCAL_SERVER");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_CATALOG_ADDRESS");
-        unsetenv("GRAVHAND_SETTING_CROSS_PROMO_VIDEO_ADDRESS");
     }
     void Build(bool track = true, long timeoutMs = 2000, std::vector<std::string> builtIn = {"TowerTumble", "SkyHopper"})
     {
@@ -241,34 +249,46 @@ public:
     }
 };
 
-TEST(CrossPromoPanel, AFreshStartDownloadsTheCatalogueAndTheVideoThenPlaysWithoutHoldingFrames)
+// The first showing streams from the address while the download fills the cache; the next start plays
+// the cached copy.
+TEST(CrossPromoPanel, AFreshStartStreamsTheVideoWhileItDownloadsWithoutHoldingFrames)
 {
     PromoServer s;
     s.catalog = Catalog({"PaintRush"}, s.server.url("/track/PaintRush")).dump();
     // The reply comes late enough that frames which waited for it could not pass unseen, even on a slow machine.
     s.catalogDelayMs = 1500;
+    // The whole file comes late too: what plays first is the stream.
+    s.downloadDelayMs = 4000;
     PromoWorld w(s.server.url(""));
     LogCapture first;
-    w.Build();
+    // The download's own time-out must leave the late reply room on a loaded machine.
+    w.Build(true, 8000);
     auto start = std::chrono::steady_clock::now();
     w.world->RunFrames(5);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.2) << "frames wait for the network";
     EXPECT_TRUE(w.updator->pending()) << "the catalogue arrived within five frames, so they waited for it";
     ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); })) << Lines(first);
+    EXPECT_EQ(w.promo->player()->url, s.server.url("/crosspromo/mp4/PaintRush.mp4"));
+    EXPECT_FALSE(fs::exists(w.data + "/PaintRush.mp4")) << "it played only once the download was in";
+    // The picture moves on while the download is still out.
+    int64_t firstFrame = w.promo->player()->frame();
+    ASSERT_TRUE(w.RunUntil([&] { return w.promo->player()->frame() > firstFrame + 3; }));
+    EXPECT_FALSE(fs::exists(w.data + "/PaintRush.mp4"));
     std::string why;
     EXPECT_TRUE(JsonUpdator::IsCatalog(w.SavedCatalog(), why)) << why;
-    EXPECT_TRUE(fs::exists(w.data + "/PaintRush.mp4"));
+    ASSERT_TRUE(w.RunUntil([&] { return fs::exists(w.data + "/PaintRush.mp4"); }, 20)) << Lines(first);
     EXPECT_FALSE(fs::exists(w.data + "/PaintRush.mp4.tmp"));
-    EXPECT_EQ(s.Hits("/crosspromo/mp4/PaintRush.mp4"), 1);
+    EXPECT_EQ(s.Downloads("/crosspromo/mp4/PaintRush.mp4"), 1);
     ASSERT_TRUE(w.RunUntil([&] { return s.Hits("/track/PaintRush") == 1; }, 3));
     EXPECT_EQ(w.world->Sub<PlayerPrefs>().GetString("ViewedGames"), "0");
+    const int asked = s.Hits("/crosspromo/mp4/");
 
     // Next start: the cached copy plays, nothing is fetched again.
     w.Open(s.server.url(""));
     LogCapture log;
     w.Build();
     ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); }));
-    EXPECT_EQ(s.Hits("/crosspromo/mp4/"), 1);
+    EXPECT_EQ(s.Hits("/crosspromo/mp4/"), asked);
     EXPECT_TRUE(log.Contains("Get video from local storage"));
 }
 
@@ -295,6 +315,38 @@ TEST(CrossPromoPanel, AFailedOrHangingDownloadKeepsTheSavedCatalogue)
         EXPECT_EQ(w.SavedCatalog(), before) << c.status;
         EXPECT_TRUE(log.Contains("the saved catalogue is kept")) << c.status;
     }
+}
+
+// Every level start makes the panel again: within one run the catalogue is fetched once for its
+// validity, and a video that failed is not asked for again until its wait is over.
+TEST(CrossPromoPanel, LevelStartsOfOneRunFetchTheCatalogueOnceAndAFailedVideoOnce)
+{
+    PromoServer s;
+    s.catalog = Catalog({"PaintRush"}).dump();
+    s.video = LoopbackHttpServer::Reply{500, "down"};
+    PromoWorld w(s.server.url(""));
+    LogCapture log;
+    for (int start = 0; start < 5; ++start) {
+        SCOPED_TRACE(start);
+        w.Build();
+        ASSERT_TRUE(w.RunUntil([&] { return !w.updator->pending(); }));
+        ASSERT_TRUE(w.RunUntil([&] { return log.Count("video download failed") + log.Count("failed lately; nothing") > start; })) << Lines(log);
+        EXPECT_FALSE(w.Playing());
+        w.world->Destroy(w.updator->gameObject());
+        w.world->Destroy(w.promo->gameObject());
+        w.world->RunFrames(1);
+    }
+    EXPECT_EQ(s.Hits("/crosspromo/crosspromo.json"), 1);
+    // Downloaded (and streamed, if the stream got its request out before the panel went) at the first
+    // start only.
+    EXPECT_EQ(s.Downloads("/crosspromo/mp4/PaintRush.mp4"), 1);
+    EXPECT_LE(s.Hits("/crosspromo/mp4/PaintRush.mp4"), 2);
+    EXPECT_EQ(log.Count("failed lately; nothing to show this time"), 4);
+    // A new run asks afresh.
+    w.Open(s.server.url(""));
+    w.Build();
+    ASSERT_TRUE(w.RunUntil([&] { return s.Downloads("/crosspromo/mp4/PaintRush.mp4") == 2; }));
+    EXPECT_EQ(s.Hits("/crosspromo/crosspromo.json"), 2);
 }
 
 TEST(CrossPromoPanel, BadVideosAreNeverCached)
@@ -343,7 +395,7 @@ TEST(CrossPromoPanel, AHostileCatalogueWritesNothingOutsideTheDataFolderAndCalls
     w.RunUntil([] { return false; }, 0.3);
     EXPECT_EQ(w.promo->games().size(), 1u);
     EXPECT_TRUE(other.requests().empty()) << "a loopback address other than the configured server";
-    EXPECT_EQ(s.Hits("/crosspromo/mp4/TowerTumble.mp4"), 1);
+    EXPECT_EQ(s.Downloads("/crosspromo/mp4/TowerTumble.mp4"), 1);
     for (const std::string& f : w.FilesIn(w.parent.path()))
         EXPECT_TRUE(f.rfind("data", 0) == 0 || std::find(outsideBefore.begin(), outsideBefore.end(), f) != outsideBefore.end()) << f;
     ASSERT_EQ(w.world->Sub<UrlOpener>().opened().size(), 1u);
@@ -392,11 +444,12 @@ TEST(CrossPromoPanel, ViewedGamesChoiceAndTheEmptyPool)
 TEST(CrossPromoPanel, TheLocalStandInServesTheSampleCatalogueClipsAndTracking)
 {
     PromoWorld w("", true);
+    LogCapture log;
     w.Build(true, 5000, {});
-    ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); }, 20));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Playing(); }, 20)) << Lines(log);
     EXPECT_EQ(w.promo->games().size(), 3u);
     const std::string name = w.promo->chosen()->name;
-    EXPECT_TRUE(fs::exists(w.data + "/" + name + ".mp4")) << name;
+    EXPECT_TRUE(w.RunUntil([&] { return fs::exists(w.data + "/" + name + ".mp4"); }, 20)) << name;
     auto& server = w.world->Sub<LocalCrossPromoServer>();
     w.promo->OpenStorePage();
     ASSERT_TRUE(w.RunUntil([&] { return server.trackingRequests() >= (name == "PaintRush" ? 1 : 2); }, 5)) << name;

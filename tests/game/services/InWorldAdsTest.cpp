@@ -55,10 +55,8 @@ struct Fixture {
     Material* fallback = nullptr;
     explicit Fixture(const std::string& key = "", const char* remoteSwitch = "true")
     {
-        setenv("GRAVHAND_SETTING_IN_WORLD_ADS_API_KEY", key.c_str(), 1);
+        w.environment["TEST_SETTING_IN_WORLD_ADS_API_KEY"] = key;
         w.Open();
-        w.world->Sub<Settings>();
-        unsetenv("GRAVHAND_SETTING_IN_WORLD_ADS_API_KEY");
         start = Material::Create(*w.world, "test/unit_start");
         fallback = Material::Create(*w.world, "test/unit_fallback");
         // The camera exists before the core starts, as the level scene's does.

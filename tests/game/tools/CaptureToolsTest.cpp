@@ -1,10 +1,13 @@
 // The capture tools in a window: a range of levels pictured a second apart, one level in a list of
 // languages, every frame on a clock fixed to a frame rate; and their file names and the build date.
 #include "engine/core/CaptureClock.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSource.h"
 #include "engine/platform/Files.h"
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/tools/BuildDate.h"
+#include "game/tools/AutoPlayer.h"
 #include "game/tools/CaptureTools.h"
 #include "game/ui/LocaleManager.h"
 #include "support/TempFolder.h"
@@ -97,8 +100,12 @@ TEST_F(CaptureTools, LevelRangeIsPicturedASecondApartThenStops)
 }
 
 // A won level moves the game's index on before its picture: the picture and its name stay the level's
-// own, and the next level is not skipped.
-TEST_F(CaptureTools, WonLevelsArePicturedUnderTheirOwnNumbers) { PictureRange({3, 4, {4, 5}, State::Win}); }
+// own, and the next level is not skipped. The last level of the list holds a spawner, whose enemies
+// are still to come when the picture is taken: they count as dead too.
+TEST_F(CaptureTools, WonLevelsArePicturedUnderTheirOwnNumbers)
+{
+    for (const RangeCase& c : {RangeCase{3, 4, {4, 5}, State::Win}, RangeCase{49, 49, {50}, State::Win}}) PictureRange(c);
+}
 
 // The language tool over EN, JA and ZT on level index 2, each moved to `state`.
 void CaptureTools::PictureLanguages(State state)
@@ -138,6 +145,33 @@ TEST_F(CaptureTools, OneLevelInEachLanguageOfTheList)
 // Each language's picture of the level won is of the same level, though every win moves the game's
 // index on.
 TEST_F(CaptureTools, EveryLanguagePicturesTheSameWonLevel) { PictureLanguages(State::Win); }
+
+// `--autoplay --shots`: the bot's first grab of an enemy, a throw in mid-air, and a dead ragdoll lying
+// where it landed, all in the first levels' play.
+TEST_F(CaptureTools, TheBotPicturesAGrabAThrowAndALandedRagdoll)
+{
+    auto& player = world->Sub<AutoPlayer>();
+    player.shotsDir = folder.path();
+    const std::vector<std::string> all = {"grab.png", "ragdoll.png", "throw.png"};
+    for (int f = 0; f < 60 * 40 && Pictures() != all; ++f) world->Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pictures(), all);
+}
+
+// The screenshot key is a developer key: Space in a player's game pictures nothing.
+TEST_F(CaptureTools, SpaceSavesAScreenshotOnlyWithTheDeveloperKeysOn)
+{
+    auto* shot = world->FindObjectOfType<ScreenShot>();
+    ASSERT_NE(shot, nullptr) << "the game core carries the screenshot key";
+    shot->folder = folder.path();
+    auto input = std::make_shared<ScriptedInput>();
+    world->Sub<Input>().SetSource(input);
+    for (bool devKeys : {false, true}) {
+        GameManager::Instance->developerKeys = devKeys;
+        input->KeyDown(world->time.frameCount + 1, "space").KeyUp(world->time.frameCount + 2, "space");
+        world->RunFrames(3);
+        EXPECT_EQ(Pictures().size(), devKeys ? 1u : 0u) << (devKeys ? "developer keys on" : "a player's game");
+    }
+}
 
 TEST_F(CaptureTools, RecorderFixesTheClockAndNumbersEveryFrame)
 {

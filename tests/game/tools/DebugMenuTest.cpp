@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/play/LevelGroup.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/screens/level/MainScene.h"
 #include "game/tools/DebugMenu.h"
 #include "game/tools/DebugOverlays.h"

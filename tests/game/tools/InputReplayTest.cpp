@@ -177,7 +177,7 @@ TEST(InputReplay, AnUnwritableRecordingStopsRecordingNotTheGame)
     gh::test::TempFolder files;
     std::string blocked = files.path() + "/file-not-folder";
     std::ofstream(blocked) << "x";
-    for (const Case& c : {Case{"cannot be created", blocked + "/run.json", "StreamWriter("}, Case{"disk full", "/dev/full", "cannot write /dev/full"}}) {
+    for (const Case& c : {Case{"cannot be created", blocked + "/run.json", "the recording cannot start: cannot create the folder"}, Case{"a device", "/dev/full", "cannot write /dev/full: not a regular file"}}) {
         ReplayWorld w;
         LogCapture log;
         auto script = std::make_shared<ScriptedInput>();

@@ -81,6 +81,31 @@ TEST_F(LocaleFixture, OverrideWinsAndIsLoggedOnEveryLookup)
     EXPECT_EQ(m.getText("level", false), "Уровень");
 }
 
+TEST_F(LocaleFixture, AnOverrideIsWarnedAboutOnceALanguageAndNotWhenItIsTheRunsPurpose)
+{
+    m.init(kTable, "text table", "", Device("ru_RU.UTF-8"));
+    auto warnings = [&] {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.level == LogLevel::Warning && line.text.find("USING OVERRIDE LOCALE") != std::string::npos;
+        return n;
+    };
+    for (const char* code : {"DE", "DE", "FR", "DE"}) {
+        m.OVERRIDE_LOCALE = code;
+        m.getText("hello", false);
+        m.getText("street", false);
+    }
+    EXPECT_EQ(log.Count("USING OVERRIDE LOCALE"), 8) << "every lookup is in the log";
+    EXPECT_EQ(warnings(), 3) << "a warning each time the language changes";
+    log.Clear();
+    m.overrideIntended = true;
+    for (const char* code : {"EN", "JA"}) {
+        m.OVERRIDE_LOCALE = code;
+        m.getText("hello", false);
+    }
+    EXPECT_EQ(log.Count("USING OVERRIDE LOCALE"), 2);
+    EXPECT_EQ(warnings(), 0);
+}
+
 TEST_F(LocaleFixture, LaunchLanguageStandsInForTheDevicesWithoutWarnings)
 {
     World world;

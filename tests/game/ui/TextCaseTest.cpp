@@ -1,4 +1,5 @@
 #include "game/ui/TextCase.h"
+#include "engine/render/text/Utf8.h"
 #include <gtest/gtest.h>
 
 namespace gh::game {
@@ -62,8 +63,10 @@ TEST(TextCase, Utf8RoundTrip)
     // Overlong "/" is not text.
     std::string overlong = "\xC0\xAF";
     size_t pos = 0;
-    EXPECT_EQ(DecodeUtf8(overlong, pos), 0xFFFFFFFFu);
+    EXPECT_EQ(DecodeUtf8(overlong, pos), kReplacementCharacter);
     EXPECT_EQ(pos, 1u);
+    EXPECT_FALSE(IsUtf8(overlong));
+    EXPECT_TRUE(IsUtf8("\xEF\xBF\xBD is a real replacement character"));
 }
 
 } // namespace

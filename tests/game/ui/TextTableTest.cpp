@@ -1,8 +1,10 @@
 // The shipped text table: it loads cleanly and every text exists in every language the game ships.
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/TextCase.h"
 #include "engine/render/text/FontCollection.h"
+#include "engine/render/text/Utf8.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
@@ -14,11 +16,7 @@ namespace {
 
 const char* const kShippedLanguages[] = {"EN", "DE", "ES", "FR", "IT", "JA", "KO", "PT", "RU", "ZH", "ZT"};
 
-std::string ContentDir()
-{
-    const char* env = std::getenv("GRAVHAND_CONTENT");
-    return env && *env ? env : GRAVHAND_SOURCE_DIR "/content";
-}
+std::string ContentDir() { return WorldSetup::Startup().contentDir; }
 
 struct ShippedTable : ::testing::Test {
     void SetUp() override
@@ -60,8 +58,7 @@ TEST_F(ShippedTable, EveryIdHasEveryLanguage)
             EXPECT_EQ(t, std::string(t.c_str())) << id << "/" << lang << " holds a NUL";
             // Code fills named placeholders; a translation must keep exactly the same ones.
             EXPECT_EQ(Placeholders(t), Placeholders(entry["EN"].get<std::string>())) << id << "/" << lang;
-            size_t pos = 0;
-            while (pos < t.size()) ASSERT_NE(DecodeUtf8(t, pos), 0xFFFFFFFFu) << id << "/" << lang << " is not UTF-8";
+            EXPECT_TRUE(IsUtf8(t)) << id << "/" << lang << " is not UTF-8";
         }
     }
 }

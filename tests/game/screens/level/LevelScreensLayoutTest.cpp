@@ -9,13 +9,17 @@
 #include "game/core/GameManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelContracts.h"
+#include "game/rewards/PlayerItemWidgets.h"
 #include "game/rewards/SettingsMenu.h"
+#include "game/rewards/ShopScene.h"
 #include "game/rewards/UIWelcomeGift.h"
 #include "game/screens/level/MainScene.h"
 #include "game/services/AdvertCard.h"
+#include "engine/render/text/TextRenderer.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/LayoutCheck.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/SimpleButton.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>
 
@@ -34,6 +38,7 @@ const char* const kLanguages[] = {"EN", "RU", "JA"};
 struct LevelScene {
     CoreWorld w;
     GameManager* gm = nullptr;
+    GameObject* screens = nullptr;
     LevelScene(const Shape& shape, const char* lang, int levelIndex)
     {
         w.world->Sub<Screen>().SetSize(shape.width, shape.height);
@@ -48,7 +53,7 @@ struct LevelScene {
         w.Frames(1);
         w.PlaceLevel(*gm);
         GameObject* t = w.world->Sub<TemplateLibrary>().Get("templates/ui/MainScreens");
-        if (t) Instantiate(*t);
+        if (t) screens = Instantiate(*t);
         gm->SetState(State::Start);
         w.Frames(3);
     }
@@ -110,7 +115,45 @@ TEST(LevelScreensLayout, StartScreenWithEverySideButton)
         scene.w.Seconds(0.5f);
         ASSERT_TRUE(settings->expanded) << where;
         scene.ExpectClean(where + " start, settings out");
+        settings->Toggle();
+        scene.w.Seconds(0.5f);
+        // The developer's state overlay keeps off the side buttons it would hide.
+        Transform* overlay = scene.screens ? scene.screens->transform().Find("DebugTools/DebugInfo") : nullptr;
+        ASSERT_NE(overlay, nullptr) << where;
+        overlay->gameObject().SetActive(true);
+        scene.w.Seconds(0.6f);
+        scene.ExpectClean(where + " start, state overlay");
     });
+}
+
+// The item panel on the start screen and the bomb button in play open on the same level and, until
+// then, say the same thing: the level the rule opens them on.
+TEST(LevelScreensLayout, TheItemPanelAndTheBombButtonGiveOneLevelForTheItems)
+{
+    for (const char* lang : kLanguages)
+        for (int index : {kItemsFirstLevelIndex - 1, kItemsFirstLevelIndex}) {
+            const std::string where = std::string(lang) + " level index " + std::to_string(index);
+            ShippedMain scene(kShapes[0], lang);
+            ASSERT_NE(scene.gm, nullptr) << where;
+            scene.gm->levelIndex = index;
+            ASSERT_TRUE(scene.w.world->LoadSceneNow("Main")) << where;
+            scene.w.Frames(3);
+            auto* panelUI = scene.w.world->FindObjectOfType<PlayerItemsUI>();
+            ASSERT_TRUE(panelUI && panelUI->minLevelText) << where;
+            GameObject* panel = &panelUI->minLevelText->gameObject();
+            const bool locked = index < kItemsFirstLevelIndex;
+            EXPECT_EQ(panel->activeInHierarchy(), locked) << where;
+            std::string panelSays = panel->GetComponent<TextRenderer>()->text;
+            scene.gm->SetState(State::Playing);
+            scene.w.Frames(2);
+            auto* bombUI = scene.w.world->FindObjectOfType<SmallBombButtonUI>();
+            ASSERT_TRUE(bombUI && bombUI->minLevelText) << where;
+            GameObject* bomb = bombUI->minLevelText.get();
+            EXPECT_EQ(bomb->activeInHierarchy(), locked) << where;
+            if (!locked) continue;
+            EXPECT_EQ(bomb->GetComponent<TextRenderer>()->text, panelSays) << where;
+            EXPECT_NE(panelSays.find(std::to_string(kItemsFirstLevelIndex + 1)), std::string::npos) << where << ": " << panelSays;
+        }
 }
 
 // A won level before the ability level, whose last kills make a streak: the streak's text, the title,
@@ -255,6 +298,18 @@ void ExpectCleanGiftChestsShopAndBase(const Shape& s)
         LayoutCheckOptions pages; // the other tabs' pages wait beside the screen
         pages.skipOutOfView = true;
         check("shop", pages);
+        // A skin got: "GOT IT!" under the prize keeps off the tabs, and goes once another tab is chosen.
+        auto* shop = w.world->FindObjectOfType<ShopScene>();
+        ASSERT_TRUE(shop && shop->gotItFX && shop->rareTab) << where;
+        gm->coins = 1000;
+        shop->UnlockRandomWithCoins();
+        w.Seconds(0.5f);
+        ASSERT_TRUE(shop->gotItFX->activeInHierarchy()) << where;
+        check("shop, skin got", pages);
+        shop->rareTab->OnTouch();
+        w.Seconds(1.0f);
+        EXPECT_FALSE(shop->gotItFX->activeInHierarchy()) << where << ": \"GOT IT!\" stays over another page";
+        check("shop, next tab", pages);
         gm->OpenBase();
         w.Seconds(1.5f);
         ASSERT_EQ(w.world->activeScene().name(), "Base") << where;

@@ -1,7 +1,7 @@
 // The fades between scenes: the leaving fade's duration is how long the game waits before the load,
 // on the game clock, and the arriving fade clears and goes.
 #include "engine/reflect/Templates.h"
-#include "game/screens/level/Transition.h"
+#include "game/core/Transition.h"
 #include "tests/game/screens/level/ScreensWorld.h"
 #include <gtest/gtest.h>
 

@@ -4,10 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/text/TextRenderer.h"
 #include "game/rewards/AbilityOffer.h"
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "game/rewards/UnlockHandProgressRV.h"
-#include "game/screens/level/WinCoinsEffect.h"
+#include "game/rewards/WinCoinsEffect.h"
 #include "game/screens/level/WinScreenUI.h"
 #include "game/ui/ScreenLayout.h"
 #include "tests/game/screens/level/ScreensWorld.h"
@@ -66,7 +67,9 @@ TEST(WinScreen, WithoutTheVideoFlowThereIsNoBurstNoOfferNoCoins)
     EXPECT_EQ(s.w.world->FindObjectOfType<WinCoinsEffect>(), nullptr);
 }
 
-TEST(WinScreen, ASkinClaimOnOfferHidesTheDoublingOffer)
+// The claim's button comes 1.7 s into the screen; the doubling stays on offer until then, so the
+// screen never offers nothing but the next level.
+TEST(WinScreen, ASkinClaimTakesTheDoublingOffersPlaceWhenItShows)
 {
     ScreensWorld s(0, 20, true);
     s.PlaceScreens();
@@ -76,9 +79,49 @@ TEST(WinScreen, ASkinClaimOnOfferHidesTheDoublingOffer)
     s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
     s.gm->SetState(State::Win);
     s.w.Frames(2);
-    ASSERT_TRUE(s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>()->isClaiming);
-    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins"));
+    auto* claim = s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>();
+    ASSERT_TRUE(claim->isClaiming);
+    ASSERT_TRUE(claim->claimBtn);
+    s.w.Seconds(1.2f);
+    EXPECT_FALSE(claim->claimBtn->activeInHierarchy());
+    EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins")) << "before the claim shows";
+    s.w.Seconds(0.8f);
+    EXPECT_TRUE(claim->claimBtn->activeInHierarchy());
+    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins")) << "once the claim shows";
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons/NextLevelButton"));
+}
+
+// Every per cent the win screen shows says what it counts: its widget holds a caption beside it.
+TEST(WinScreen, EveryPercentageHasItsCaption)
+{
+    Won s(1, [](GameManager& g) {
+        g.RVFlow = true;
+        g.RVProgress = true;
+        g.PlayerAbilitiesEnabled = true;
+    });
+    s.gm->unlockLevel = 0.334f;
+    s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
+    auto* doorSkin = s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_lava");
+    ASSERT_NE(doorSkin, nullptr);
+    doorSkin->unlockLevel = 8; // the door opens on it some levels on
+    s.gm->sortedSkins.push_back(Ref<HandSkin>(doorSkin));
+    GameObject* t = s.w.world->Sub<TemplateLibrary>().Get("templates/ui/MainScreens");
+    s.w.world->Destroy(*s.screens);
+    s.screens = Instantiate(*t);
+    s.w.Seconds(2.5f);
+    auto isNumber = [](const std::string& text) { return text.find_first_not_of("0123456789% ") == std::string::npos; };
+    int percentages = 0;
+    for (TextRenderer* text : s.Find(kWin)->GetComponentsInChildren<TextRenderer>()) {
+        if (!text->gameObject().activeInHierarchy() || text->text.empty() || text->text.back() != '%') continue;
+        ++percentages;
+        Transform* widget = text->transform().parent();
+        ASSERT_NE(widget, nullptr);
+        bool captioned = false;
+        for (TextRenderer* other : widget->gameObject().GetComponentsInChildren<TextRenderer>())
+            captioned |= other != text && other->gameObject().activeInHierarchy() && !isNumber(other->text);
+        EXPECT_TRUE(captioned) << "\"" << text->text << "\" (" << text->transform().PathFromRoot() << ") has no caption";
+    }
+    EXPECT_GE(percentages, 3) << "the ability bar, the hand ring and the door each show one";
 }
 
 struct HandshakeCase {

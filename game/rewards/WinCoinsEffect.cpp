@@ -1,4 +1,4 @@
-#include "game/screens/level/WinCoinsEffect.h"
+#include "game/rewards/WinCoinsEffect.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "game/screens/level/Transition.h"
+#include "game/core/Transition.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -36,7 +36,7 @@ void FadeTransition::Start()
 {
     startTime_ = time().time;
     // The panel sits just in front of the UI camera, wherever that camera is, and covers every aspect.
-    if (Camera* ui = Camera::ui(world())) {
+    if (Camera* ui = UiCamera()) {
         Transform& cam = ui->transform();
         transform().SetPosition(cam.position() + cam.forward() * (ui->nearClipPlane + 0.5f));
         transform().SetRotation(cam.rotation());
@@ -45,6 +45,12 @@ void FadeTransition::Start()
 }
 
 void FadeTransition::Update() { Apply(); }
+
+Camera* FadeTransition::UiCamera()
+{
+    if (!uiCamera_) uiCamera_ = Camera::ui(world());
+    return uiCamera_.get();
+}
 
 void FadeTransition::Apply()
 {
@@ -55,7 +61,7 @@ void FadeTransition::Apply()
     cover_ = fadeIn ? s : 1 - s;
     if (ShapeRectangle* p = panel.get()) {
         p->color = Color(color.r, color.g, color.b, color.a * cover_);
-        if (Camera* ui = Camera::ui(world())) {
+        if (Camera* ui = UiCamera()) {
             float h = 2 * ui->orthographicSize + 2;
             p->height = h;
             p->width = h * std::max(ui->aspect(), 0.3f) + 2;

@@ -1,4 +1,4 @@
-#include "game/rewards/HandSkin.h"
+#include "game/art/HandSkin.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace gh::game {

@@ -8,6 +8,7 @@
 
 namespace gh {
 class Animator;
+class Camera;
 class ShapeRectangle;
 }
 
@@ -38,8 +39,11 @@ public:
 private:
     float Length() const;
     void Apply();
+    // The UI camera, found once rather than every frame (while it lives).
+    Camera* UiCamera();
     float startTime_ = 0;
     float cover_ = 0;
+    Ref<Camera> uiCamera_;
 };
 
 } // namespace gh::game
