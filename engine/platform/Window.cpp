@@ -54,7 +54,6 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    int width = config.width, height = config.height;
     int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
     SDL_Rect area{};
     if (config.fitDisplay && w->driver_ != "offscreen" && w->driver_ != "dummy" && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0
