@@ -87,5 +87,7 @@ endfunction()
 
 # A test program run under node, with the real file system (the content folder, temporary folders).
 function(gravhand_web_node_program target)
-  target_link_options(${target} PRIVATE ${GRAVHAND_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1)
+  target_link_options(${target} PRIVATE ${GRAVHAND_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1
+    "SHELL:--pre-js ${GRAVHAND_WEB_DIR}/node_pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GRAVHAND_WEB_DIR}/node_pre.js)
 endfunction()

@@ -224,7 +224,8 @@ void VideoPlayer::Prepare()
     }
     feed_.reset();
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
-    if (path.find("://") != std::string::npos) {
+    // Where no worker streams an address, the platform's own decoder opens it.
+    if (path.find("://") != std::string::npos && !IsStreamAddress(path)) {
         Fail(LoggableAddress(url) + ": only files and http(s) addresses play here");
         return;
     }

@@ -34,10 +34,17 @@ mergeInto(LibraryManager.library, {
   gravhand_video_open__deps: ['$gravhandVideos', '$FS'],
   gravhand_video_open: function (pathPtr) {
     var path = UTF8ToString(pathPtr);
-    var bytes;
-    try { bytes = FS.readFile(path); } catch (e) { return 0; }
-    var url = URL.createObjectURL(new Blob([bytes], { type: 'video/mp4' }));
     var video = document.createElement('video');
+    var url;
+    if (/^https?:\/\//.test(path)) {
+      // Streamed by the element itself; CORS keeps its pictures readable for the texture.
+      video.crossOrigin = 'anonymous';
+      url = path;
+    } else {
+      var bytes;
+      try { bytes = FS.readFile(path); } catch (e) { return 0; }
+      url = URL.createObjectURL(new Blob([bytes], { type: 'video/mp4' }));
+    }
     video.muted = true;
     video.playsInline = true;
     video.preload = 'auto';
