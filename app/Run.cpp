@@ -97,7 +97,11 @@ int Run(const Options& given)
     WorldOptions wo;
     wo.headless = options.headless;
     wo.seed = options.seed;
-    wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    // A difficulty run plays every level from its start and would leave that as the player's progress:
+    // unless given a folder, it keeps its own beside its report.
+    wo.dataDir = !options.dataDir.empty() ? options.dataDir
+                 : !options.difficulty.empty() ? FileIO::Join(options.difficulty, "data")
+                                               : DefaultDataDir();
     wo.environment = LaunchEnvironment();
     std::string looked;
     wo.contentDir = FindGameContent(wo.environment, looked);

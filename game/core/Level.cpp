@@ -48,9 +48,14 @@ void Level::Awake()
     }
     int32_t endless = 0;
     for (CountedSpawner* spawner : gameObject().GetComponentsInChildren<CountedSpawner>(true)) {
-        spawner->OnDie.AddListener(this, [this] { OnEnemyDied(); });
-        if (spawner->endless()) endless += 1;
-        else totalEnemies += spawner->count;
+        if (spawner->endless()) {
+            // Heard, never counted: its dead would otherwise make up the total of the level's own enemies.
+            spawner->OnDie.AddListener(this, [this] { OnKill.Invoke(); });
+            endless += 1;
+        } else {
+            spawner->OnDie.AddListener(this, [this] { OnEnemyDied(); });
+            totalEnemies += spawner->count;
+        }
     }
 
     ShowOrHidePickups();
