@@ -25,7 +25,6 @@
 #include "game/services/ServiceHooks.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/UiHooks.h"
-#include <cstdio>
 
 namespace gh::game {
 
