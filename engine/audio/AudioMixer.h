@@ -94,7 +94,6 @@ private:
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
 
-    World& world_;
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
