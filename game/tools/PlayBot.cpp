@@ -40,6 +40,9 @@ constexpr float kFlightStep = 0.02f, kFlightSeconds = 2.5f;
 // A hazard nearer the player than this is dealt with before any enemy (a saw on its path covers it in
 // some 4 s).
 constexpr float kHazardReach = 9.0f;
+// A bullet on course this near the player (under a second at the levels' speeds) is caught before
+// anything else, even by dropping what the hand holds.
+constexpr float kBulletCloseMetres = 9.0f;
 
 Component* AsComponent(CountedEnemy* e) { return dynamic_cast<Component*>(e); }
 
@@ -212,6 +215,17 @@ bool PlayBot::Sees(const GameObject& object, const Vector3& point, Vector2& scre
         if (hit.distance < distance - 0.3f) return false;
     }
     return true;
+}
+
+bool PlayBot::BulletClosingIn() const
+{
+    const Vector3 body = Player::BodyPoint(world_);
+    for (Bullet* b : world_.FindObjectsOfType<Bullet>()) {
+        Vector2 s;
+        if (b->isHit || !OnCourse(*b, body) || Distance(b->transform().position(), body) > kBulletCloseMetres) continue;
+        if (Sees(b->gameObject(), b->transform().position(), s)) return true;
+    }
+    return false;
 }
 
 GameObject* PlayBot::PickTarget(Vector2& at) const
@@ -416,6 +430,15 @@ void PlayBot::Play()
     auto arrived = [&] {
         return held && gun->HeldArrived();
     };
+    // Played perfectly, a bullet about to strike comes before what the hand is busy with: let that go
+    // (a throw from where it is) and reach for the bullet at once.
+    bool busy = phase_ == Phase::Pulling || phase_ == Phase::Aiming || phase_ == Phase::Charging;
+    if (!handicapped_ && busy && !(held && held->GetComponent<Bullet>()) && BulletClosingIn()) {
+        Release();
+        phase_ = Phase::Idle;
+        phaseFrames_ = 0;
+        return;
+    }
     switch (phase_) {
     case Phase::Idle: {
         Vector2 at;

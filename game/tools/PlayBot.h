@@ -86,6 +86,8 @@ private:
     bool TapWayOn();
     void Play();
     GameObject* PickTarget(Vector2& at) const;
+    // A bullet on course for the player and close to it, in view.
+    bool BulletClosingIn() const;
     // The point of `object` the bot presses or aims at (an enemy's chest, a prop's centre).
     Vector3 AimPointOf(const GameObject& object) const;
     // On screen and not hidden behind something else (`ignore` aside: what the hand holds);

@@ -172,7 +172,9 @@ TEST(ShippedContent, NoCoinOrKeyCoversAnEnemyAtTheStart)
 }
 
 // Every gun of a level can reach the player: a bullet flies BulletSpeed x its lifetime and is gone, so a
-// gunman or turret placed beyond that is no threat at all (as every gunman of the first levels once was).
+// gunman or turret placed beyond that is no threat at all (as every gunman of the first levels once was);
+// and a gun fixed in the level (a turret, a helicopter's) has a clear line to the player, not a tower
+// in the way to stop its bullets and hide it.
 TEST(ShippedContent, EveryGunInTheLevelsCanReachThePlayer)
 {
     PlayWorld w(false);
@@ -192,11 +194,15 @@ TEST(ShippedContent, EveryGunInTheLevelsCanReachThePlayer)
             SCOPED_TRACE(tmpl->LevelName);
             Level* level = Instantiate(*tmpl);
             ASSERT_NE(level, nullptr);
+            Physics::SyncTransforms(world);
             // Guns in the level (turrets, a helicopter's) where they are placed; a gunman's pistol at his hand.
             for (Gun* gun : level->gameObject().GetComponentsInChildren<Gun>(true)) {
                 if (gun->AlwaysMiss) continue;
                 Vector3 muzzle = gun->bulletSpawnPoint ? gun->bulletSpawnPoint->transform().position() : gun->transform().position();
                 EXPECT_GE(reach(*gun), Distance(muzzle, body)) << gun->gameObject().name;
+                const Transform* owner = gun->transform().parent();
+                EXPECT_TRUE(InSight(world, muzzle, body, owner ? &owner->gameObject() : &gun->gameObject()))
+                    << gun->gameObject().name << " at " << muzzle.x << ", " << muzzle.y << ", " << muzzle.z;
                 ++guns;
             }
             for (Enemy* e : level->gameObject().GetComponentsInChildren<Enemy>(true)) {
