@@ -55,6 +55,7 @@ public:
     // Mixes `frames` stereo frames into `out` (interleaved L, R) and moves every voice on. The mix never
     // goes over full scale: a limiter turns it down while it would.
     void Render(float* out, int frames);
+    using Subsystem::Render;
     // With the null device, voices move on with each frame's real time unless this is off
     // (tests that pull samples with Render() turn it off).
     void SetAutoAdvance(bool on) { autoAdvance_ = on; }
