@@ -176,6 +176,33 @@ TEST(LevelScreensLayout, WinScreenWithTheLastKillsStreak)
     });
 }
 
+// A tall phone adds room above and below what a 9:16 screen shows: the won level's screen spreads its
+// title, the hand cards, the coins and the buttons over it rather than leaving one wide empty band.
+TEST(LevelScreensLayout, TheWinScreenSpreadsOverATallScreen)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        ShippedMain scene(s, lang);
+        ASSERT_NE(scene.gm, nullptr) << where;
+        scene.gm->levelIndex = 8;
+        ASSERT_TRUE(scene.w.world->LoadSceneNow("Main")) << where;
+        scene.w.Frames(3);
+        scene.gm->SetState(State::Playing);
+        scene.w.Frames(2);
+        for (CountedEnemy* e : scene.gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
+            if (e->isAlive) {
+                e->isAlive = false;
+                e->OnDie.Invoke();
+            }
+        scene.w.Seconds(2.5f);
+        ASSERT_EQ(scene.gm->currentState(), State::Win) << where;
+        Camera* ui = Camera::ui(*scene.w.world);
+        ASSERT_NE(ui, nullptr) << where;
+        LayoutCheckOptions o;
+        o.maxEmptyBand = 0.15f;
+        for (const std::string& p : LayoutProblems(*scene.w.world, *ui, o)) ADD_FAILURE() << where << ": " << p;
+    });
+}
+
 // The banner strip under every screen: its "Advertisement" label and the promotion beside it.
 TEST(LevelScreensLayout, TheBannersTextsStayOnEveryScreenShape)
 {
