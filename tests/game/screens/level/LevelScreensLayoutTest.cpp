@@ -256,8 +256,9 @@ TEST(LevelScreensLayout, LaterWinsTheAbilityOfferAndTheFailScreen)
         });
 }
 
-// The basket challenge as it opens, in play with a score, and at its end card. On screens wider than
-// 2:3 its timer moves to the top, where the score's label must still keep clear of it.
+// The basket challenge as it opens, in play with a score and through the pop of a point, and at its end
+// card. On screens wider than 2:3 its timer moves to the top, where the score's label must still keep
+// clear of it.
 void ExpectCleanBasketChallenge(const Shape& s)
 {
     for (const char* lang : kLanguages) {
@@ -276,10 +277,20 @@ void ExpectCleanBasketChallenge(const Shape& s)
         };
         check("open");
         gm->SetState(State::Playing);
-        for (int i = 0; i < 120; ++i) scene->basketLevel->AddScore(); // three digits of score
-        w.Frames(3);
+        for (int i = 0; i < 119; ++i) scene->basketLevel->AddScore(); // three digits of score
+        w.Seconds(0.5f);
         ASSERT_EQ(gm->currentState(), State::Playing) << where;
         check("in play");
+        // A point pops the score; every frame of the pop keeps clear of the timer.
+        scene->basketLevel->AddScore();
+        for (int frame = 0; frame < 24; ++frame) {
+            w.Frames(1);
+            std::vector<std::string> problems = LayoutProblems(*w.world, *scene->UICamera);
+            if (!problems.empty()) {
+                ADD_FAILURE() << where << " scoring, frame " << frame << " of the pop: " << problems.front();
+                break;
+            }
+        }
         gm->SetState(State::Fail);
         w.Seconds(2.0f);
         check("end");
