@@ -2,8 +2,10 @@
 # settings of the page and of the test programs run under node.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# libc++ here has only the experimental coroutine header; a shim maps it to the standard names.
+# libc++ here has only the experimental coroutine header; a shim maps it to the standard names. The
+# compiler warns at every coroutine that it found them there, which is this toolchain's only way.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/platform/web/include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The toolchain's own SDL2 description would fetch its port from the internet: ours comes first.
 find_package(SDL2 CONFIG REQUIRED PATHS ${GRAVHAND_WEB_PREFIXES} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
