@@ -47,7 +47,7 @@ int main()
         std::vector<float> out(512 * 2);
         const int blocks = 2000;
         auto t0 = Clock::now();
-        for (int b = 0; b < blocks; ++b) mixer.Mix(out.data(), 512);
+        for (int b = 0; b < blocks; ++b) mixer.Render(out.data(), 512);
         auto t1 = Clock::now();
         double perBlock = Ms(t0, t1) / blocks;
         std::printf("mixing %d voices: %.3f ms per 512-frame block (%.1f%% of its %.2f ms of sound)\n", voices, perBlock,

@@ -67,7 +67,7 @@ void AudioMixer::Callback(void* self, uint8_t* stream, int bytes)
     auto* m = static_cast<AudioMixer*>(self);
     int frames = bytes / int(2 * sizeof(float));
     auto* out = reinterpret_cast<float*>(stream);
-    m->Mix(out, frames);
+    m->Render(out, frames);
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
@@ -149,7 +149,7 @@ size_t AudioMixer::voiceCount() const
     return n;
 }
 
-void AudioMixer::Mix(float* out, int frames)
+void AudioMixer::Render(float* out, int frames)
 {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(mutex_);

@@ -1,7 +1,7 @@
 // The world's sound output: voices (playing clips) mixed to stereo at 48 kHz, with the listener's master
 // volume and pause. A windowed world plays through an SDL audio device (falling back to SDL's dummy
 // driver when no sound card opens); a headless world uses a null device whose voices advance on the
-// real frame clock, and whose mix can be pulled with Mix() (tests, capture).
+// real frame clock, and whose mix can be pulled with Render() (tests, capture).
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Subsystem.h"
@@ -54,9 +54,10 @@ public:
 
     // Mixes `frames` stereo frames into `out` (interleaved L, R) and moves every voice on. The mix never
     // goes over full scale: a limiter turns it down while it would.
-    void Mix(float* out, int frames);
+    void Render(float* out, int frames);
+    using Subsystem::Render;
     // With the null device, voices move on with each frame's real time unless this is off
-    // (tests that pull samples with Mix() turn it off).
+    // (tests that pull samples with Render() turn it off).
     void SetAutoAdvance(bool on) { autoAdvance_ = on; }
     // Output frames the mixer has made (or, with the null device, moved past) since it opened: the
     // place in a recording of the output where a voice started now begins to sound.

@@ -36,7 +36,7 @@ AudioSource* MakeSource(World& world, AudioClip* clip, const Vector3& at = {0, 0
 std::vector<float> Pull(AudioMixer& m, int frames)
 {
     std::vector<float> out(size_t(frames) * 2);
-    m.Mix(out.data(), frames);
+    m.Render(out.data(), frames);
     return out;
 }
 

@@ -31,7 +31,7 @@ struct Recording {
         world.Frame(1.0f / 60.0f);
         size_t at = stereo.size();
         stereo.resize(at + size_t(kFrames) * 2);
-        mixer.Mix(stereo.data() + at, kFrames);
+        mixer.Render(stereo.data() + at, kFrames);
     }
     std::vector<HeardHit> Check() const { return HitAudioCheck::Check(hits, stereo, firstFrame); }
     World& world;

@@ -17,7 +17,7 @@ public:
         constexpr int kFrames = AudioMixer::kSampleRate / 60;
         w.Frame(1.0f / 60.0f);
         buffer_.assign(size_t(kFrames) * 2, 0.0f);
-        mixer_.Mix(buffer_.data(), kFrames);
+        mixer_.Render(buffer_.data(), kFrames);
         for (float s : buffer_) {
             sumSquares_ += double(s) * s;
             peak_ = std::max(peak_, std::fabs(s));
