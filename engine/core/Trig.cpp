@@ -1,4 +1,5 @@
 #include "engine/core/Trig.h"
+#include <cstddef>
 #include <cstdint>
 
 namespace gh {
@@ -18,37 +19,22 @@ constexpr double kThreeQuarterPi = 0x1.2d97c7f3321d2p+1;
 constexpr double kSqrt3 = 0x1.bb67ae8584caap+0;
 constexpr double kTanTwelfthPi = 0x1.126145e9ecd56p-2;
 
-// Taylor series on |r| <= pi/4; the last terms are below 2^-60 of the result.
-double SinKernel(double r)
+// sum of c[i] x^i by Horner's rule, the highest power first.
+template <size_t N>
+double Polynomial(const double (&c)[N], double x)
 {
-    double r2 = r * r;
-    double p = 1.0 / 121645100408832000.0; // 1/19!
-    p = p * -r2 + 1.0 / 355687428096000.0;
-    p = p * -r2 + 1.0 / 1307674368000.0;
-    p = p * -r2 + 1.0 / 6227020800.0;
-    p = p * -r2 + 1.0 / 39916800.0;
-    p = p * -r2 + 1.0 / 362880.0;
-    p = p * -r2 + 1.0 / 5040.0;
-    p = p * -r2 + 1.0 / 120.0;
-    p = p * -r2 + 1.0 / 6.0;
-    p = p * -r2 + 1.0;
-    return r * p;
+    double p = c[N - 1];
+    for (size_t i = N - 1; i-- > 0;) p = p * x + c[i];
+    return p;
 }
-double CosKernel(double r)
-{
-    double r2 = r * r;
-    double p = 1.0 / 2432902008176640000.0; // 1/20!
-    p = p * -r2 + 1.0 / 6402373705728000.0;
-    p = p * -r2 + 1.0 / 20922789888000.0;
-    p = p * -r2 + 1.0 / 87178291200.0;
-    p = p * -r2 + 1.0 / 479001600.0;
-    p = p * -r2 + 1.0 / 3628800.0;
-    p = p * -r2 + 1.0 / 40320.0;
-    p = p * -r2 + 1.0 / 720.0;
-    p = p * -r2 + 1.0 / 24.0;
-    p = p * -r2 + 1.0 / 2.0;
-    return p * -r2 + 1.0;
-}
+
+// Taylor series on |r| <= pi/4, in powers of -r^2; the last terms are below 2^-60 of the result.
+constexpr double kSinTerms[] = {1.0, 1.0 / 6.0, 1.0 / 120.0, 1.0 / 5040.0, 1.0 / 362880.0, 1.0 / 39916800.0,
+                                1.0 / 6227020800.0, 1.0 / 1307674368000.0, 1.0 / 355687428096000.0, 1.0 / 121645100408832000.0};
+constexpr double kCosTerms[] = {1.0, 1.0 / 2.0, 1.0 / 24.0, 1.0 / 720.0, 1.0 / 40320.0, 1.0 / 3628800.0, 1.0 / 479001600.0,
+                                1.0 / 87178291200.0, 1.0 / 20922789888000.0, 1.0 / 6402373705728000.0, 1.0 / 2432902008176640000.0};
+double SinKernel(double r) { return r * Polynomial(kSinTerms, -(r * r)); }
+double CosKernel(double r) { return Polynomial(kCosTerms, -(r * r)); }
 
 // x = r + quadrant * pi/2 with |r| <= pi/4 (a little more for huge x); x finite.
 double Reduce(double x, int& quadrant)
@@ -68,13 +54,11 @@ double AtanNonNegative(double a)
     if (inverted) a = 1.0 / a;
     bool shifted = a > kTanTwelfthPi;
     if (shifted) a = (a * kSqrt3 - 1.0) / (a + kSqrt3);
-    // a - a^3/3 + a^5/5 - ... to a^29/29, which is below 2^-56 of a.
-    constexpr double c[14] = {-1.0 / 3, 1.0 / 5, -1.0 / 7, 1.0 / 9, -1.0 / 11, 1.0 / 13, -1.0 / 15,
-                              1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23, 1.0 / 25, -1.0 / 27, 1.0 / 29};
+    // a + a (-a^2/3 + a^4/5 - ...) to a^29/29, which is below 2^-56 of a.
+    constexpr double c[] = {-1.0 / 3, 1.0 / 5, -1.0 / 7, 1.0 / 9, -1.0 / 11, 1.0 / 13, -1.0 / 15,
+                            1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23, 1.0 / 25, -1.0 / 27, 1.0 / 29};
     double t2 = a * a;
-    double p = 0.0;
-    for (int i = 13; i >= 0; --i) p = (p + c[i]) * t2;
-    double r = a + a * p;
+    double r = a + a * (Polynomial(c, t2) * t2);
     if (shifted) r += kSixthPi;
     return inverted ? kHalfPi - r : r;
 }
