@@ -16,6 +16,11 @@
 // Levels come from the shipped level groups and screens from the build order, so new ones are covered
 // as they land. Then the busiest level with its enemies once, twice and four times over (copies beside
 // each), and how the frame's cost grows with them: `enemy growth exponent: X` (1 is linear).
+// Last, when scripts/web has built the browser version (build/web of the source tree) and node is
+// there, bench/browser_frames.mjs sets it beside this build's game program on the same scenes and the
+// same rasteriser (llvmpipe, two threads) and its figures follow: browser and desktop median and p95,
+// `browser frame ratio`, the .wasm and .data sizes and the time to the page's first frame. Skipped with
+// --only, but for --only browser, which measures that alone.
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/GameObject.h"
@@ -451,6 +456,40 @@ int RunOnce(const Args& args)
     return 0;
 }
 
+// The browser version's figures beside this build's game program (see the top of this file).
+int RunBrowserFrames()
+{
+    namespace fs = std::filesystem;
+    const fs::path source = GRAVHAND_SOURCE_DIR;
+    const fs::path web = source / "build/web";
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "gravhand";
+    std::printf("== the browser build beside the desktop build\n");
+    if (!fs::exists(web / "gravhand.wasm", ec)) {
+        std::printf("no browser build in %s (scripts/web --build makes it)\n\n", web.c_str());
+        return 0;
+    }
+    if (!fs::exists(program, ec)) {
+        std::printf("no desktop game program at %s to set beside the browser build\n\n", program.c_str());
+        return 0;
+    }
+    std::fflush(stdout);
+    std::vector<std::string> args{"node", "--experimental-websocket", (source / "bench/browser_frames.mjs").string(), "--desktop",
+                                  program.string(), "--web", web.string(), "--threads", "2"};
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (int e = posix_spawnp(&pid, "node", nullptr, nullptr, argv.data(), environ); e != 0) {
+        std::printf("the browser build's figures need node: %s\n\n", std::strerror(e));
+        return 0;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::printf("\n");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 // Runs this program again with LP_NUM_THREADS set (or unset for all threads): llvmpipe reads it once,
 // when the GL context is made.
 int RunChild(const char* self, const std::vector<std::string>& forwarded, const char* threads)
@@ -506,7 +545,9 @@ int main(int argc, char** argv)
     }
     if (args.child) return RunOnce(args);
     int rc = 0;
-    if (args.threads.empty() || args.threads == "2") rc |= RunChild(argv[0], forwarded, "2");
-    if (args.threads.empty() || args.threads == "all") rc |= RunChild(argv[0], forwarded, nullptr);
+    const bool browserOnly = args.only == "browser";
+    if (!browserOnly && (args.threads.empty() || args.threads == "2")) rc |= RunChild(argv[0], forwarded, "2");
+    if (!browserOnly && (args.threads.empty() || args.threads == "all")) rc |= RunChild(argv[0], forwarded, nullptr);
+    if (args.only.empty() || args.only == "browser") rc |= RunBrowserFrames();
     return rc;
 }

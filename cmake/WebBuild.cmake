@@ -2,8 +2,10 @@
 # settings of the page and of the test programs run under node.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# libc++ here has only the experimental coroutine header; a shim maps it to the standard names.
+# libc++ here has only the experimental coroutine header; a shim maps it to the standard names. The
+# compiler warns at every coroutine that it found them there, which is this toolchain's only way.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/platform/web/include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The toolchain's own SDL2 description would fetch its port from the internet: ours comes first.
 find_package(SDL2 CONFIG REQUIRED PATHS ${GRAVHAND_WEB_PREFIXES} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -61,7 +63,7 @@ set(GRAVHAND_WEB_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(GRAVHAND_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFETCH=1 -sEXIT_RUNTIME=1 -lidbfs.js
   --js-library=${GRAVHAND_WEB_DIR}/gravhand_library.js
-  "-sEXPORTED_RUNTIME_METHODS=[dynCall,FS,IDBFS,UTF8ToString]")
+  "-sEXPORTED_RUNTIME_METHODS=[dynCall,FS,IDBFS,UTF8ToString,ccall]")
 
 # The page: our own index.html beside the program and its data package.
 function(gravhand_web_page target)
@@ -71,7 +73,8 @@ function(gravhand_web_page target)
     list(APPEND data_args "SHELL:--preload-file ${font}@${font}")
   endforeach()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GRAVHAND_WEB_OUT} SUFFIX .js)
-  target_link_options(${target} PRIVATE ${GRAVHAND_WEB_LINK} -sENVIRONMENT=web
+  # gravhand_query: the page's questions to the game (engine/platform/PageQueries.h).
+  target_link_options(${target} PRIVATE ${GRAVHAND_WEB_LINK} -sENVIRONMENT=web "-sEXPORTED_FUNCTIONS=[_main,_gravhand_query]"
     "SHELL:--pre-js ${GRAVHAND_WEB_DIR}/pre.js" ${data_args})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GRAVHAND_WEB_DIR}/pre.js ${GRAVHAND_WEB_DIR}/gravhand_library.js)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)

@@ -35,7 +35,7 @@ Component* FindComponentOfType(GameObject& go, std::string_view typeName)
 {
     for (auto& c : go.components()) {
         if (c->destroyPending()) continue;
-        const TypeInfo* ti = TypeRegistry::Find(typeid(*c));
+        const TypeInfo* ti = TypeRegistry::Of(*c);
         if (ti && ti->IsA(typeName)) return c.get();
     }
     return nullptr;
@@ -78,7 +78,7 @@ bool PoseBinding::Resolve(GameObject& root, const CompiledCurve& c, Slot& s)
     if (c.kind == Kind::Field) {
         size_t dot = c.property.rfind('.');
         Component* comp = FindComponentOfType(t->gameObject(), std::string_view(c.property).substr(0, dot));
-        const TypeInfo* ti = comp ? TypeRegistry::Find(typeid(*comp)) : nullptr;
+        const TypeInfo* ti = comp ? TypeRegistry::Of(*comp) : nullptr;
         s.field = ti ? ti->FindField(std::string_view(c.property).substr(dot + 1)) : nullptr;
         s.component = comp;
         s.valid = s.field != nullptr;
@@ -453,7 +453,7 @@ void Animator::FireEvents(const AnimatorStateDef& s, float from, float to)
         if (!self) return;
         size_t dot = e->call.find('.');
         Component* comp = dot == std::string::npos ? nullptr : FindComponentOfType(gameObject(), std::string_view(e->call).substr(0, dot));
-        const TypeInfo* ti = comp ? TypeRegistry::Find(typeid(*comp)) : nullptr;
+        const TypeInfo* ti = comp ? TypeRegistry::Of(*comp) : nullptr;
         const auto* fn = ti ? ti->FindMethod(std::string_view(e->call).substr(dot + 1)) : nullptr;
         if (!fn) {
             // A clip shared by objects that lack the receiver (a character shown in a menu) is normal;

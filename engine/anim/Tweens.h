@@ -10,7 +10,7 @@ namespace gh {
 
 class Tweens : public Subsystem {
 public:
-    explicit Tweens(World& world) : world_(world) {}
+    explicit Tweens(World&) {}
     ~Tweens() override;
 
     // The ease of tweens that set none.
@@ -46,7 +46,6 @@ public:
 private:
     template <class Pred, class Fn>
     int ForEach(Pred pred, Fn fn);
-    World& world_;
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
 };
 

@@ -14,11 +14,6 @@
 namespace gh {
 namespace {
 
-// A manifold point closer than this counts as touching.
-constexpr float kContactOffset = 0.01f;
-// Queries longer than this are cut short; Bullet's ray traversal loses precision beyond.
-constexpr float kMaxQueryDistance = 100000.0f;
-
 int CombineModes(const btCollisionObject* o) { return o->getUserIndex2(); }
 
 float Combine(int mode, float x, float y)

@@ -88,7 +88,7 @@ void InvokeWiredCall(const EventListBase::WiredCall& call)
     if (auto* go = dynamic_cast<GameObject*>(target)) {
         receiver = nullptr;
         for (auto& c : go->components()) {
-            const TypeInfo* ti = TypeRegistry::Find(typeid(*c));
+            const TypeInfo* ti = TypeRegistry::Of(*c);
             if (ti && ti->IsA(typeName)) {
                 receiver = c.get();
                 break;
@@ -99,7 +99,7 @@ void InvokeWiredCall(const EventListBase::WiredCall& call)
             return;
         }
     }
-    const TypeInfo* info = receiver ? TypeRegistry::Find(typeid(*receiver)) : nullptr;
+    const TypeInfo* info = receiver ? TypeRegistry::Of(*receiver) : nullptr;
     const auto* fn = info ? info->FindMethod(method) : nullptr;
     if (!fn) {
         Log::Warning("event call " + call.method + ": no such operation on its target");

@@ -8,6 +8,9 @@ namespace gh {
 
 namespace {
 
+// typeid of plain references: the operands have no call in them.
+bool SameType(const Object& a, const Object& b) { return typeid(a) == typeid(b); }
+
 GameObject* CopyTree(World& world, const GameObject& src, Transform* parent, CopyContext& ctx,
                      std::vector<std::pair<const Component*, Component*>>& pairs)
 {
@@ -22,9 +25,10 @@ GameObject* CopyTree(World& world, const GameObject& src, Transform* parent, Cop
     ctx.map[&src] = go;
     for (auto& c : src.components()) {
         if (c->destroyPending()) continue;
-        const TypeInfo* info = TypeRegistry::Find(typeid(*c));
+        const TypeInfo* info = TypeRegistry::Of(*c);
         if (!info || !info->createComponent) {
-            Log::Error("cannot copy component " + std::string(typeid(*c).name()) + " of \"" + src.name + "\": its type is not registered");
+            const Component& unknown = *c;
+            Log::Error("cannot copy component " + std::string(typeid(unknown).name()) + " of \"" + src.name + "\": its type is not registered");
             continue;
         }
         std::unique_ptr<Component> copy = info->createComponent();
@@ -58,7 +62,7 @@ GameObject* InstantiateTree(const GameObject& original, Transform* parent, const
         for (auto& pair : pairs) {
             const Component* src = pair.first;
             Component* dst = pair.second;
-            const TypeInfo* info = TypeRegistry::Find(typeid(*src));
+            const TypeInfo* info = TypeRegistry::Of(*src);
             info->ForEachField([&](const FieldBase& f) { f.Copy(static_cast<Object*>(dst), static_cast<const Object*>(src), ctx); });
         }
     }
@@ -83,10 +87,10 @@ Component* InstantiateComponent(const Component& original, const Vector3* positi
     size_t nth = 0;
     for (auto& c : src.components()) {
         if (c.get() == &original) break;
-        if (typeid(*c) == typeid(original)) ++nth;
+        if (SameType(*c, original)) ++nth;
     }
     for (auto& c : copy->components())
-        if (typeid(*c) == typeid(original) && nth-- == 0) return c.get();
+        if (SameType(*c, original) && nth-- == 0) return c.get();
     return nullptr;
 }
 } // namespace detail

@@ -151,7 +151,7 @@ void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool ove
         if (overrideExisting) {
             int skip = seen[info]++;
             for (auto& existing : go.components())
-                if (TypeRegistry::Find(typeid(*existing)) == info && skip-- == 0) { c = existing.get(); break; }
+                if (TypeRegistry::Of(*existing) == info && skip-- == 0) { c = existing.get(); break; }
         }
         if (!c) {
             if (!info->createComponent) {
@@ -346,7 +346,7 @@ Json WriteObjectTree(const GameObject& root)
         if (t.localScale() != Vector3(1.0f)) j["scale"] = Codec<Vector3>::Write(t.localScale(), sctx);
         Json comps = Json::array();
         for (auto& c : go.components()) {
-            const TypeInfo* info = TypeRegistry::Find(typeid(*c));
+            const TypeInfo* info = TypeRegistry::Of(*c);
             if (!info) continue;
             Json cj;
             cj["type"] = info->name;

@@ -23,7 +23,7 @@ Object* ResolveReference(const std::string& text, const std::type_info& wanted, 
         // A base type: any component whose registered type derives from the wanted one.
         const TypeInfo* want = TypeRegistry::Find(wanted);
         for (auto& c : go->components()) {
-            const TypeInfo* ti = TypeRegistry::Find(typeid(*c));
+            const TypeInfo* ti = TypeRegistry::Of(*c);
             if (want && ti && ti->IsA(want->name)) return c.get();
         }
         ctx.Error("\"" + text + "\" has no " + (want ? want->name : std::string("component of the expected type")));

@@ -66,6 +66,8 @@ public:
     static TypeInfo& Add(std::unique_ptr<TypeInfo> info);
     static const TypeInfo* Find(std::type_index type);
     static const TypeInfo* Find(std::string_view name);
+    // The registered type of what `object` is (its most derived type).
+    static const TypeInfo* Of(const Object& object) { return Find(std::type_index(typeid(object))); }
     static std::vector<const TypeInfo*> All();
 };
 

@@ -35,7 +35,7 @@ std::map<std::string, std::string> ShippedRemoteValues(const std::string& path)
 }
 } // namespace
 
-GameServices::GameServices(World& world) : world_(world)
+GameServices::GameServices(World& world)
 {
     Settings& settings = world.Sub<Settings>();
     std::string collector = settings.GetString("analyticsCollectorAddress");

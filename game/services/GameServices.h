@@ -43,7 +43,6 @@ public:
     void BeginFrame(World& world) override;
 
 private:
-    World& world_;
     std::unique_ptr<AnalyticsLog> log_;
     std::unique_ptr<RemoteValueSource> remoteValues_;
     std::unique_ptr<IAdvertising> advertising_;

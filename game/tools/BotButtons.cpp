@@ -166,6 +166,29 @@ bool FindWayOn(World& world, WayOn& out, bool toChallenge)
     return bestRank >= 0;
 }
 
+bool FindButton(World& world, std::string_view what, WayOn& out)
+{
+    Camera* ui = Camera::ui(world);
+    if (!ui) return false;
+    auto calls = [what](const SimpleButton& button) {
+        if (button.gameObject().name == what) return true;
+        for (const auto& wired : button.onMouseDown.wiredCalls) {
+            if (wired.method == what) return true;
+            if (wired.method == "GameCoreCall.Call" && wired.target && wired.target->target)
+                if (auto* call = dynamic_cast<GameCoreCall*>(wired.target->target); call && call->call == what) return true;
+        }
+        auto* call = button.gameObject().GetComponent<GameCoreCall>();
+        return call && call->call == what;
+    };
+    for (SimpleButton* button : world.FindObjectsOfType<SimpleButton>()) {
+        Vector2 at;
+        if (!calls(*button) || !Reachable(world, *ui, *button, at)) continue;
+        out = {button->gameObject().name, at};
+        return true;
+    }
+    return false;
+}
+
 bool FreeTapPoint(World& world, Vector2& out)
 {
     Screen& screen = world.Sub<Screen>();

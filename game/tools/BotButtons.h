@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include <string>
+#include <string_view>
 
 namespace gh {
 class World;
@@ -24,5 +25,9 @@ bool FindWayOn(World& world, WayOn& out, bool toChallenge = false);
 
 // A screen point that no screen button covers, for the first tap of a level.
 bool FreeTapPoint(World& world, Vector2& out);
+
+// A button a tap reaches now whose object is named `what`, or whose press calls `what` (a wired
+// "Type.Method" or a game-core call such as "OpenShop").
+bool FindButton(World& world, std::string_view what, WayOn& out);
 
 } // namespace gh::game

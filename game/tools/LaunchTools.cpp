@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/PageQueries.h"
 #include "engine/platform/Settings.h"
 #include "game/tools/AutoPlayer.h"
+#include "game/tools/BotButtons.h"
 #include "game/tools/DifficultyReport.h"
 #include "game/tools/CaptureTools.h"
 #include "game/tools/InputReplay.h"
@@ -101,6 +103,20 @@ void ApplyToolSettings(Settings& settings, const RunOptions& options)
 
 bool StartTools(World& world, const RunOptions& options, int& exitCode, std::string& error)
 {
+    // Where a finger would press: "button" a named or wired button (FindButton), "wayon" the button
+    // that leads on from the screen shown (FindWayOn); "x y" in screen pixels from the bottom left,
+    // empty when none shows.
+    auto where = [](bool found, const WayOn& way) {
+        return found ? std::to_string(way.at.x) + " " + std::to_string(way.at.y) : std::string();
+    };
+    SetPageQuery("button", [&world, where](const std::string& what) {
+        WayOn way;
+        return where(FindButton(world, what, way), way);
+    });
+    SetPageQuery("wayon", [&world, where](const std::string&) {
+        WayOn way;
+        return where(FindWayOn(world, way), way);
+    });
     if (options.recordsInput() && !StartReplay(world, options, error)) return false;
     for (const std::string& dir : {options.shotsLevels, options.shotsLanguages, options.captureFrames})
         if (!dir.empty() && !FileIO::CreateFolder(dir, error)) return false;

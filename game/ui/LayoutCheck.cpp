@@ -110,7 +110,6 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
     };
     std::vector<Cover> covers;
     for (ShapeRectangle* s : world.FindObjectsOfType<ShapeRectangle>()) {
-        UiRect r;
         if (!Visible(s->gameObject(), layer) || !s->enabled() || s->thickness > 0 || s->color.a < 0.9f) continue;
         Vector2 size(s->width, s->height), lo = -Vector2(size.x * s->pivot.x, size.y * s->pivot.y);
         covers.push_back({Place(s->gameObject(), lo, lo + size), s->sortingOrder});

@@ -156,8 +156,10 @@ OverlayCard* OverlayCard::OpenCard(World& world, const std::string& name, const 
         return nullptr;
     }
     auto cardOn = [&](const GameObject& o) -> OverlayCard* {
-        for (auto& c : o.components())
-            if (std::type_index(typeid(*c)) == std::type_index(type)) return static_cast<OverlayCard*>(c.get());
+        for (auto& c : o.components()) {
+            const Component& each = *c;
+            if (std::type_index(typeid(each)) == std::type_index(type)) return static_cast<OverlayCard*>(c.get());
+        }
         return nullptr;
     };
     const OverlayCard* model = cardOn(*tmpl);

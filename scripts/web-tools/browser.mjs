@@ -8,14 +8,17 @@ import zlib from 'node:zlib';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function launchBrowser({ width = 390, height = 844 } = {}) {
+// rasteriser: 'swiftshader' (Chromium's own) or 'llvmpipe' (Mesa's, through the system's EGL, as the
+// desktop build draws offscreen; the browser keeps software GL off its list unless told).
+export async function launchBrowser({ width = 390, height = 844, rasteriser = 'swiftshader', env = process.env } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gravhand-browser-'));
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--remote-debugging-port=0',
+  const gl = rasteriser === 'llvmpipe' ? ['--use-angle=gl-egl', '--ignore-gpu-blocklist'] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  const args = ['--headless=new', ...gl, '--remote-debugging-port=0',
     `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--no-first-run', '--no-default-browser-check',
     '--autoplay-policy=no-user-gesture-required', '--mute-audio', 'about:blank'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(process.env.GRAVHAND_CHROMIUM || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(process.env.GRAVHAND_CHROMIUM || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], env });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const portFile = path.join(profile, 'DevToolsActivePort');

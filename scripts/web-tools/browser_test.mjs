@@ -7,7 +7,11 @@
 // 5. web requests: remote values fetched from another origin, and a refused address named as such;
 // 6. a second tab of the same browser says the game is open elsewhere and does not start;
 // 7. the cross-promotion panel downloads a clip from a stand-in catalogue and plays it through the
-//    page's <video> element into the game's picture.
+//    page's <video> element into the game's picture;
+// 8. by touch on the phone-sized page: the sound switch silences the page's audio output and brings
+//    it back, the shop opens and leads back to the level, and a reload finds the progress and the
+//    switch as they were. Buttons are found where a finger would press them by asking the game
+//    (gravhand_query), then touched there.
 import { serve } from './serve.mjs';
 import { launchBrowser, openPage, pngColours } from './browser.mjs';
 import fs from 'node:fs';
@@ -95,6 +99,28 @@ try {
   const playing = await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Playing/, 30000, from);
   check('a tap starts the level', !!playing);
 
+  // Where the game shows a button now, once it has stopped moving (a sliding panel is pressed where it
+  // comes to rest); touched there as a finger would.
+  const query = (name, argument) => page.evaluate(`Module.ccall('gravhand_query', 'string', ['string', 'string'], [${JSON.stringify(name)}, ${JSON.stringify(argument)}])`);
+  const restingButton = async (what) => {
+    let last = '';
+    for (const end = Date.now() + 30000; Date.now() < end; await sleep(250)) {
+      const at = await query('button', what);
+      if (at && at === last) return at.split(' ').map(Number);
+      last = at;
+    }
+    throw new Error(`no button ${what} resting on screen within 30 s`);
+  };
+  const tapButton = async (what) => {
+    const [gx, gy] = await restingButton(what);
+    const x = gx / scale, y = height - gy / scale;
+    const from = page.console.length;
+    await touch('touchStart', x, y);
+    await sleep(150);
+    await touch('touchEnd', x, y);
+    return from;
+  };
+
   // 4. The end of a run shows in the title.
   await page.navigate(`${base}?frames=20`);
   let title = '';
@@ -166,6 +192,57 @@ try {
   await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: promoEnvironment.identifier });
   promoServer.s.close();
   fs.rmSync(promo, { recursive: true, force: true });
+
+  // 8. The sound switch, the shop and back, and a reload, all by touch. What the page sends to its
+  // audio output passes through an analyser as well, whose loudest sample is read.
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+      const connect = AudioNode.prototype.connect;
+      AudioNode.prototype.connect = function (target, ...rest) {
+        if (target instanceof AudioDestinationNode && !window.gravhandOutput) {
+          window.gravhandOutput = this.context.createAnalyser();
+          window.gravhandOutput.fftSize = 2048;
+          connect.call(this, window.gravhandOutput);
+        }
+        return connect.call(this, target, ...rest);
+      };
+    })();` });
+  const loudest = async (ms) => {
+    let peak = 0;
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
+      peak = Math.max(peak, await page.evaluate(`(() => { if (!window.gravhandOutput) return 0;
+          const a = new Float32Array(2048); window.gravhandOutput.getFloatTimeDomainData(a);
+          return a.reduce((m, v) => Math.max(m, Math.abs(v)), 0); })()`));
+    }
+    return peak;
+  };
+  await page.navigate(base);
+  await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Start/, slow);
+  const before = await loudest(1500);
+  let at = await tapButton('GearButton');
+  at = await tapButton('SettingsMenu.toggleSound');
+  await page.waitForConsole(/^Sound:False$/, 30000, at);
+  await sleep(300); // what was already queued for the output
+  const silenced = await loudest(1500);
+  at = await tapButton('SettingsMenu.toggleSound');
+  await page.waitForConsole(/^Sound:True$/, 30000, at);
+  const restored = await loudest(1500);
+  check('the sound switch silences the page\'s audio output and brings it back', before > 0.01 && silenced === 0 && restored > 0.01,
+    `loudest sample ${before.toFixed(3)} on, ${silenced.toFixed(3)} off, ${restored.toFixed(3)} on again`);
+  await tapButton('GearButton');
+  const progress = await prefs();
+  // The shop is open when its way back rests on screen; back, the level's start screen shows again.
+  await tapButton('OpenShop');
+  at = await tapButton('ShopScene.GoBack').catch((e) => e);
+  const back = at instanceof Error ? at : await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Start/, slow, at).catch((e) => e);
+  check('the shop opens by touch and leads back to the level', !(back instanceof Error), back instanceof Error ? back.message : back.line.text);
+  for (let i = 0; i < 100 && !(await synced()); ++i) await sleep(100);
+  await page.navigate(base);
+  await page.waitForConsole(/^\[STATE ACTIVATOR\] ACTIVE: Start/, slow);
+  const after = await prefs();
+  check('a reload after the shop finds the progress and the sound switch', after && after.levelIndex === progress.levelIndex &&
+    after.coins === progress.coins && after.sound === 1, `before ${JSON.stringify(progress)}, after ${JSON.stringify(after)}`);
+  const phoneErrors = page.console.filter((l) => l.type === 'error' || l.type === 'exception');
+  check('the touch run logs no error', phoneErrors.length === 0, phoneErrors.slice(0, 3).map((l) => l.text).join(' | '));
 } catch (e) {
   check('the browser test runs to its end', false, e.message);
 } finally {

@@ -10,13 +10,7 @@
 namespace gh {
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using gh::test::ReadFileText;
 
 std::string Event(int n) { return "{\"id\":\"e" + std::to_string(n) + "\",\"name\":\"level_start\"}"; }
 
@@ -51,7 +45,7 @@ TEST(EventOutbox, TornAndBrokenLinesAreSetAsideAndTheNextEventStartsALine)
         EXPECT_EQ(again.Peek(100).back(), Event(9));
         if (c.setAside) {
             EXPECT_TRUE(log.Contains("unreadable line(s) set aside"));
-            EXPECT_FALSE(ReadAll(path + ".bad").empty()) << "what was set aside is kept";
+            EXPECT_FALSE(ReadFileText(path + ".bad").empty()) << "what was set aside is kept";
         }
     }
 }

@@ -12,13 +12,7 @@
 namespace gh {
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gh::test::ReadFileText;
 
 int FilesIn(const std::string& folder)
 {
@@ -48,7 +42,7 @@ TEST(LogFile, StopsWhileTheDiskIsTooFull)
         for (int i = 0; i < 100; ++i) Log::Info("line " + std::to_string(i));
         std::string note = testing::internal::GetCapturedStderr();
         file.Close();
-        std::string text = ReadAll(file.path());
+        std::string text = ReadFileText(file.path());
         EXPECT_EQ(text.find("line 99") != std::string::npos, c.written) << text;
         // One note for the whole run of refusals, not one a line.
         size_t notes = 0;
@@ -72,13 +66,13 @@ TEST(LogFile, WritesEveryLevelAndKeepsTheLastRuns)
     }
     Log::Info("after the file is closed");
     EXPECT_EQ(FilesIn(logs), 4) << "this run and the three before it";
-    const std::string newest = ReadAll(logs + "/game.log");
+    const std::string newest = ReadFileText(logs + "/game.log");
     EXPECT_NE(newest.find(" INFO run 5\n"), std::string::npos) << newest;
     EXPECT_NE(newest.find(" WARNING careful\n"), std::string::npos) << newest;
     EXPECT_NE(newest.find(" DEBUG detail\n"), std::string::npos) << newest;
     EXPECT_EQ(newest.find("after the file is closed"), std::string::npos);
-    EXPECT_NE(ReadAll(logs + "/game.1.log").find("run 4"), std::string::npos);
-    EXPECT_NE(ReadAll(logs + "/game.3.log").find("run 2"), std::string::npos);
+    EXPECT_NE(ReadFileText(logs + "/game.1.log").find("run 4"), std::string::npos);
+    EXPECT_NE(ReadFileText(logs + "/game.3.log").find("run 2"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(logs + "/game.4.log")) << "runs 0 and 1 are gone";
 }
 
@@ -90,7 +84,7 @@ TEST(LogFile, ALongRunMovesOnToAFreshFile)
     ASSERT_TRUE(file.Open(dir.path(), "game", error, 2, 300)) << error;
     for (int i = 0; i < 40; ++i) Log::Info("line " + std::to_string(i) + " of a long run, long enough to fill the file");
     EXPECT_EQ(FilesIn(dir.path()), 3) << "never more than the kept files and the current one";
-    const std::string current = ReadAll(dir / "game.log");
+    const std::string current = ReadFileText(dir / "game.log");
     EXPECT_NE(current.find("line 39 "), std::string::npos) << "the newest line is in the current file";
     EXPECT_LT(current.size(), 600u);
 }
@@ -138,7 +132,7 @@ TEST(LogFile, EachLineCarriesTheWallClocksTimeInUtc)
     clock.Set(1799020800.0 + 86399.999);
     Log::Info("the last moment of the day");
     file.Close();
-    EXPECT_EQ(ReadAll(dir / "game.log"), "2027-01-04 00:00:00.250 WARNING a line\n2027-01-04 23:59:59.999 INFO the last moment of the day\n");
+    EXPECT_EQ(ReadFileText(dir / "game.log"), "2027-01-04 00:00:00.250 WARNING a line\n2027-01-04 23:59:59.999 INFO the last moment of the day\n");
 }
 
 TEST(RotatingFile, RefusesWhatIsNotARegularFileAndAppendsWhenAsked)
@@ -169,8 +163,8 @@ TEST(RotatingFile, RefusesWhatIsNotARegularFileAndAppendsWhenAsked)
     EXPECT_EQ(f.bytes(), 4u);
     ASSERT_TRUE(f.WriteLine("newer", error));
     ASSERT_TRUE(f.WriteLine("newest", error)) << error;
-    EXPECT_EQ(ReadAll(dir / "events.1.jsonl"), "old\nnewer\n");
-    EXPECT_EQ(ReadAll(dir / "events.jsonl"), "newest\n");
+    EXPECT_EQ(ReadFileText(dir / "events.1.jsonl"), "old\nnewer\n");
+    EXPECT_EQ(ReadFileText(dir / "events.jsonl"), "newest\n");
 }
 
 TEST(LogEcho, TheTerminalShowsOnlyTheLevelsAskedFor)

@@ -2,7 +2,9 @@
 // player in two fresh worlds give the same transforms, frame after frame, and the same result. The
 // result is also pinned, so a change of behaviour shows here even when it is the same in both runs.
 // The run wins levels on the way (the first two, then the advert between levels holds the third's
-// start), so the win, its screen and the way on to the next level are pinned too.
+// start), so the win, its screen and the way on to the next level are pinned too. The browser build
+// runs this under node against the same pin: the same seed plays the same game, bit for bit, with the
+// other standard library, C library and physics library build.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
@@ -19,7 +21,7 @@ namespace {
 // The hash of the run below. When a change is meant to alter how the game plays (physics, timings,
 // spawns, the playing bot, the first levels' content), re-pin: put the hash this test prints on
 // failure here, in the same commit as the change.
-constexpr uint64_t kPinnedHash = 0xcacc412d72cb33b7ull;
+constexpr uint64_t kPinnedHash = 0xf74cbdecb70781b0ull;
 
 constexpr uint32_t kSeed = 20241224u;
 constexpr int kFrames = 60 * 12;
