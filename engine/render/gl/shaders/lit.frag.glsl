@@ -83,4 +83,5 @@ void main() {
     fragColor = vLit;
 #endif
 #endif
+    fragColor = Tinted(fragColor);
 }
