@@ -67,16 +67,25 @@ void PrintBreakdown()
     }
     double clips = 0;
     int count = 0;
+    std::vector<std::pair<double, std::string>> sizes;
     for (const std::string& name : gh::AudioLibrary::Names())
         if (auto d = gh::AudioLibrary::Synthesized(name)) {
-            clips += double(d->samples.size() * sizeof(float)) / mb;
+            sizes.push_back({double(d->samples.size() * sizeof(int16_t)) / mb, name});
+            clips += sizes.back().first;
             ++count;
         }
+    std::sort(sizes.rbegin(), sizes.rend());
+    std::string largest;
+    for (size_t i = 0; i < sizes.size() && i < 6; ++i) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.1f", i ? ", " : "", sizes[i].second.c_str(), sizes[i].first);
+        largest += part;
+    }
     std::printf("  resident: heap %.1f MB, anonymous mappings %.1f MB (malloc: %.1f MB in use, %.1f MB freed and kept, %.1f MB in "
                 "large blocks), rasteriser's libraries %.1f MB (LLVM %.1f), other files %.1f MB\n",
                 maps["[heap]"], maps["[anonymous]"], double(m.uordblks) / mb, double(m.fordblks) / mb, double(m.hblkhd) / mb,
                 llvm + rasteriser, llvm, files);
-    std::printf("  synthesised sound clips: %d, %.1f MB\n", count, clips);
+    std::printf("  synthesised sound clips: %d, %.1f MB (the largest: %s)\n", count, clips, largest.c_str());
 }
 
 // The level scene in play in the window, the bot playing on from level to level.
