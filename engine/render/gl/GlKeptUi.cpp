@@ -399,7 +399,6 @@ void GlRenderer::DrawKeptUi(size_t c, int which, const CameraBatches& batches, G
     state_.SetDepth(false, false);
     state_.SetCull(false);
     state_.SetBlend(Blend::Premultiplied);
-    ApplyTint(*layerProgram_);
     state_.BindTexture(0, k.target.color);
     glBindVertexArray(layerVao_);
     glBindBuffer(GL_ARRAY_BUFFER, layerVbo_);

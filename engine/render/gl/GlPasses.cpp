@@ -139,12 +139,10 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
     glStencilMask(0xFF);
     switch (cam.clearFlags) {
     case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
-    case CameraClearFlags::SolidColor: {
-        Color clear = TintedClear(cam.backgroundColor, tinting_);
-        glClearColor(clear.r, clear.g, clear.b, 1);
+    case CameraClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-    }
     case CameraClearFlags::Depth: break; // below, once it is known whether anything of this camera tests depth
     case CameraClearFlags::Nothing: break;
     }
@@ -201,7 +199,6 @@ void GlRenderer::DrawCamera(const FrameData& f, size_t cameraIndex, GLuint fbo, 
         state_.SetDepth(true, false);
         state_.SetCull(false);
         state_.UseProgram(sky_->id);
-        ApplyTint(*sky_);
         SetVec4((*sky_)["uTop"], f.skyTop);
         SetVec4((*sky_)["uBottom"], f.skyBottom);
         glBindVertexArray(emptyVao_);
@@ -318,7 +315,6 @@ void GlRenderer::DrawOutline(const OutlineData& o, const std::vector<const MeshD
                     SetCameraUniforms(*p, false);
                     glUniform1f((*p)["uExtrudePixels"], extrude);
                     SetVec4((*p)["uColor"], color);
-                    ApplyTint(*p);
                 }
                 GpuMesh* g = cache_->Upload(m->mesh);
                 BindModel(*p, *m);
@@ -378,8 +374,6 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     }
     unlitBatches_.assign(f.cameras.size(), CameraBatches());
     keptUi_ = KeptUiCounters();
-    tint_ = Vector4(0.0f);
-    tintedCameras_ = 0;
     // Captures at another size than the screen's, and frames with keeping off, draw every item and
     // leave the kept pictures alone.
     bool keeping = keepUi && (!fresh || (finalW == f.screenWidth && finalH == f.screenHeight));
@@ -430,8 +424,6 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return f.unlit.items[a].sortingOrder < f.unlit.items[b].sortingOrder; });
             if (!blended) opaqueOrder = order;
-            if (blended && c > 0 && tintedCameras_ == 0 && TakeBackdrop(f, c, order, !opaqueOrder.empty(), verts, baseOf, targetW, targetH))
-                tintedCameras_ = c;
             bool redraw[2] = {false, false};
             std::vector<size_t> effects;
             size_t effectsAt = 0;
@@ -468,87 +460,6 @@ void GlRenderer::PrepareUnlit(const FrameData& f, int finalW, int finalH, bool f
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, unlitIbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.empty() ? nullptr : idx.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
-}
-
-namespace {
-
-// The area of a triangle (in pixels) inside the rectangle x0..x1, y0..y1.
-double ClippedArea(const Vector2 (&triangle)[3], float x0, float y0, float x1, float y1)
-{
-    std::vector<Vector2> poly(std::begin(triangle), std::end(triangle)), next;
-    struct Edge {
-        int axis;
-        float bound, side; // keeps the points where side * (p[axis] - bound) >= 0
-    };
-    for (const Edge& e : {Edge{0, x0, 1}, Edge{0, x1, -1}, Edge{1, y0, 1}, Edge{1, y1, -1}}) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
-            float da = e.side * (a[e.axis] - e.bound), db = e.side * (b[e.axis] - e.bound);
-            if (da >= 0) next.push_back(a);
-            if ((da >= 0) != (db >= 0)) next.push_back(a + (b - a) * (da / (da - db)));
-        }
-        poly.swap(next);
-        if (poly.size() < 3) return 0;
-    }
-    double twice = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vector2& a = poly[i];
-        const Vector2& b = poly[(i + 1) % poly.size()];
-        twice += double(a.x) * b.y - double(b.x) * a.y;
-    }
-    return std::fabs(twice) * 0.5;
-}
-
-} // namespace
-
-bool GlRenderer::TakeBackdrop(const FrameData& f, size_t cameraIndex, std::vector<size_t>& order, bool opaqueItems,
-                              const std::vector<DrawVertex>& verts, const std::vector<GLint>& baseOf, int w, int h)
-{
-    const CameraView& cam = f.cameras[cameraIndex];
-    bool overlay = cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
-    if (!overlay || !cam.orthographic || order.empty() || opaqueItems) return false;
-    auto [vx, vy, vw, vh] = ViewportOf(cam, w, h);
-    if (vx != 0 || vy != 0 || vw != w || vh != h) return false;
-    // The camera's own meshes are drawn before its blended items, so under the backdrop.
-    for (const MeshDraw& m : f.meshes)
-        if (InMask(cam.cullingMask, m.layer)) return false;
-    const DrawItem& it = f.unlit.items[order[0]];
-    // One that tests depth passes everywhere only against a depth its camera has just cleared.
-    const bool depthTested = it.depthTest;
-    if (it.blend != BlendMode::Alpha || it.texture || it.depthWrite || (depthTested && cam.clearFlags != CameraClearFlags::Depth)) return false;
-    // Every triangle that reaches into the frame has the one colour, and together they cover it once.
-    const Matrix4 viewProj = cam.projection * cam.view;
-    const DrawVertex* v = verts.data() + baseOf[order[0]];
-    const uint32_t n = uint32_t(it.vertices.size());
-    bool seen = false;
-    Color colour(0.0f);
-    double covered = 0;
-    for (size_t t = 0; t + 2 < it.indices.size(); t += 3) {
-        Vector2 screen[3];
-        Color c[3];
-        for (int k = 0; k < 3; ++k) {
-            uint32_t i = it.indices[t + size_t(k)];
-            if (i >= n) i = 0;
-            Vector4 p = viewProj * Vector4(v[i].position, 1);
-            if (p.w <= 1e-6f || (depthTested && std::fabs(p.z) >= p.w)) return false;
-            screen[k] = Vector2((p.x / p.w * 0.5f + 0.5f) * float(w), (p.y / p.w * 0.5f + 0.5f) * float(h));
-            c[k] = v[i].color;
-        }
-        double inside = ClippedArea(screen, 0, 0, float(w), float(h));
-        if (inside <= 0) continue;
-        for (const Color& k : c) {
-            if (!seen) colour = k;
-            seen = true;
-            if (k != colour) return false;
-        }
-        covered += inside;
-    }
-    const double area = double(w) * double(h);
-    if (!seen || colour.a <= 0 || colour.a > 1 || std::fabs(covered - area) > 1e-5 * area) return false;
-    tint_ = Vector4(glm::clamp(Vector3(colour), Vector3(0.0f), Vector3(1.0f)) * colour.a, colour.a);
-    order.erase(order.begin());
-    return true;
 }
 
 void GlRenderer::PlanEffects(const FrameData& f, size_t cameraIndex, std::vector<size_t>& order, const std::vector<DrawVertex>& verts,
@@ -679,7 +590,6 @@ void GlRenderer::DrawEffects(const CameraBatches& cb, GLuint fbo, int vx, int vy
     state_.SetDepth(false, false);
     state_.SetBlend(Blend::Premultiplied);
     state_.UseProgram(effectsProgram_->id);
-    ApplyTint(*effectsProgram_);
     glUniform1i((*effectsProgram_)["uLayer"], 0);
     state_.BindTexture(0, effects_.color);
     glBindVertexArray(emptyVao_);
@@ -712,7 +622,6 @@ void GlRenderer::DrawUnlit(std::span<const UnlitBatch> batches, UnlitTarget into
         else state_.SetDepth(b.depthTest, b.depthWrite && into == UnlitTarget::Frame);
         Blend additive = intoLayer ? Blend::AdditiveKeepingCoverage : Blend::Additive;
         state_.SetBlend(b.blend == BlendMode::Opaque ? Blend::Off : b.blend == BlendMode::Additive ? additive : Blend::AlphaOverKeepingCoverage);
-        ApplyTint(*p, into == UnlitTarget::Frame);
         if (b.mode != 0) state_.BindTexture(0, b.texture);
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
         state_.CountDraw();

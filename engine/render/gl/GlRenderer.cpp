@@ -120,8 +120,7 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
 
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
     glViewport(0, 0, finalW, finalH);
-    Color clear = TintedClear(Color(0, 0, 0, 1), tintedCameras_ > 0);
-    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     depthClearOwed_ = false;
 
@@ -139,10 +138,8 @@ void GlRenderer::DrawFrame(const FrameData& f, GLuint finalFbo, int finalW, int 
             Blit(finalFbo, finalW, finalH, sceneW, sceneH);
             pendingBlit = false;
         }
-        tinting_ = i < tintedCameras_;
         DrawCamera(f, i, fbo, w, h);
     }
-    tinting_ = false;
     if (pendingBlit) Blit(finalFbo, finalW, finalH, sceneW, sceneH);
     glBindVertexArray(0);
     state_.Reset();
@@ -245,7 +242,6 @@ void GlRenderer::DrawMesh(const FrameData& f, const MeshDraw& m)
     Program* pp = LitProgram(f, m, points);
     if (!pp) return;
     Program& p = *pp;
-    ApplyTint(p);
     const MaterialData& mat = m.material;
     SetVec4(p["uColor"], mat.color);
     SetVec3(p["uEmission"], Vector3(mat.emission));
@@ -274,33 +270,6 @@ void GlRenderer::DrawMesh(const FrameData& f, const MeshDraw& m)
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     state_.CountDraw();
-}
-
-void GlRenderer::ApplyTint(Program& p, bool intoFrame)
-{
-    Vector4 tint(0.0f);
-    Vector2 k(0.0f);
-    if (tinting_ && intoFrame) {
-        tint = tint_;
-        switch (state_.blend()) {
-        case Blend::Additive:
-        case Blend::AdditiveKeepingCoverage: break;
-        case Blend::Premultiplied: k = Vector2(0, 1); break;
-        default: k = Vector2(1, 0); break;
-        }
-    }
-    // A program starts with both at zero: no tint.
-    auto& last = tintOf_[p.id];
-    if (last.first == tint && last.second == k) return;
-    last = {tint, k};
-    SetVec4(p["uTint"], tint);
-    glUniform2f(p["uTintK"], k.x, k.y);
-}
-
-Color GlRenderer::TintedClear(const Color& c, bool tinted) const
-{
-    if (!tinted) return c;
-    return Color(glm::clamp(Vector3(c), Vector3(0.0f), Vector3(1.0f)) * (1.0f - tint_.w) + Vector3(tint_), c.a);
 }
 
 bool GlRenderer::Visible(const MeshDraw& m, const Matrix4& viewProj) const

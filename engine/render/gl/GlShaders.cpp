@@ -1,7 +1,6 @@
 #include "engine/render/internal/GlShaders.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/ShaderSources.h"
-#include <string_view>
 
 namespace gh::gl {
 namespace {
@@ -40,15 +39,6 @@ bool SourceWith(const char* file, const std::vector<std::string>& defines, std::
     }
     out = ShaderPreamble();
     for (const std::string& d : defines) out += "#define " + d + "\n";
-    // Every fragment shader may be asked to lay a screen's backdrop over what it draws.
-    if (std::string_view(file).ends_with(".frag.glsl")) {
-        const char* tint = ShaderSource("tint.glsl");
-        if (!tint) {
-            error = "shader tint.glsl is not built into the program";
-            return false;
-        }
-        out += tint;
-    }
     out += body;
     return true;
 }

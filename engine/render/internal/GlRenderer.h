@@ -23,7 +23,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace gh::gl {
@@ -142,23 +141,8 @@ private:
     int PointLightsFor(const FrameData& f, const MeshDraw& m, int* chosen);
     bool Visible(const MeshDraw& m, const Matrix4& viewProj) const;
 
-    // A screen's backdrop, a translucent colour over the whole frame that its camera draws before
-    // anything else, costs a full-screen pass on a software rasteriser. It is taken out of its camera's
-    // items and every draw of the cameras before it (and the clears) adds it to its colour instead.
-    // False when `order`'s first item is no such backdrop of camera `cameraIndex`.
-    bool TakeBackdrop(const FrameData& f, size_t cameraIndex, std::vector<size_t>& order, bool opaqueItems,
-                      const std::vector<DrawVertex>& verts, const std::vector<GLint>& baseOf, int w, int h);
-    // Gives the program in use the backdrop for the blending set, or none when the camera being drawn
-    // comes after it or the draw goes into a picture of its own rather than the frame.
-    void ApplyTint(Program& p, bool intoFrame = true);
-    Color TintedClear(const Color& c, bool tinted) const;
-
     GlState state_;
     GLsync lastFrame_ = nullptr;
-    Vector4 tint_{0.0f};          // the backdrop's colour times its alpha, and its alpha
-    size_t tintedCameras_ = 0;    // the cameras before this one are drawn under it
-    bool tinting_ = false;        // the camera being drawn is
-    std::unordered_map<GLuint, std::pair<Vector4, Vector2>> tintOf_; // what each program was last given
     std::unique_ptr<ResourceCache> cache_;
     VariantCache lit_{"lit.vert.glsl", "lit.frag.glsl"};
     VariantCache flat_{"flat.vert.glsl", "flat.frag.glsl"};

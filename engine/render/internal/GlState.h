@@ -22,7 +22,6 @@ public:
     void UseProgram(GLuint program);
     void BindTexture(int unit, GLuint texture);
     void SetBlend(Blend blend);
-    Blend blend() const { return blend_; }
     void SetDepth(bool test, bool write);
     void SetCull(bool cull);
     void SetStencilTest(bool on);

@@ -6,7 +6,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Outline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/text/TextRenderer.h"
 #include <cstdlib>
@@ -23,7 +22,6 @@ struct Panel : Drawable {
     Vector2 size{1, 1};
     int sortingOrder = 0;
     bool spin = false;
-    std::shared_ptr<const Image> texture; // a white one looks the same as none
     void Update() override
     {
         if (spin) transform().SetLocalRotation(transform().localRotation() * glm::angleAxis(0.05f, Vector3(0, 0, 1)));
@@ -37,14 +35,12 @@ struct Panel : Drawable {
         it.layer = kUiLayer;
         it.sortingOrder = sortingOrder;
         it.model = transform().localToWorldMatrix();
-        it.texture = texture;
         out.Add(std::move(it));
     }
 };
 
 class KeptUi : public test::RenderFixture {
 public: // the cases below change the scene through the fixture
-    using test::RenderFixture::world;
     // A lit cube under an orthographic UI camera (10 units tall) with a dimmed backdrop, a panel, an
     // outlined and shadowed title and a line of plain text.
     void BuildScene()
@@ -227,52 +223,6 @@ TEST_F(KeptUi, AnimatedItemsAreDrawnEachFrameAndWhatMustStayInOrderWithThemToo)
     panel->spin = marker->spin = false;
     EXPECT_GT(FramesUntilNothingIsDrawn(), 0);
     ExpectSamePictureAsDrawingEverything("at rest");
-}
-
-// A translucent backdrop over the whole screen is not laid over as a pass of its own: the draws under
-// it take it in. The picture is the one drawing it gives (a white picture on it keeps it a pass of its
-// own, looking the same), but for rounding, and the kept picture no longer covers the screen.
-TEST_F(KeptUi, AWholeScreenBackdropIsTakenInByTheDrawsUnderIt)
-{
-    struct Case {
-        const char* what;
-        std::function<void(KeptUi&)> setup;
-        bool takenIn;
-    };
-    const Case cases[] = {
-        {"backdrop over the screen", [](KeptUi&) {}, true},
-        {"3D view at half resolution", [](KeptUi& t) { t.world->Sub<RenderSettings>().renderScale = 0.5f; }, true},
-        {"3D view cleared to a colour, with a glowing outline", [](KeptUi& t) {
-             auto* cam = Camera::main(*t.world);
-             cam->clearFlags = CameraClearFlags::SolidColor;
-             cam->backgroundColor = Color(0.3f, 0.8f, 0.5f, 1);
-             cam->rect = Rect{0.1f, 0.1f, 0.8f, 0.8f};
-             t.world->Find("Cube")->AddComponent<Outline>()->color = Color(4, 2, 1, 1);
-         }, true},
-        {"backdrop short of the screen's edge", [](KeptUi& t) { t.backdrop->size = {20, 9.5f}; }, false},
-        {"backdrop under a panel of the same order drawn first", [](KeptUi& t) { t.panel->sortingOrder = -1; }, false},
-    };
-    auto white = std::make_shared<Image>();
-    white->width = white->height = 1;
-    white->channels = 4;
-    white->pixels = {255, 255, 255, 255};
-    for (const Case& c : cases) {
-        BuildScene();
-        c.setup(*this);
-        world->Sub<GraphicsDevice>().SetCountPixels(true);
-        for (int i = 0; i < 4; ++i) world->Frame(1.0f / 60);
-        const int64_t laid = world->Sub<GraphicsDevice>().stats().passes[int(RenderPass::UiLayer)].pixels;
-        EXPECT_EQ(laid < 180 * 320 / 2, c.takenIn) << c.what << ": kept picture laid over " << laid << " pixels";
-        Image taken = Capture();
-        backdrop->texture = white;
-        for (int i = 0; i < 4; ++i) world->Frame(1.0f / 60);
-        Image drawn = Capture();
-        ASSERT_EQ(taken.pixels.size(), drawn.pixels.size());
-        int worst = 0;
-        for (size_t i = 0; i < taken.pixels.size(); ++i) worst = std::max(worst, std::abs(int(taken.pixels[i]) - int(drawn.pixels[i])));
-        EXPECT_LE(worst, 2) << c.what << ": differs from drawing the backdrop";
-        TearDown();
-    }
 }
 
 TEST_F(KeptUi, OffDrawsEveryItemEveryFrame)

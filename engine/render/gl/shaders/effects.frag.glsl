@@ -5,5 +5,5 @@ uniform sampler2D uLayer;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
-    fragColor = Tinted(texture(uLayer, vUv));
+    fragColor = texture(uLayer, vUv);
 }

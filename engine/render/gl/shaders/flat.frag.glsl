@@ -1,4 +1,4 @@
 #version 330 core
 uniform vec4 uColor;
 out vec4 fragColor;
-void main() { fragColor = Tinted(uColor); }
+void main() { fragColor = uColor; }

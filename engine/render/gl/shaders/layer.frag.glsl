@@ -5,5 +5,5 @@ uniform sampler2D uLayer;
 in vec2 vTexel;
 out vec4 fragColor;
 void main() {
-    fragColor = Tinted(texelFetch(uLayer, ivec2(vTexel), 0));
+    fragColor = texelFetch(uLayer, ivec2(vTexel), 0);
 }

@@ -83,5 +83,4 @@ void main() {
     fragColor = vLit;
 #endif
 #endif
-    fragColor = Tinted(fragColor);
 }

@@ -18,5 +18,5 @@ void main() {
 #ifdef DISCARD
     if (c.a <= 0.002) discard;
 #endif
-    fragColor = Tinted(c);
+    fragColor = c;
 }
