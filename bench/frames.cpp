@@ -49,6 +49,7 @@
 #include "game/services/ServiceTexts.h"
 #include "game/tools/PlayBot.h"
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -86,6 +87,7 @@ struct Args {
 struct Figures {
     std::string name;
     double median = 0, p95 = 0, submit = 0;
+    double cpu = 0; // CPU time of the whole process a frame (the rasteriser's threads too), in ms
     double uiDrawn = 0, uiKept = 0, uiRedraws = 0; // means over the measured frames
     double pixels = 0, uiPixels = 0;               // means over the measured frames, in millions; UI: unlit and ui layer passes
     FrameStats last;
@@ -105,8 +107,9 @@ public:
         device.SetCountPixels(true);
         device.SetKeepUi(args_.keepUi);
         std::vector<double> totals;
-        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0, pixels = 0, uiPixels = 0;
+        double submit = 0, uiDrawn = 0, uiKept = 0, uiRedraws = 0, pixels = 0, uiPixels = 0, cpuStart = 0;
         for (int i = 0; i < warmup + args_.frames; ++i) {
+            if (i == warmup) cpuStart = ProcessCpuMs();
             auto t0 = Clock::now();
             window_.Pump(world, [&](const PlatformEvent& e) { world.Sub<Input>().Deliver(e); });
             if (before) before();
@@ -130,6 +133,7 @@ public:
         }
         Figures f;
         f.name = name;
+        f.cpu = (ProcessCpuMs() - cpuStart) / double(totals.size());
         std::sort(totals.begin(), totals.end());
         f.median = totals[totals.size() / 2];
         f.p95 = totals[std::min(totals.size() - 1, totals.size() * 95 / 100)];
@@ -155,6 +159,15 @@ public:
         return f;
     }
 
+    // User and system time of every thread: on a loaded machine the rasteriser's threads wait for a
+    // core, which the wall clock counts and this does not.
+    static double ProcessCpuMs()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 + (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) * 1e-3;
+    }
+
     // Pixel counts are the previous frame's (they arrive a frame late).
     static double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -177,9 +190,9 @@ public:
     static void Print(const Figures& f)
     {
         const FrameStats& s = f.last;
-        std::printf("%-26s median %6.2f ms  p95 %6.2f ms  submit %5.2f ms  draws %4d  state changes %4d  triangles %6d  pixels %5.2f M"
+        std::printf("%-26s median %6.2f ms  p95 %6.2f ms  cpu %5.2f ms  submit %5.2f ms  draws %4d  state changes %4d  triangles %6d  pixels %5.2f M"
                     "  a frame: pixels %5.2f M, unlit and ui layer %5.2f M\n",
-                    f.name.c_str(), f.median, f.p95, f.submit, s.drawCalls, s.stateChanges, s.triangles, double(std::max<int64_t>(0, s.pixels)) / 1e6,
+                    f.name.c_str(), f.median, f.p95, f.cpu, f.submit, s.drawCalls, s.stateChanges, s.triangles, double(std::max<int64_t>(0, s.pixels)) / 1e6,
                     f.pixels, f.uiPixels);
         std::string passes;
         for (int i = 0; i < int(RenderPass::Count); ++i) {

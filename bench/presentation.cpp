@@ -23,7 +23,7 @@ int main()
     {
         auto t0 = Clock::now();
         size_t bytes = 0;
-        for (const std::string& n : AudioLibrary::Names()) bytes += AudioLibrary::Synthesized(n)->samples.size() * sizeof(float);
+        for (const std::string& n : AudioLibrary::Names()) bytes += AudioLibrary::Synthesized(n)->samples.size() * sizeof(int16_t);
         auto t1 = Clock::now();
         std::printf("synthesising %zu clips: %.0f ms, %.1f MB of samples\n", AudioLibrary::Names().size(), Ms(t0, t1), double(bytes) / 1e6);
     }

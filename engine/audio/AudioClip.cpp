@@ -4,6 +4,8 @@
 #include "engine/reflect/Templates.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,20 @@
 namespace gh {
 
 GH_REFLECT(AudioClip) {}
+
+void AudioClipData::SetSamples(const std::vector<float>& values)
+{
+    samples.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        samples[i] = int16_t(std::clamp<long>(std::lround(std::clamp(values[i], -1.0f, 1.0f) * 32768.0f), -32768, 32767));
+}
+
+std::vector<float> AudioClipData::Floats() const
+{
+    std::vector<float> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) out[i] = sample(i);
+    return out;
+}
 
 namespace {
 
@@ -45,8 +61,9 @@ bool LoadWav(const void* bytes, size_t size, const std::string& name, AudioClipD
     size_t bytesOut = cvt.needed ? size_t(cvt.len_cvt) : size_t(len);
     out.channels = channels;
     out.sampleRate = format.freq;
-    out.samples.resize(bytesOut / sizeof(float));
-    std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
+    std::vector<float> values(bytesOut / sizeof(float));
+    std::memcpy(values.data(), work.data(), values.size() * sizeof(float));
+    out.SetSamples(values);
     return true;
 }
 
@@ -65,7 +82,7 @@ bool LoadOgg(const void* bytes, size_t size, const std::string& name, AudioClipD
     out.sampleRate = rate;
     out.samples.resize(size_t(frames) * size_t(keep));
     for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < keep; ++c) out.samples[size_t(f) * size_t(keep) + size_t(c)] = float(pcm[size_t(f) * size_t(channels) + size_t(c)]) / 32768.0f;
+        for (int c = 0; c < keep; ++c) out.samples[size_t(f) * size_t(keep) + size_t(c)] = pcm[size_t(f) * size_t(channels) + size_t(c)];
     free(pcm);
     return true;
 }

@@ -83,7 +83,7 @@ std::shared_ptr<const AudioClipData> AudioLibrary::Synthesized(const std::string
         auto data = std::make_shared<AudioClipData>();
         data->channels = 1;
         data->sampleRate = synth::kRate;
-        data->samples = make();
+        data->SetSamples(make());
         lock.lock();
         e.made = std::move(data);
         e.making = false;

@@ -184,9 +184,9 @@ void AudioMixer::Render(float* out, int frames)
             size_t i1 = i0 + 1;
             if (i1 >= clipFrames) i1 = v.params.loop ? 0 : i0;
             float f = float(v.position - double(i0));
-            float sl = c.samples[i0 * size_t(ch)] + (c.samples[i1 * size_t(ch)] - c.samples[i0 * size_t(ch)]) * f;
+            float sl = c.sample(i0 * size_t(ch)) + (c.sample(i1 * size_t(ch)) - c.sample(i0 * size_t(ch))) * f;
             float sr = sl;
-            if (ch > 1) sr = c.samples[i0 * size_t(ch) + 1] + (c.samples[i1 * size_t(ch) + 1] - c.samples[i0 * size_t(ch) + 1]) * f;
+            if (ch > 1) sr = c.sample(i0 * size_t(ch) + 1) + (c.sample(i1 * size_t(ch) + 1) - c.sample(i0 * size_t(ch) + 1)) * f;
             // Gains glide across the block so volume and pan changes never click.
             float k = float(i + 1) * invFrames;
             float m = currentMaster_ + (targetMaster - currentMaster_) * k;

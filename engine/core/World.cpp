@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace gh {
 namespace {
@@ -613,9 +616,25 @@ bool World::BuildScene(const std::string& name, std::string& error)
     return false;
 }
 
+namespace {
+
+// A scene change frees the scene before it (objects, meshes, text, parsed content). The allocator keeps
+// freed pages for itself unless told, and the next scene rarely fills them, so they stay resident.
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 bool World::LoadSceneLogged(const std::string& name, std::string& error)
 {
-    if (BuildScene(name, error)) return true;
+    if (BuildScene(name, error)) {
+        ReleaseFreedMemory();
+        return true;
+    }
     Log::Error("cannot load scene \"" + name + "\": " + error);
     return false;
 }

@@ -376,7 +376,8 @@ void GlRenderer::DrawKeptUi(size_t c, int which, const CameraBatches& batches, G
     if (k.tiles.empty()) return;
     if (!batches.layered[which].empty()) {
         state_.BeginPass(RenderPass::Unlit);
-        k.target.Ensure(w, h);
+        // Its items are drawn with neither depth nor stencil.
+        k.target.Ensure(w, h, false);
         state_.ForgetTextures();
         glBindFramebuffer(GL_FRAMEBUFFER, k.target.fbo);
         glViewport(vx, vy, vw, vh);

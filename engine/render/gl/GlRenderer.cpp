@@ -36,15 +36,10 @@ bool GlRenderer::Init(std::string& error)
             lf.skinned = skinned;
             lf.shadows = shadows;
             if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
-            lf.rim = true;
-            if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
             // Textured props (posters, the advert card's picture) are not skinned.
             if (skinned) continue;
             lf.texture = true;
-            for (bool rim : {false, true}) {
-                lf.rim = rim;
-                if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
-            }
+            if (!lit_.Prepare(lf.Key(), DefinesOf(lf), error)) return false;
         }
         std::vector<std::string> d;
         if (skinned) d.push_back("SKINNED");
@@ -188,7 +183,6 @@ Program* GlRenderer::LitProgram(const FrameData& f, const MeshDraw& m, int point
     lf.unlit = m.material.unlit;
     lf.texture = m.material.texture != nullptr;
     lf.shadows = shadowsOn_ && m.receiveShadows && !m.material.unlit;
-    lf.rim = m.material.smoothness > 0 && !m.material.unlit;
     lf.fog = f.fog;
     lf.pointLights = pointLights;
     Program* p = lit_.Get(lf.Key(), [&] { return DefinesOf(lf); });
@@ -251,7 +245,7 @@ void GlRenderer::DrawMesh(const FrameData& f, const MeshDraw& m)
     const MaterialData& mat = m.material;
     SetVec4(p["uColor"], mat.color);
     SetVec3(p["uEmission"], Vector3(mat.emission));
-    if (mat.smoothness > 0) glUniform1f(p["uSmoothness"], mat.smoothness);
+    glUniform1f(p["uSmoothness"], mat.unlit ? 0.0f : std::max(0.0f, mat.smoothness));
     glUniform1i(p["uDoubleSided"], mat.doubleSided ? 1 : 0);
     if (mat.texture) {
         int ch = 4;

@@ -5,9 +5,9 @@
 
 namespace gh::gl {
 
-void Target::Ensure(int w, int h)
+void Target::Ensure(int w, int h, bool depthStencil)
 {
-    if (fbo && w == width && h == height) return;
+    if (fbo && w == width && h == height && (depth != 0) == depthStencil) return;
     Release();
     width = w;
     height = h;
@@ -19,6 +19,7 @@ void Target::Ensure(int w, int h)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (!depthStencil) return;
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);

@@ -91,7 +91,7 @@ std::unique_ptr<Program> BuildProgram(const char* vertexFile, const char* fragme
 
 uint32_t LitFeatures::Key() const
 {
-    return uint32_t(skinned) | uint32_t(unlit) << 1 | uint32_t(texture) << 2 | uint32_t(shadows) << 3 | uint32_t(rim) << 4
+    return uint32_t(skinned) | uint32_t(unlit) << 1 | uint32_t(texture) << 2 | uint32_t(shadows) << 3
          | uint32_t(fog) << 5 | uint32_t(pointLights) << 8;
 }
 
@@ -102,7 +102,6 @@ std::vector<std::string> DefinesOf(const LitFeatures& f)
     if (f.unlit) d.push_back("UNLIT");
     if (f.texture) d.push_back("TEXTURE");
     if (f.shadows) d.push_back("SHADOWS");
-    if (f.rim) d.push_back("RIM");
     if (f.fog) d.push_back("FOG");
     if (f.pointLights > 0) d.push_back("POINT_LIGHTS " + std::to_string(f.pointLights));
     return d;

@@ -25,11 +25,12 @@ struct GpuTexture {
     int channels = 4;
 };
 
-// A colour and depth-stencil target of some size.
+// A colour target of some size, with a depth-stencil buffer unless it is only ever drawn into
+// without either (a full-screen one costs as much memory as the colour).
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
-    void Ensure(int w, int h);
+    void Ensure(int w, int h, bool depthStencil = true);
     void Release();
 };
 

@@ -36,7 +36,6 @@ struct LitFeatures {
     bool unlit = false;
     bool texture = false;
     bool shadows = false;
-    bool rim = false;
     bool fog = false;
     int pointLights = 0; // 0 to 8
     uint32_t Key() const;

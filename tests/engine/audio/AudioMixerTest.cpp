@@ -18,7 +18,7 @@ namespace {
 AudioClip* ConstantClip(World& world, const std::string& name, float value, float seconds = 1.0f)
 {
     auto data = std::make_shared<AudioClipData>();
-    data->samples.assign(size_t(seconds * 48000), value);
+    data->SetSamples(std::vector<float>(size_t(seconds * 48000), value));
     return static_cast<AudioClip*>(world.Sub<AssetLibrary>().Add(name, std::make_unique<AudioClip>(data)));
 }
 
@@ -68,18 +68,19 @@ TEST(AudioMixer, LoudVoicesTogetherAreLimitedNotClippedAndTheMixComesBack)
     World world;
     AudioMixer& mixer = world.Sub<AudioMixer>();
     mixer.SetAutoAdvance(false);
-    AudioSource* a = MakeSource(world, ConstantClip(world, "a", 0.8f));
-    AudioSource* b = MakeSource(world, ConstantClip(world, "b", 0.8f));
+    // 0.75 is a whole number of 16-bit steps, so the clips hold it exactly.
+    AudioSource* a = MakeSource(world, ConstantClip(world, "a", 0.75f));
+    AudioSource* b = MakeSource(world, ConstantClip(world, "b", 0.75f));
     a->Play();
     b->Play();
     world.Frame(1.0f / 60.0f);
     auto out = Pull(mixer, 512);
-    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.95f, 1e-5f) << "1.6 turned down to the ceiling, sample " << i;
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.95f, 1e-5f) << "1.5 turned down to the ceiling, sample " << i;
     b->Stop();
     world.Frame(1.0f / 60.0f);
     out = Pull(mixer, 48000 / 2);
-    EXPECT_NEAR(out.back(), 0.8f, 1e-5f) << "alone again, the voice plays at its own level";
-    for (float v : out) ASSERT_LE(v, 0.8f + 1e-5f) << "the gain comes back without overshoot";
+    EXPECT_NEAR(out.back(), 0.75f, 1e-5f) << "alone again, the voice plays at its own level";
+    for (float v : out) ASSERT_LE(v, 0.75f + 1e-5f) << "the gain comes back without overshoot";
 }
 
 TEST(AudioMixer, ListenerVolumeAndPauseSilenceTheMix)
@@ -196,7 +197,8 @@ TEST(AudioLibrary, EverySynthesisedClipIsAudibleAndInRange)
         EXPECT_LT(clip->lengthSeconds(), 30.0f) << name; // a music loop of a few bars, the longest kind
         float peak = 0;
         double energy = 0;
-        for (float v : clip->samples) {
+        const std::vector<float> values = clip->Floats();
+        for (float v : values) {
             ASSERT_TRUE(std::isfinite(v)) << name;
             peak = std::max(peak, std::fabs(v));
             energy += double(v) * v;
@@ -206,10 +208,10 @@ TEST(AudioLibrary, EverySynthesisedClipIsAudibleAndInRange)
         EXPECT_GT(std::sqrt(energy / double(clip->samples.size())), 0.01) << name;
         if (AudioLibrary::IsLoop(name)) {
             // A seamless loop: the jump from the last sample back to the first is no bigger than its steps.
-            float jump = std::fabs(clip->samples.back() - clip->samples.front());
+            float jump = std::fabs(values.back() - values.front());
             EXPECT_LT(jump, 0.1f) << name;
         } else {
-            EXPECT_LT(std::fabs(clip->samples.back()), 0.01f) << name << " ends with a click";
+            EXPECT_LT(std::fabs(values.back()), 0.01f) << name << " ends with a click";
         }
     }
     EXPECT_EQ(AudioLibrary::Synthesized("coin"), AudioLibrary::Synthesized("coin")); // made once
@@ -244,8 +246,8 @@ TEST(AudioClip, LoadsWavFilesFromContentAndRefusesBrokenOnes)
     EXPECT_EQ(beep->channels(), 2);
     EXPECT_EQ(beep->frequency(), 22050);
     ASSERT_EQ(beep->samples(), 3);
-    EXPECT_NEAR(beep->data->samples[0], 0.5f, 1e-4f);
-    EXPECT_NEAR(beep->data->samples[1], -0.5f, 1e-4f);
+    EXPECT_NEAR(beep->data->sample(0), 0.5f, 1e-4f);
+    EXPECT_NEAR(beep->data->sample(1), -0.5f, 1e-4f);
     LogCapture log;
     EXPECT_FALSE(AudioLibrary::Get(world, "junk"));
     EXPECT_TRUE(log.Contains("junk.wav: not a readable WAV file"));
@@ -270,7 +272,7 @@ TEST(AudioMixer, WindowedWorldOpensADeviceEvenWithoutASoundCard)
     AudioMixer& mixer = world.Sub<AudioMixer>();
     ASSERT_TRUE(mixer.hasDevice()) << "fell back to " << mixer.deviceName();
     auto data = std::make_shared<AudioClipData>();
-    data->samples.assign(4800, 0.1f); // 0.1 s
+    data->SetSamples(std::vector<float>(4800, 0.1f)); // 0.1 s
     auto* clip = static_cast<AudioClip*>(world.Sub<AssetLibrary>().Add("blip", std::make_unique<AudioClip>(data)));
     GameObject* go = world.CreateObject("Source");
     auto* s = go->AddComponent<AudioSource>();

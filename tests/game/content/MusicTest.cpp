@@ -22,7 +22,7 @@ TEST(Music, EachLoopSoundsThroughoutAndJoinsItsStartWithoutAClick)
         ASSERT_TRUE(AudioLibrary::IsLoop(name));
         auto clip = AudioLibrary::Synthesized(name);
         ASSERT_TRUE(clip);
-        const std::vector<float>& s = clip->samples;
+        const std::vector<float> s = clip->Floats();
         EXPECT_GT(clip->lengthSeconds(), 6.0f) << "a few bars";
         EXPECT_LT(clip->lengthSeconds(), 20.0f);
         EXPECT_EQ(AudibleShare(WindowRms(s, 1, clip->sampleRate, 0.1f)), 1.0f) << "no silent stretch in the bed";

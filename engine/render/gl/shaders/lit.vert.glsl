@@ -2,8 +2,9 @@
 // Lit meshes. Meshes are flat-shaded, so ambient, directional light, the rim and fog are worked out
 // per vertex: that is exact per face (the rim and fog nearly so) and keeps the per-pixel work, what
 // costs most on a software rasteriser, to a shadow tap, a texture read and point lights. Features are
-// compiled in per draw (SKINNED, UNLIT, TEXTURE, SHADOWS, RIM, FOG, POINT_LIGHTS n) rather than
-// branched on at run time.
+// compiled in per draw (SKINNED, UNLIT, TEXTURE, SHADOWS, FOG, POINT_LIGHTS n) rather than branched
+// on at run time; the rim, vertex work only, is skipped for a smoothness of 0 (every variant kept
+// costs the driver memory and a compile at load).
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec4 aColor;
@@ -25,9 +26,7 @@ uniform vec3 uFillDir[2];
 uniform vec3 uFillColor[2];
 uniform vec3 uEye;
 uniform bool uDoubleSided;
-#ifdef RIM
 uniform float uSmoothness;
-#endif
 #ifdef FOG
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -97,12 +96,12 @@ void main() {
     }
     float ndl = dot(n, -uMainDir);
     vec3 direct = uMainColor * (uDoubleSided ? abs(ndl) : max(ndl, 0.0));
-#ifdef RIM
-    vec3 v = normalize(uEye - w.xyz);
-    float nv = dot(n, v);
-    if (uDoubleSided) nv = abs(nv);
-    light += pow(1.0 - max(nv, 0.0), 3.0) * uSmoothness * 0.5;
-#endif
+    if (uSmoothness > 0.0) {
+        vec3 v = normalize(uEye - w.xyz);
+        float nv = dot(n, v);
+        if (uDoubleSided) nv = abs(nv);
+        light += pow(1.0 - max(nv, 0.0), 3.0) * uSmoothness * 0.5;
+    }
 #endif
 #ifdef SHADOWS
     vec4 lp = uLightViewProj * w;
