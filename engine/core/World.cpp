@@ -82,6 +82,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent)
     GameObject& go = scene->Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent == nullptr);
     if (parent) {
         go.transform_.parent_ = parent;
+        go.transform_.Invalidate();
         parent->children_.push_back(&go.transform_);
         HierarchyChanged();
     }
