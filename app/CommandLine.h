@@ -1,6 +1,6 @@
 // The game's command line and the top-level run loop.
 #pragma once
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace gh::app {
 
-// The command line parses straight into the options the game reads (game/core/LaunchOptions.h).
+// The command line parses straight into the options the game reads (game/ui/LaunchOptions.h).
 using Options = game::RunOptions;
 
 enum class ParseResult { Run, Help, Error };

@@ -17,8 +17,8 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/WindowRenderer.h"
 #include "game/core/BuildOrder.h"
-#include "game/core/LaunchOptions.h"
-#include "game/core/Version.h"
+#include "game/ui/LaunchOptions.h"
+#include "game/services/Version.h"
 #include "game/services/PlatformSdks.h"
 #include "game/tools/LaunchTools.h"
 #include "game/ui/LanguageHelper.h"
@@ -97,7 +97,11 @@ int Run(const Options& given)
     WorldOptions wo;
     wo.headless = options.headless;
     wo.seed = options.seed;
-    wo.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    // A difficulty run plays every level from its start and would leave that as the player's progress:
+    // unless given a folder, it keeps its own beside its report.
+    wo.dataDir = !options.dataDir.empty() ? options.dataDir
+                 : !options.difficulty.empty() ? FileIO::Join(options.difficulty, "data")
+                                               : DefaultDataDir();
     wo.environment = LaunchEnvironment();
     std::string looked;
     wo.contentDir = FindGameContent(wo.environment, looked);

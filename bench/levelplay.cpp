@@ -15,7 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
 #include "game/play/EnemySpawner.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/tools/PlayBot.h"
 #include <chrono>
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
-#include "game/play/Level.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/Level.h"
+#include "game/core/LevelGroup.h"
 #include "game/play/Player.h"
 #include "game/tools/PlayBot.h"
 #include <algorithm>

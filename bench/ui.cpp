@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Collider2D.h"
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/render/Camera.h"
 #include "game/ui/ButtonLook.h"
 #include "game/ui/LocaleManager.h"

@@ -33,4 +33,6 @@ std::string ToText(const Vector2& v, int decimals) { return Format("(%.*f, %.*f)
 std::string ToText(const Vector3& v, int decimals) { return Format("(%.*f, %.*f, %.*f)", decimals, v.x, decimals, v.y, decimals, v.z); }
 std::string ToText(float value, int decimals) { return Format("%.*f", decimals, value); }
 
+std::string FormatFloat(float value) { return Format("%.7g", double(value)); }
+
 } // namespace gh

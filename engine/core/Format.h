@@ -12,5 +12,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string ToText(const Vector2& v, int decimals = 2);
 std::string ToText(const Vector3& v, int decimals = 2);
 std::string ToText(float value, int decimals = 2);
+// A float with up to seven significant digits ("%.7g"), and a switch, as the game's log lines write them.
+std::string FormatFloat(float value);
+inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 } // namespace gh

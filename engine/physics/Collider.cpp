@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/internal/BulletBridge.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>

@@ -1,7 +1,7 @@
 // Contacts after a step: which collider pairs touch, and the Enter/Stay/Exit callbacks they make.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/internal/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,6 +1,6 @@
 // Ray casts, sphere casts and overlap tests against the physics world.
 #include "engine/core/GameObject.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/internal/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/internal/BulletBridge.h"
 #include "engine/physics/Cloth.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"

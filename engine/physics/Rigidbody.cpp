@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/BulletBridge.h"
+#include "engine/physics/internal/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <cmath>

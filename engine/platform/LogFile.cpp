@@ -35,7 +35,10 @@ void LogFile::Write(LogLevel level, std::string_view message)
     // A failing disk cannot be reported through the log it is failing to write.
     std::string error;
     if (!file_.WriteLine(line, error) && !error.empty())
-        std::fprintf(stderr, "log: %s; %s stops until there is room again\n", error.c_str(), file_.path().c_str());
+        // Refused for the disk's room the file stays open and goes on once there is room; any other
+        // failure has closed it for the rest of the run.
+        std::fprintf(stderr, "log: %s; %s %s\n", error.c_str(), file_.path().c_str(),
+                     file_.isOpen() ? "stops until there is room again" : "gets no more lines this run");
 }
 
 } // namespace gh

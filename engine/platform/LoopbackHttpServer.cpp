@@ -87,7 +87,11 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port, Limits limits)
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    stop_ = true;
+    {
+        // Under the lock: a worker between looking at the queue and going to sleep would miss the wake-up.
+        std::lock_guard<std::mutex> l(m_);
+        stop_ = true;
+    }
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     ready_.notify_all();
     if (reader_.joinable()) reader_.join();

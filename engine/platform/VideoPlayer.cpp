@@ -42,7 +42,11 @@ public:
     VideoStreamFeed(std::string url, bool loop) : url_(std::move(url)), loop_(loop), thread_([this] { Run(); }) {}
     ~VideoStreamFeed()
     {
-        stop_ = true;
+        {
+            // Under the lock: the decoder between seeing a full queue and going to sleep would miss the wake-up.
+            std::lock_guard<std::mutex> l(m_);
+            stop_ = true;
+        }
         room_.notify_all();
         thread_.join();
     }

@@ -1,6 +1,6 @@
 #include "engine/render/GlBackend.h"
 #include "engine/platform/DriverAllocations.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/internal/GlRenderer.h"
 #include <cstring>
 
 namespace gh {

@@ -1,4 +1,5 @@
 #include "game/challenge/BasketChallengeLevel.h"
+#include "engine/core/Format.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

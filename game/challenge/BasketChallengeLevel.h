@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include <cstdint>
 #include <vector>
 

@@ -10,10 +10,14 @@ GH_DECLARE_TYPE(BuildOrderRecord)
 GH_DECLARE_TYPE(CrashReporterInit)
 GH_DECLARE_TYPE(CrashReporterTester)
 GH_DECLARE_TYPE(GameManager)
+GH_DECLARE_TYPE(Level)
+GH_DECLARE_TYPE(LevelGroup)
+GH_DECLARE_TYPE(LevelTheme)
 GH_DECLARE_TYPE(Loader)
 GH_DECLARE_TYPE(LoadingBar)
 GH_DECLARE_TYPE(MenuSceneEntry)
 GH_DECLARE_TYPE(MusicLoop)
+GH_DECLARE_TYPE(PlayerItem)
 GH_DECLARE_TYPE(Preloader)
 GH_DECLARE_TYPE(SceneTitle)
 GH_DECLARE_TYPE(ScreenRectButton)
@@ -29,10 +33,14 @@ void RegisterCoreTypes()
     game::RegisterCrashReporterInitType();
     game::RegisterCrashReporterTesterType();
     game::RegisterGameManagerType();
+    game::RegisterLevelType();
+    game::RegisterLevelGroupType();
+    game::RegisterLevelThemeType();
     game::RegisterLoaderType();
     game::RegisterLoadingBarType();
     game::RegisterMenuSceneEntryType();
     game::RegisterMusicLoopType();
+    game::RegisterPlayerItemType();
     game::RegisterPreloaderType();
     game::RegisterSceneTitleType();
     game::RegisterScreenRectButtonType();

@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
-#include "game/core/LaunchOptions.h"
+#include "engine/core/Format.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,18 +12,19 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/UnlockCounter.h"
-#include "game/core/Version.h"
-#include "game/play/Grabbable.h"
-#include "game/play/Level.h"
-#include "game/play/LevelContracts.h"
-#include "game/play/LevelGroup.h"
-#include "game/play/LevelTheme.h"
-#include "game/play/PlayerItem.h"
+#include "game/services/Version.h"
+#include "game/core/Level.h"
+#include "game/core/LevelContracts.h"
+#include "game/core/LevelGroup.h"
+#include "game/core/LevelTheme.h"
+#include "game/core/PlayerItem.h"
 #include "game/art/HandSkin.h"
 #include "game/core/Transition.h"
 #include "game/services/GameServices.h"
 #include "game/services/RemoteConfig.h"
+#include "game/services/ServiceHooks.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/UiHooks.h"
 #include <cstdio>
 
 namespace gh::game {
@@ -125,13 +127,6 @@ GH_REFLECT(GameManager)
     t.Method("ShowInterstitialOnly", &GameManager::ShowInterstitialOnly);
 }
 
-std::string FormatFloat(float value)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", double(value));
-    return buf;
-}
-
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
@@ -151,6 +146,7 @@ void GameManager::Awake()
     }
     Instance = this;
     world().DontDestroyOnLoad(gameObject());
+    AnswerTheLowerFolders();
 
     LoadProgress();
     // `--level N`: this run starts at that index; a win moves on and saves from there as usual.
@@ -198,9 +194,19 @@ void GameManager::Start()
     StartInWorldAds();
     services().analyticsSecond().AppOpen();
 
-    remoteConfigRC = std::make_unique<RemoteConfigRC>(*this, services().remoteConfig());
+    remoteConfigRC = std::make_unique<RemoteConfigRC>(InterstitalCapSeconds, services().remoteConfig());
     remoteConfigRC->Init();
     Log::Info("INIT");
+}
+
+void GameManager::AnswerTheLowerFolders()
+{
+    // Read when asked, so a field changed later counts; a core that is gone answers nothing.
+    Ref<GameManager> self(this);
+    UiHooks& ui = world().Sub<UiHooks>();
+    ui.textTable = [self] { return self ? self->localeManager.get() : nullptr; };
+    ui.buttonClickFeedback = [self] { return self ? self->ButtonClickFeedback.get() : nullptr; };
+    world().Sub<ServiceHooks>().inWorldAdsShown = [self] { return self && self->showAds && self->InWorldAdsEnabled; };
 }
 
 // ---- per frame ------------------------------------------------------------------------------
@@ -297,6 +303,7 @@ void GameManager::SetState(State s)
     if (s == currentState_) return;
     currentState_ = s;
     OnStateChange.Invoke();
+    if (s == State::Playing) world().Sub<ServiceHooks>().OnPlayBegins.Invoke();
 }
 
 void GameManager::Haptic(HapticPreset preset)

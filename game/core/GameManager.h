@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/Haptics.h"
-#include "game/core/CorePlatform.h"
+#include "game/services/CorePlatform.h"
 #include "game/core/State.h"
 #include <cstdint>
 #include <functional>
@@ -223,6 +223,8 @@ private:
     void LoadProgress();        // the saved level, coins, group and settings, at creation
     void RestoreSkinsAndItems(); // then the owned skins and items, and the skin in hand
     void CheckLevelOrder(const std::string& groupName) const;
+    // Fills in what the UI kit and the services ask of the core (UiHooks, ServiceHooks).
+    void AnswerTheLowerFolders();
     float ShowLeavingTransition();
     void AttachAdvertCallbacks();
     void StartInWorldAds();
@@ -240,9 +242,5 @@ private:
     float lastRewardedCheck = -1;
     State currentState_ = State::Menu;
 };
-
-// Text the way the game's logs write numbers and switches.
-std::string FormatFloat(float value);
-inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 } // namespace gh::game

@@ -1,5 +1,6 @@
 // Advert pacing, the rewarded-video relay and the remote settings the game core applies.
 #include "engine/core/Log.h"
+#include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "engine/platform/Settings.h"

@@ -5,8 +5,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelOrder.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "game/play/Level.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/Level.h"
+#include "game/core/LevelGroup.h"
 #include "game/core/Transition.h"
 #include "game/services/GameServices.h"
 

@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/core/CorePlatform.h"
+#include "game/services/CorePlatform.h"
 #include "game/core/GameManager.h"
 
 namespace gh::game {

@@ -6,7 +6,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 
 namespace gh::game {
 

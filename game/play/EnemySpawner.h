@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh {
 class FeedbackPlayer;

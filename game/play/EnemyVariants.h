@@ -5,7 +5,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh {
 class FeedbackPlayer;

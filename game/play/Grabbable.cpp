@@ -9,6 +9,7 @@
 #include "engine/render/Outline.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
+#include "game/services/CorePlatform.h"
 #include "game/play/Enemy.h"
 #include "game/play/Player.h"
 

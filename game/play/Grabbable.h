@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh {
 class Outline;
@@ -22,13 +22,7 @@ class Enemy;
 inline constexpr Color kGrabOutlineColor{9.932f, 8.684f, 3.952f, 1.0f};
 inline constexpr Color kChargedOutlineColor{17.19f, 15.03f, 6.84f, 1.0f};
 
-#ifdef __ANDROID__
-inline constexpr bool kIsAndroid = true;
-#else
-inline constexpr bool kIsAndroid = false;
-#endif
-
-class Grabbable : public Component, public SpawnAnnounced {
+class Grabbable : public Component, public SpawnAnnounced, public Holdable {
 public:
     bool isGrabbed = false;
     Ref<Outline> outline;
@@ -49,6 +43,7 @@ public:
     // Where the gun's beam meets the held object.
     virtual Vector3 BeamPoint() const;
     bool HasBeenGrabbed() const { return grabbedTime != 0; }
+    bool held() const override { return isGrabbed; }
     void smallHaptic();
 
 protected:

@@ -16,6 +16,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/shapes/ShapeLine.h"
 #include "game/core/GameManager.h"
+#include "game/services/CorePlatform.h"
 #include "game/play/Enemy.h"
 #include "game/play/Grabbable.h"
 #include "game/play/GunMath.h"

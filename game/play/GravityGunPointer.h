@@ -6,7 +6,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 #include <vector>
 
 namespace gh {

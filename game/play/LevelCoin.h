@@ -3,10 +3,11 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh::game {
 
-class LevelCoin : public Component {
+class LevelCoin : public Component, public CoinPickup {
 public:
     Ref<GameObject> pickupFxPrefab;
     bool collected = false;

@@ -2,10 +2,11 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh::game {
 
-class LevelKey : public Component {
+class LevelKey : public Component, public KeyPickup {
 public:
     Ref<GameObject> pickupFxPrefab;
     bool collected = false;

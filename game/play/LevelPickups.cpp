@@ -6,7 +6,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/play/HitFeedback.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"
 

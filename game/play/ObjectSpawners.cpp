@@ -9,7 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/play/Effects.h"
 #include "game/play/InGameUIMarker.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include <cmath>
 
 namespace gh::game {

@@ -33,17 +33,13 @@ GH_DECLARE_TYPE(HandModel)
 GH_DECLARE_TYPE(HelicopterEnemy)
 GH_DECLARE_TYPE(InGameUIMarker)
 GH_DECLARE_TYPE(KillInstantly)
-GH_DECLARE_TYPE(Level)
 GH_DECLARE_TYPE(LevelCoin)
-GH_DECLARE_TYPE(LevelGroup)
 GH_DECLARE_TYPE(LevelKey)
-GH_DECLARE_TYPE(LevelTheme)
 GH_DECLARE_TYPE(MannequinLook)
 GH_DECLARE_TYPE(ObjectShooter)
 GH_DECLARE_TYPE(ObjectShooterPath)
 GH_DECLARE_TYPE(ObjectSpawner)
 GH_DECLARE_TYPE(Player)
-GH_DECLARE_TYPE(PlayerItem)
 GH_DECLARE_TYPE(PlayerItemBomb)
 GH_DECLARE_TYPE(PlayerItemBuzzSaw)
 GH_DECLARE_TYPE(PondFish)
@@ -90,17 +86,13 @@ void RegisterPlayTypes()
     game::RegisterHelicopterEnemyType();
     game::RegisterInGameUIMarkerType();
     game::RegisterKillInstantlyType();
-    game::RegisterLevelType();
     game::RegisterLevelCoinType();
-    game::RegisterLevelGroupType();
     game::RegisterLevelKeyType();
-    game::RegisterLevelThemeType();
     game::RegisterMannequinLookType();
     game::RegisterObjectShooterType();
     game::RegisterObjectShooterPathType();
     game::RegisterObjectSpawnerType();
     game::RegisterPlayerType();
-    game::RegisterPlayerItemType();
     game::RegisterPlayerItemBombType();
     game::RegisterPlayerItemBuzzSawType();
     game::RegisterPondFishType();

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 
 namespace gh {
 class FeedbackPlayer;

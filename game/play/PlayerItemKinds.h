@@ -1,7 +1,7 @@
 // The grabbable player items: a bomb whose size and blast grow with its level, a buzz saw that flies on
 // by itself once thrown, and the small bomb bought in the level scene.
 #pragma once
-#include "game/play/PlayerItem.h"
+#include "game/core/PlayerItem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 

@@ -1,4 +1,5 @@
 #include "game/rewards/AbilityOffer.h"
+#include "engine/core/Format.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/Log.h"

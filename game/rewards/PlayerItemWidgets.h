@@ -20,8 +20,6 @@ inline constexpr int32_t kItemsFirstLevelIndex = 5;
 class PlayerItem;
 class SimpleButton;
 
-inline constexpr int32_t kMaxItemLevel = 10;
-
 class PlayerItemsUI : public Component {
 public:
     Ref<TextRenderer> buyText, priceText, levelText, minLevelText;

@@ -1,4 +1,5 @@
 #include "game/rewards/UnlockHandProgressRV.h"
+#include "engine/core/Format.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
@@ -11,7 +12,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
 #include "game/play/HandModel.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 #include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
 #include <cmath>

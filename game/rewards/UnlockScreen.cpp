@@ -10,7 +10,7 @@
 #include "engine/render/shapes/ShapeDisc.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/LevelContracts.h"
 #include "game/art/HandSkin.h"
 #include "game/rewards/SkinDisplay.h"
 #include "game/rewards/UnlockHandProgressRV.h"

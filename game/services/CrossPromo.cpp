@@ -1,4 +1,5 @@
 #include "game/services/CrossPromo.h"
+#include "engine/core/Format.h"
 #include "engine/reflect/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -10,7 +11,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/ImageQuad.h"
 #include "game/art/PromoClips.h"
-#include "game/core/GameManager.h"
+#include "game/services/ServiceHooks.h"
 #include "game/services/CrossPromoUtils.h"
 #include "game/services/JsonUpdator.h"
 #include "game/services/LocalCrossPromoServer.h"
@@ -272,12 +273,7 @@ void CrossPromo::GetRequest(const std::string& uri)
 
 void CrossPromoButton::Start()
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
-    gm->OnStateChange.AddListener(this, [this] {
-        GameManager* core = GameManager::Instance.get();
-        if (core && core->currentState() == State::Playing) world().Destroy(this);
-    });
+    world().Sub<ServiceHooks>().OnPlayBegins.AddListener(this, [this] { world().Destroy(this); });
 }
 
 void CrossPromoButton::OnClick()

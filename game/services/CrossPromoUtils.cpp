@@ -4,7 +4,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/VideoPlayer.h"
 #include "engine/platform/WebRequests.h"
-#include "game/core/BuildOrder.h"
 
 namespace gh::game::Fernquill {
 
@@ -129,12 +128,6 @@ void DownloadVideo(World& world, const std::string& pVideoUrl, const std::string
         }
         finish(true);
     });
-}
-
-void LoadScene(World& world, int sceneId)
-{
-    std::string name = world.Sub<BuildOrder>().SceneAt(sceneId);
-    if (!name.empty()) world.LoadScene(name);
 }
 
 } // namespace Utils

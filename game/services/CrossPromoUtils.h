@@ -58,8 +58,6 @@ Routine DelayAction(std::function<void()> action, float delay);
 // as a video; anything else is logged and leaves no file. `done(ok)` runs on the main thread.
 void DownloadVideo(World& world, const std::string& pVideoUrl, const std::string& pPath, std::function<void(bool)> done = {},
                    size_t maxBytes = kMaxVideoBytes);
-// Loads the scene at `sceneId` in the build order.
-void LoadScene(World& world, int sceneId);
 } // namespace Utils
 
 // The first `limit` characters of a server's answer, for a log line.

@@ -2,7 +2,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/GameManager.h"
+#include "engine/core/World.h"
+#include "game/services/ServiceHooks.h"
 #include "game/services/InWorldAdUnit.h"
 
 namespace gh::game {
@@ -23,8 +24,7 @@ void InGameAd::Start()
 
 void InGameAd::Update()
 {
-    GameManager* gm = GameManager::Instance.get();
-    bool on = gm && gm->showAds && gm->InWorldAdsEnabled;
+    bool on = world().Sub<ServiceHooks>().InWorldAdsShown();
     // Off stays off until the scene loads again.
     if (gameObject().activeSelf() && !on) gameObject().SetActive(false);
 }

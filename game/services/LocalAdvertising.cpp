@@ -2,7 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/GameManager.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ConsentCard.h"
 #include "game/services/ServiceTexts.h"

@@ -1,7 +1,7 @@
 #include "game/services/PlatformSdks.h"
 #include "engine/core/World.h"
-#include "game/core/CorePlatform.h"
-#include "game/core/Version.h"
+#include "game/services/CorePlatform.h"
+#include "game/services/Version.h"
 #include "game/services/GameServices.h"
 
 namespace gh::game {

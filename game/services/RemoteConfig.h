@@ -10,8 +10,6 @@
 
 namespace gh::game {
 
-class GameManager;
-
 enum class FetchOutcome { Completed, Failed, Cancelled };
 enum class LastFetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { None, Throttled, Error, Other };
@@ -63,14 +61,15 @@ private:
 
 class RemoteConfigRC {
 public:
-    RemoteConfigRC(GameManager& owner, IRemoteConfigService& service) : owner_(owner), service_(service) {}
+    // `interstitialCapSeconds` is the cap it keeps up to date; its owner outlives it.
+    RemoteConfigRC(int32_t& interstitialCapSeconds, IRemoteConfigService& service) : capSeconds_(interstitialCapSeconds), service_(service) {}
     bool inited = false;
     void Init();
     void FetchDataAsync();
     void FetchComplete(FetchOutcome fetch);
 
 private:
-    GameManager& owner_;
+    int32_t& capSeconds_;
     IRemoteConfigService& service_;
     // Answers that arrive after this wrapper is gone are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,5 +1,4 @@
 #include "engine/core/Log.h"
-#include "game/core/GameManager.h"
 #include "game/services/RemoteConfig.h"
 
 namespace gh::game {
@@ -35,9 +34,9 @@ void RemoteConfigRC::FetchComplete(FetchOutcome fetch)
     case LastFetchStatus::Success:
         service_.ActivateAsync([this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.expired()) return;
-            owner_.InterstitalCapSeconds = int32_t(service_.GetLong("int_timer"));
+            capSeconds_ = int32_t(service_.GetLong("int_timer"));
             Log::Info("REMOTE CONFIG data loaded");
-            Log::Info("REMOTE CONFIG int_timer: " + std::to_string(owner_.InterstitalCapSeconds));
+            Log::Info("REMOTE CONFIG int_timer: " + std::to_string(capSeconds_));
         });
         break;
     case LastFetchStatus::Failure:

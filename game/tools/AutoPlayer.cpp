@@ -8,7 +8,7 @@
 #include "game/challenge/BasketChallengeLevel.h"
 #include "game/core/GameManager.h"
 #include "game/play/Enemy.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/tools/ToolOutput.h"
 #include <cstdio>
 #include "game/play/GravityGunPointer.h"

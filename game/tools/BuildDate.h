@@ -3,7 +3,7 @@
 // program sets it at launch from the stamp its build wrote. Without one (tests, tools) both are 0.
 #pragma once
 #include "engine/core/Component.h"
-#include "game/core/Version.h"
+#include "game/services/Version.h"
 #include <cstdint>
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/LevelGroup.h"
 #include "game/art/HandSkin.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/DebugMenu.h"

@@ -1,4 +1,5 @@
 #include "game/tools/DebugOverlays.h"
+#include "engine/core/Format.h"
 #include "game/ui/UiTouchDispatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
 #include "game/play/GravityGunPointer.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/play/Player.h"
 #include <cmath>
 #include <cstdio>

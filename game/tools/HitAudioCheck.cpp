@@ -1,11 +1,11 @@
 #include "game/tools/HitAudioCheck.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/Loudness.h"
 #include "engine/core/FileRead.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace gh::game {
@@ -93,14 +93,11 @@ int HitAudioCheck::CheckFiles(const std::string& logPath, const std::string& raw
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    std::ifstream raw(rawPath, std::ios::binary);
-    if (!raw) {
-        std::fprintf(stderr, "cannot read the recording %s\n", rawPath.c_str());
+    std::vector<float> stereo;
+    if (!ReadFloatRecording(rawPath, stereo, error)) {
+        std::fprintf(stderr, "the recording %s\n", error.c_str());
         return 2;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-    std::vector<float> stereo(bytes.size() / sizeof(float));
-    std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
     std::vector<HitEvent> hits = ParseLog(log);
     if (hits.empty()) {
         std::fprintf(stderr, "%s holds no hits (\"[HIT]\" lines)\n", logPath.c_str());

@@ -1,7 +1,7 @@
 // The tools a run's command line asks for, placed in its world: input recording or replay, the level
 // and language pictures, frame capture, the automated level checks and the playing bot.
 #pragma once
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include <string>
 
 namespace gh {

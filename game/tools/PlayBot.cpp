@@ -17,7 +17,7 @@
 #include "game/play/Enemy.h"
 #include "game/play/GravityGunPointer.h"
 #include "game/play/GunMath.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/play/Player.h"
 #include "game/services/AdvertCard.h"
 #include "game/services/ConsentCard.h"

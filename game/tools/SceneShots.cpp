@@ -1,4 +1,5 @@
 #include "game/tools/SceneShots.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -2,7 +2,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/reflect/JsonReader.h"
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/TextCase.h"

@@ -3,8 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/core/GameManager.h"
+#include "engine/core/World.h"
 #include "game/ui/LocaleManager.h"
+#include "game/ui/UiHooks.h"
 
 namespace gh::game {
 
@@ -16,16 +17,14 @@ GH_REFLECT(Localize)
 
 void Localize::OnEnable()
 {
-    GameManager* gm = GameManager::Instance.get();
-    if (applied_ || text.empty() || !gm || !gm->localeManager) return;
+    if (applied_ || text.empty() || !world().Sub<UiHooks>().TextTable()) return;
     Apply();
 }
 
 void Localize::Start()
 {
     if (applied_) return;
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || !gm->localeManager) {
+    if (!world().Sub<UiHooks>().TextTable()) {
         Log::Error("[Localize] NO LOCALEMANAGER FOUND");
         return;
     }
@@ -36,8 +35,8 @@ void Localize::Start()
 void Localize::Apply()
 {
     applied_ = true;
-    GameManager* gm = GameManager::Instance.get();
-    if (auto* label = gameObject().GetComponent<TextRenderer>()) label->text = gm->localeManager->fixText(text, upperCase);
+    LocaleManager* table = world().Sub<UiHooks>().TextTable();
+    if (auto* label = gameObject().GetComponent<TextRenderer>(); label && table) label->text = table->fixText(text, upperCase);
 }
 
 } // namespace gh::game

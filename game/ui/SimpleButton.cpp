@@ -1,9 +1,10 @@
 #include "game/ui/SimpleButton.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/anim/FeedbackPlayer.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/core/GameManager.h"
+#include "game/ui/UiHooks.h"
 
 namespace gh::game {
 
@@ -34,8 +35,7 @@ void SimpleButton::OnTouch()
     if (selectedState) selectedState->SetActive(isSelected);
     if (ClickFeedback) ClickFeedback->PlayFeedbacks();
     if (!NoDefaultFeedback)
-        if (GameManager* gm = GameManager::Instance.get())
-            if (FeedbackPlayer* click = gm->ButtonClickFeedback.get()) click->PlayFeedbacks();
+        if (FeedbackPlayer* click = world().Sub<UiHooks>().ButtonClickFeedback()) click->PlayFeedbacks();
     onMouseDown.Invoke();
 }
 

@@ -200,6 +200,23 @@ TEST(BadStart, AReadOnlyDataFolderIsReportedAsSuch)
     std::filesystem::permissions(data, std::filesystem::perms(0755));
 }
 
+// A difficulty run plays every level from its start, winning coins and moving the level on: with no
+// --data-dir of its own it keeps that beside its report, and the player's save is left as it was.
+TEST(BadStart, ADifficultyRunLeavesThePlayersSaveAlone)
+{
+    test::TempFolder home, report;
+    const std::string save = home / "gravhand/prefs.json";
+    std::filesystem::create_directories(home / "gravhand");
+    const std::string saved = R"({"format": 1, "entries": [{"key": "coins", "int": 7}, {"key": "levelIndex", "int": 30}]})";
+    std::ofstream(save) << saved;
+    Outcome o = RunGame("XDG_DATA_HOME=" + home.path(), "--frames 900 --difficulty " + report.path());
+    EXPECT_EQ(o.status, 0) << o.output;
+    std::ifstream in(save);
+    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, saved) << "the player's progress was overwritten by the difficulty run";
+    EXPECT_TRUE(std::filesystem::exists(report / "data/prefs.json")) << o.output;
+}
+
 TEST(BadStart, ASecondGameOnTheSameDataFolderSaysSoAndExits)
 {
     test::TempFolder dir;

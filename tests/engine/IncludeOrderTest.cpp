@@ -95,6 +95,23 @@ TEST(IncludeOrder, EngineFoldersIncludeOnlyThemselvesAndTheFoldersBelow)
     }
 }
 
+// The build keeps code above the engine out of an engine folder's internal/ headers; inside the engine
+// only that folder itself reads them, so a library's types stay with the folder that wraps it.
+TEST(IncludeOrder, InternalHeadersAreIncludedOnlyFromTheirOwnEngineFolder)
+{
+    size_t internal = 0;
+    for (const char* root : {"engine", "game", "samples", "app"})
+        for (const Include& i : Includes(root)) {
+            size_t at = i.target.find("/internal/");
+            if (at == std::string::npos) continue;
+            ++internal;
+            std::string owner = i.target.substr(0, at + 1);
+            EXPECT_EQ(i.file.rfind(owner, 0), 0u) << i.file << ":" << i.line << " includes \"" << i.target << "\", which is internal to "
+                                                  << owner << ": use the folder's own headers";
+        }
+    EXPECT_GE(internal, 8u) << "the engine's internal headers were not found";
+}
+
 TEST(IncludeOrder, TheGameUsesTheEngineButNotTheSamplesOrTheProgram)
 {
     for (const Include& i : Includes("game"))
@@ -113,36 +130,10 @@ int GameRank(const std::string& folder)
     return -1;
 }
 
-// Includes that still run upward, each to become an interface or event of the lower folder or a move
-// of the file to where it belongs. The list only shrinks.
-const std::set<std::pair<std::string, std::string>> kStillUpward = {
-    {"game/core/GameManager.cpp", "game/play/Grabbable.h"},
-    {"game/core/GameManager.cpp", "game/play/Level.h"},
-    {"game/core/GameManager.cpp", "game/play/LevelContracts.h"},
-    {"game/core/GameManager.cpp", "game/play/LevelGroup.h"},
-    {"game/core/GameManager.cpp", "game/play/LevelTheme.h"},
-    {"game/core/GameManager.cpp", "game/play/PlayerItem.h"},
-    {"game/core/GameManagerFlow.cpp", "game/play/Level.h"},
-    {"game/core/GameManagerFlow.cpp", "game/play/LevelGroup.h"},
-    {"game/core/GameManagerProgress.cpp", "game/play/LevelContracts.h"},
-    {"game/core/GameManagerProgress.cpp", "game/play/PlayerItem.h"},
-    {"game/services/CrossPromo.cpp", "game/core/GameManager.h"},
-    {"game/services/CrossPromoUtils.cpp", "game/core/BuildOrder.h"},
-    {"game/services/InGameAd.cpp", "game/core/GameManager.h"},
-    {"game/services/LocalAdvertising.cpp", "game/core/GameManager.h"},
-    {"game/services/PlatformSdks.cpp", "game/core/CorePlatform.h"},
-    {"game/services/PlatformSdks.cpp", "game/core/Version.h"},
-    {"game/services/RemoteConfigRC.cpp", "game/core/GameManager.h"},
-    {"game/ui/LocaleManager.cpp", "game/core/LaunchOptions.h"},
-    {"game/ui/Localize.cpp", "game/core/GameManager.h"},
-    {"game/ui/SimpleButton.cpp", "game/core/GameManager.h"},
-};
-
 TEST(IncludeOrder, GameFoldersIncludeOnlyTheFoldersBelow)
 {
     auto includes = Includes("game");
     ASSERT_GT(includes.size(), 200u) << "the game's sources were not found under " << GRAVHAND_SOURCE_DIR;
-    std::set<std::pair<std::string, std::string>> upward;
     for (const Include& i : includes) {
         if (i.target.rfind("game/", 0) != 0) continue;
         // Files directly in game/ (the start-up registration) sit above every folder.
@@ -151,14 +142,11 @@ TEST(IncludeOrder, GameFoldersIncludeOnlyTheFoldersBelow)
         ASSERT_GE(GameRank(from), 0) << i.file << ": game/" << from << " has no place in the game's order; add it to kGameOrder";
         ASSERT_GE(GameRank(to), 0) << i.file << ":" << i.line << " includes \"" << i.target << "\", in no folder of the order";
         if (from == to || GameRank(to) < GameRank(from)) continue;
-        upward.insert({i.file, i.target});
-        EXPECT_TRUE(kStillUpward.count({i.file, i.target}))
+        ADD_FAILURE()
             << i.file << ":" << i.line << " includes \"" << i.target << "\": game/" << from << " may use only the folders below it "
             << "(ui and art, services, core, play, rewards, base and challenge, screens, tools); give game/" << to
             << "'s need an interface or event in game/" << from << "'s folder or below, or move the file";
     }
-    for (const auto& [file, target] : kStillUpward)
-        EXPECT_TRUE(upward.count({file, target})) << file << " no longer includes \"" << target << "\": take it off kStillUpward";
 }
 
 TEST(IncludeOrder, TheEngineNamesNoneOfTheGamesThings)

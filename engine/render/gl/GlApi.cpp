@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlApi.h"
+#include "engine/render/internal/GlApi.h"
 
 namespace gh::gl {
 

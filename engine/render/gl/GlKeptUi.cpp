@@ -1,7 +1,7 @@
 // The kept UI pictures of overlay cameras: which items a camera's layer holds, drawing it again when
 // one of them changed, and laying it over the frame tile by tile.
-#include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/GlUniforms.h"
+#include "engine/render/internal/GlRenderer.h"
+#include "engine/render/internal/GlUniforms.h"
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // The render passes of GlRenderer: shadow map, camera (sky, opaque, outline, transparent, unlit),
 // and the scale-up blit.
-#include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/GlUniforms.h"
+#include "engine/render/internal/GlRenderer.h"
+#include "engine/render/internal/GlUniforms.h"
 #include "engine/core/Log.h"
 #include "engine/render/ShadowFit.h"
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/GlUniforms.h"
+#include "engine/render/internal/GlRenderer.h"
+#include "engine/render/internal/GlUniforms.h"
 #include <algorithm>
 
 namespace gh::gl {

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlResources.h"
+#include "engine/render/internal/GlResources.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>

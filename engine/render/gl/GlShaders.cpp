@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlShaders.h"
+#include "engine/render/internal/GlShaders.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/ShaderSources.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlState.h"
+#include "engine/render/internal/GlState.h"
 
 namespace gh::gl {
 

@@ -7,7 +7,7 @@
 #include "engine/render/shapes/ShapeLine.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/screens/level/StartScreen.h"
 #include "game/ui/LocaleManager.h"
 #include <algorithm>

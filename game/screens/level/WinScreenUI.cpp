@@ -6,7 +6,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/rewards/AbilityOffer.h"
 #include "game/rewards/UnlockHandProgressRV.h"
 #include "game/rewards/UnlockScreen.h"

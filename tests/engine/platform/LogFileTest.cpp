@@ -95,6 +95,27 @@ TEST(LogFile, ALongRunMovesOnToAFreshFile)
     EXPECT_LT(current.size(), 600u);
 }
 
+// The folder taken away mid-run: the next fresh file cannot be made, and the terminal hears of it once,
+// not once a line, and not as a full disk.
+TEST(LogFile, AFolderTakenAwayIsToldOnceAndNotAsAFullDisk)
+{
+    test::TempFolder dir;
+    const std::string logs = dir / "logs";
+    LogFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(logs, "game", error, 1, 300)) << error;
+    std::filesystem::remove_all(logs);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) Log::Info("line " + std::to_string(i) + " of a long run, long enough to fill the file");
+    std::string note = testing::internal::GetCapturedStderr();
+    std::istringstream lines(note);
+    size_t notes = 0;
+    for (std::string line; std::getline(lines, line);) notes += line.rfind("log: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(notes, 1u) << note;
+    EXPECT_EQ(note.find("room"), std::string::npos) << "the disk is not full: " << note;
+    EXPECT_NE(note.find("No such file or directory"), std::string::npos) << note;
+}
+
 TEST(LogFile, AnUnwritableFolderIsReportedByName)
 {
     test::TempFolder dir;

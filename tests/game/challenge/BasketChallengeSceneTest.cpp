@@ -142,7 +142,7 @@ TEST(BasketChallenge, NoEnemyOutWhileSpawnersStillMakeThemKeepsTheRunGoing)
     }
     EXPECT_GT(died, 0);
     EXPECT_EQ(r.gm->currentState(), State::Playing) << "no win, no end before the clock runs out";
-    EXPECT_GT(r.level->killedEnemies, r.level->totalEnemies) << "the endless spawners' dead never make a total";
+    EXPECT_EQ(r.level->killedEnemies, 0) << "the endless spawners' dead are never counted towards a total";
     EXPECT_EQ(r.gm->levelIndex, 0) << "nothing paid as a won level";
 }
 

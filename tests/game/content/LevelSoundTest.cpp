@@ -1,7 +1,7 @@
 // Every level of both level orders has an ambient loop through its theme, and the level scene plays it.
 #include "engine/audio/AudioSource.h"
-#include "game/play/LevelGroup.h"
-#include "game/play/LevelTheme.h"
+#include "game/core/LevelGroup.h"
+#include "game/core/LevelTheme.h"
 #include "game/screens/level/MainScene.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
-#include "game/play/LevelContracts.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/Level.h"
+#include "game/core/LevelContracts.h"
+#include "game/core/LevelGroup.h"
 #include "game/services/GameServices.h"
 #include "support/TempFolder.h"
 #include <functional>

@@ -5,8 +5,8 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
-#include "game/core/CorePlatform.h"
-#include "game/core/LaunchOptions.h"
+#include "game/services/CorePlatform.h"
+#include "game/ui/LaunchOptions.h"
 #include "game/play/Grabbable.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>

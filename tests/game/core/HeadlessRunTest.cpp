@@ -1,6 +1,6 @@
 // A whole round through the shipped "Main" scene and the real preferences file: start, win, save, and
 // a restart of the game that reads the advanced level index back.
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <filesystem>
 #include <gtest/gtest.h>

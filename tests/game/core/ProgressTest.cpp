@@ -3,7 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/Haptics.h"
 #include "game/core/UnlockCounter.h"
-#include "game/play/PlayerItem.h"
+#include "game/core/PlayerItem.h"
 #include "game/art/HandSkin.h"
 #include "tests/game/core/CoreTestWorld.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Every move between scenes: which scene comes next, after how much game time, and whether an
 // interstitial is taken on the way.
 #include "engine/platform/Screen.h"
-#include "game/core/CorePlatform.h"
+#include "game/services/CorePlatform.h"
 #include "game/core/MenuSceneParts.h"
 #include "game/core/Transition.h"
 #include "game/tools/DebugMenu.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/tools/PlayBot.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/art/LevelEnvironment.h"
-#include "game/play/LevelGroup.h"
-#include "game/play/LevelTheme.h"
+#include "game/core/LevelGroup.h"
+#include "game/core/LevelTheme.h"
 #include <gtest/gtest.h>
 #include <map>
 

@@ -8,7 +8,7 @@
 #include "game/play/DemolishBuildingPart.h"
 #include "game/play/EnemySpawner.h"
 #include "game/play/Explosion.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/LevelGroup.h"
 #include "game/play/EnemyVariants.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"

@@ -133,6 +133,28 @@ TEST(EnemySpawner, ASpawnerWithoutATemplateIsSpentAndTheLevelCanStillBeWon)
     EXPECT_FALSE(endless.spawner->stillToSpawn());
 }
 
+TEST(EnemySpawner, AnEndlessStreamsDeadNeverWinALevelWhoseOwnEnemiesStand)
+{
+    PlayWorld w;
+    SpawnerLevel l(w, -1, 1, 0, 1);
+    ASSERT_EQ(l.level->totalEnemies, 1) << "the placed enemy alone";
+    Enemy* placed = l.level->gameObject().GetComponentInChildren<Enemy>();
+    ASSERT_NE(placed, nullptr);
+    // Three from the stream fall, the placed one stands: nothing is won.
+    for (int i = 0; i < 3; ++i) {
+        w.Seconds(1.05f);
+        for (Enemy* e : l.level->gameObject().GetComponentsInChildren<Enemy>())
+            if (e != placed && e->isAlive) e->die();
+        w.Frames(2);
+    }
+    EXPECT_GE(l.spawner->spawnCount, 3);
+    EXPECT_EQ(l.level->killedEnemies, 0);
+    EXPECT_EQ(w.gm->currentState(), State::Playing) << "won while the level's own enemy still stands";
+    placed->die();
+    w.Frames(2);
+    EXPECT_EQ(w.gm->currentState(), State::Win);
+}
+
 TEST(ExtraSpawner, TopsUpGrabbablesAtOrBelowItsMinimum)
 {
     // What it makes counts too: from two, the first check makes a third and the next finds enough.

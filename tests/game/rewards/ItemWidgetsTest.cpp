@@ -2,7 +2,7 @@
 // faces, and the basket challenge's countdown bar.
 #include "engine/render/shapes/ShapeRectangle.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/play/PlayerItem.h"
+#include "game/core/PlayerItem.h"
 #include "game/play/PlayerItemKinds.h"
 #include "engine/reflect/Templates.h"
 #include "game/rewards/PlayerItemWidgets.h"

@@ -15,6 +15,7 @@
 #include "game/services/JsonUpdator.h"
 #include "game/services/LocalCrossPromoServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "tests/game/core/CoreTestWorld.h"
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -454,6 +455,24 @@ TEST(CrossPromoPanel, TheLocalStandInServesTheSampleCatalogueClipsAndTracking)
     w.promo->OpenStorePage();
     ASSERT_TRUE(w.RunUntil([&] { return server.trackingRequests() >= (name == "PaintRush" ? 1 : 2); }, 5)) << name;
     EXPECT_EQ(w.world->Sub<UrlOpener>().opened().back(), "market://details?id=" + w.promo->chosen()->bundleId);
+}
+
+// The panel's button leaves the title screen when play begins, and only then.
+TEST(CrossPromoPanel, TheButtonGoesAwayWhenPlayBegins)
+{
+    gh::game::test::CoreWorld w;
+    w.Open();
+    GameManager* gm = w.CreateCore();
+    Ref<CrossPromoButton> button(w.world->CreateObject("Promo")->AddComponent<CrossPromoButton>());
+    w.Frames(1);
+    for (State s : {State::Start, State::Menu, State::Fail, State::Win}) {
+        gm->SetState(s);
+        w.Frames(1);
+        EXPECT_TRUE(button) << "gone on " << int(s);
+    }
+    gm->SetState(State::Playing);
+    w.Frames(1);
+    EXPECT_FALSE(button);
 }
 
 } // namespace

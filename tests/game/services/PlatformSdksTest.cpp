@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/CrashReporter.h"
-#include "game/core/CorePlatform.h"
+#include "game/services/CorePlatform.h"
 #include "game/core/StartupSdks.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/GameServices.h"

@@ -5,7 +5,7 @@
 #include "engine/input/InputSource.h"
 #include "engine/platform/Files.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 #include "game/tools/BuildDate.h"
 #include "game/tools/AutoPlayer.h"
 #include "game/tools/CaptureTools.h"

@@ -6,7 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/text/TextRenderer.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/LevelGroup.h"
 #include "game/art/HandSkin.h"
 #include "game/screens/level/MainScene.h"
 #include "game/tools/DebugMenu.h"

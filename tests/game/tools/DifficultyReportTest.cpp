@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Libraries.h"
 #include "game/core/GameManager.h"
-#include "game/play/LevelGroup.h"
+#include "game/core/LevelGroup.h"
 #include "game/tools/DifficultyChart.h"
 #include "game/tools/DifficultyReport.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "game/ui/LanguageHelper.h"
 #include "game/ui/LocaleManager.h"
 #include <gtest/gtest.h>

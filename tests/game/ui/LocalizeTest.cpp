@@ -1,4 +1,4 @@
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/Localize.h"

@@ -1,7 +1,7 @@
 // The UI kit's test screen in every shipped language and on every screen shape: every text fits its
 // box and every part stays on the screen (inside the safe area on a notched phone).
 #include "engine/core/World.h"
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ScreenLayout.h"

@@ -1,14 +1,14 @@
 // The level scene's screens as a player sees them, in three languages and on the three screen shapes
 // the game is laid out for: every text fits its box, stays off the screen's edges, keeps clear of the
 // other texts and of the buttons and pills it does not belong to.
-#include "game/core/LaunchOptions.h"
+#include "game/ui/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/challenge/BasketChallengeLevel.h"
 #include "game/challenge/BasketChallengeScene.h"
 #include "game/core/GameManager.h"
-#include "game/play/Level.h"
-#include "game/play/LevelContracts.h"
+#include "game/core/Level.h"
+#include "game/core/LevelContracts.h"
 #include "game/rewards/PlayerItemWidgets.h"
 #include "game/rewards/SettingsMenu.h"
 #include "game/rewards/ShopScene.h"

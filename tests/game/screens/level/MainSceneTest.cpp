@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/LevelOrder.h"
-#include "game/play/LevelTheme.h"
+#include "game/core/LevelTheme.h"
 #include "game/screens/level/MainScene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/ui/SimpleButton.h"

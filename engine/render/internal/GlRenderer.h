@@ -16,9 +16,9 @@
 // or joined it are (with every item it holds there), or whole when that is most of the screen.
 #pragma once
 #include "engine/render/FrameData.h"
-#include "engine/render/gl/GlResources.h"
-#include "engine/render/gl/GlShaders.h"
-#include "engine/render/gl/GlState.h"
+#include "engine/render/internal/GlResources.h"
+#include "engine/render/internal/GlShaders.h"
+#include "engine/render/internal/GlState.h"
 #include <array>
 #include <memory>
 #include <span>

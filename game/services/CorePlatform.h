@@ -13,6 +13,13 @@ class World;
 
 namespace gh::game {
 
+// An Android build differs in a few feel rules (no light-impact haptics, a middle render-scale step).
+#ifdef __ANDROID__
+inline constexpr bool kIsAndroid = true;
+#else
+inline constexpr bool kIsAndroid = false;
+#endif
+
 class CorePlatform : public Subsystem {
 public:
     explicit CorePlatform(World&) {}

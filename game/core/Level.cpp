@@ -1,4 +1,5 @@
-#include "game/play/Level.h"
+#include "game/core/Level.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Templates.h"
@@ -6,10 +7,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/UnlockCounter.h"
-#include "game/play/LevelCoin.h"
-#include "game/play/LevelContracts.h"
-#include "game/play/LevelKey.h"
-#include "game/play/LevelTheme.h"
+#include "game/core/LevelContracts.h"
+#include "game/core/LevelTheme.h"
 #include "game/art/HandSkin.h"
 #include <cmath>
 
@@ -49,9 +48,14 @@ void Level::Awake()
     }
     int32_t endless = 0;
     for (CountedSpawner* spawner : gameObject().GetComponentsInChildren<CountedSpawner>(true)) {
-        spawner->OnDie.AddListener(this, [this] { OnEnemyDied(); });
-        if (spawner->endless()) endless += 1;
-        else totalEnemies += spawner->count;
+        if (spawner->endless()) {
+            // Heard, never counted: its dead would otherwise make up the total of the level's own enemies.
+            spawner->OnDie.AddListener(this, [this] { OnKill.Invoke(); });
+            endless += 1;
+        } else {
+            spawner->OnDie.AddListener(this, [this] { OnEnemyDied(); });
+            totalEnemies += spawner->count;
+        }
     }
 
     ShowOrHidePickups();
@@ -68,12 +72,16 @@ void Level::ShowOrHidePickups()
     bool coinsOn = gm ? gm->CoinsInLevelsEnabled : true;
     bool keysOn = gm ? gm->KeysInLevelsEnabled : false;
 
-    for (LevelCoin* coin : gameObject().GetComponentsInChildren<LevelCoin>(true)) {
+    for (CoinPickup* pickup : gameObject().GetComponentsInChildren<CoinPickup>(true)) {
+        auto* coin = dynamic_cast<Component*>(pickup);
+        if (!coin) continue;
         Log::Info(std::string("COINSINLEVELSENABLED:") + TrueFalse(coinsOn));
         if (!coinsOn) coin->gameObject().SetActive(false);
     }
 
-    for (LevelKey* key : gameObject().GetComponentsInChildren<LevelKey>(true)) {
+    for (KeyPickup* pickup : gameObject().GetComponentsInChildren<KeyPickup>(true)) {
+        auto* key = dynamic_cast<Component*>(pickup);
+        if (!key) continue;
         Log::Info(std::string("KEYSINLEVELSENABLED:") + TrueFalse(keysOn));
         bool hide = false;
         if (!keysOn || (gm && gm->GotKeyInLevel)) hide = true;

@@ -2,7 +2,7 @@
 // per-pass counters: draw calls, state changes and, when asked for, the pixels each pass drew.
 #pragma once
 #include "engine/render/FrameData.h"
-#include "engine/render/gl/GlApi.h"
+#include "engine/render/internal/GlApi.h"
 #include <vector>
 
 namespace gh::gl {

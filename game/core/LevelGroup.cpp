@@ -1,6 +1,6 @@
-#include "game/play/LevelGroup.h"
+#include "game/core/LevelGroup.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/play/Level.h"
+#include "game/core/Level.h"
 
 namespace gh::game {
 

@@ -2,7 +2,7 @@
 // shared by the renderer's passes.
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/render/gl/GlApi.h"
+#include "engine/render/internal/GlApi.h"
 #include <cstdint>
 
 namespace gh::gl {

@@ -1,7 +1,7 @@
 // Shader programs of the GL renderer: compiling and linking the embedded sources with a set of
 // defines, uniform locations looked up once per name, and the variants the passes ask for by key.
 #pragma once
-#include "engine/render/gl/GlApi.h"
+#include "engine/render/internal/GlApi.h"
 #include <cstdint>
 #include <map>
 #include <memory>

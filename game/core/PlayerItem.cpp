@@ -1,11 +1,11 @@
-#include "game/play/PlayerItem.h"
+#include "game/core/PlayerItem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Templates.h"
 #include "game/core/GameManager.h"
-#include "game/play/Grabbable.h"
+#include "game/core/LevelContracts.h"
 #include "game/services/GameServices.h"
 #include <algorithm>
 
@@ -55,7 +55,7 @@ void PlayerItem::ReplaceByRecord()
     PlayerItem* record = CoreRecord();
     if (!record || record->level == level) return;
     // One in the hand stays as it is; the next level holds the upgraded one.
-    if (auto* g = gameObject().GetComponent<Grabbable>(); g && g->isGrabbed) return;
+    if (auto* g = gameObject().GetComponent<Holdable>(); g && g->held()) return;
     Transform& t = transform();
     if (GameObject* copy = Instantiate(record->gameObject(), t.position(), t.rotation(), t.parent())) copy->name = gameObject().name;
     world().Destroy(gameObject());

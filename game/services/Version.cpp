@@ -1,4 +1,4 @@
-#include "game/core/Version.h"
+#include "game/services/Version.h"
 
 namespace gh::game {
 const int kVersionNumber = 122;

@@ -1,4 +1,4 @@
-#include "game/play/LevelTheme.h"
+#include "game/core/LevelTheme.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace gh::game {

@@ -4,6 +4,7 @@
 //   class Grabbable : public Component, public SpawnAnnounced { ... };
 //   class Player : public Component, public PlayerLife { ... };
 //   class GravityGunPointer : public Component, public ShootingGun { ... };
+//   class LevelCoin : public Component, public CoinPickup { ... };      // also KeyPickup
 // The level finds them below its root by these bases, so it needs none of their headers.
 #pragma once
 #include "engine/core/EventList.h"
@@ -45,6 +46,23 @@ class SpawnAnnounced {
 public:
     virtual ~SpawnAnnounced() = default;
     bool innerPart = false;
+};
+
+// A thing the hand may hold: a player item in the hand is not swapped for its upgraded record.
+class Holdable {
+public:
+    virtual ~Holdable() = default;
+    virtual bool held() const = 0;
+};
+
+// The level's coin and key pickups, shown or hidden by the player's progress when the level wakes.
+class CoinPickup {
+public:
+    virtual ~CoinPickup() = default;
+};
+class KeyPickup {
+public:
+    virtual ~KeyPickup() = default;
 };
 
 // The player as the game core sees it.

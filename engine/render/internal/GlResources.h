@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/gl/GlApi.h"
+#include "engine/render/internal/GlApi.h"
 #include <memory>
 #include <unordered_map>
 
