@@ -55,7 +55,7 @@ std::string HelpText()
            "  --bot               the playing bot plays the level order to its end and reports each level\n"
            "  --autotest          run the level checks over both level lists, write autotest-report.json to\n"
            "                      the data folder; exit status 0 only when every level passed\n"
-           "  --difficulty DIR    the bot plays every level of both lists as a person would, 5 times each, and\n"
+           "  --difficulty DIR    the bot plays every level of both lists as a person would, 10 times each, and\n"
            "                      writes each level's win rate, median time and throws to DIR/difficulty.csv\n"
            "                      and a chart of them to DIR/difficulty.png (its progress goes to DIR/data unless\n"
            "                      --data-dir names a folder: the player's save is left alone)\n"

@@ -9,7 +9,7 @@
 
 namespace gh {
 
-AudioMixer::AudioMixer(World& world) : world_(world)
+AudioMixer::AudioMixer(World& world)
 {
     if (!world.options().headless) OpenDevice();
 }

@@ -55,6 +55,7 @@ public:
     // Mixes `frames` stereo frames into `out` (interleaved L, R) and moves every voice on. The mix never
     // goes over full scale: a limiter turns it down while it would.
     void Render(float* out, int frames);
+    using Subsystem::Render;
     // With the null device, voices move on with each frame's real time unless this is off
     // (tests that pull samples with Render() turn it off).
     void SetAutoAdvance(bool on) { autoAdvance_ = on; }
@@ -93,7 +94,6 @@ private:
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
 
-    World& world_;
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;

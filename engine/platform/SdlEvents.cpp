@@ -1,4 +1,4 @@
-#include "engine/platform/SdlEvents.h"
+#include "engine/platform/internal/SdlEvents.h"
 #include "engine/platform/KeyCodes.h"
 #include <SDL.h>
 #include <string>

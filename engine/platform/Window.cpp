@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/platform/internal/SdlEvents.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/DriverAllocations.h"
 #include "engine/platform/FrameLoop.h"

@@ -157,6 +157,38 @@ MeshPtr Building(const Vector3& s, const Color& body, int seed)
     return b.Build("building");
 }
 
+MeshPtr Shield(const Vector3& size)
+{
+    MeshBuilder b;
+    const float w = size.x, h = size.y, d = size.z, rim = std::min(w, h) * 0.07f;
+    // The wooden board, its back showing; the painted face sits on its front.
+    b.color = Palette::wood;
+    b.Box(Vector3(0), Vector3(w - rim, h - rim, d));
+    b.color = Palette::shieldFace;
+    b.Box(Vector3(0, 0, d * 0.5f + 0.004f), Vector3(w - rim * 1.5f, h - rim * 1.5f, 0.008f));
+    // A chevron under the boss.
+    b.color = Palette::rail;
+    for (float side : {-1.0f, 1.0f}) {
+        b.transform = Trs(Vector3(side * w * 0.17f, -h * 0.16f, d * 0.5f + 0.01f), Vector3(0, 0, side * 35.0f));
+        b.Box(Vector3(0), Vector3(w * 0.46f, h * 0.1f, 0.008f));
+    }
+    b.transform = Matrix4(1.0f);
+    b.color = Palette::steel;
+    b.Ellipsoid(Vector3(0, h * 0.12f, d * 0.5f + 0.01f), Vector3(w * 0.14f, w * 0.14f, d * 0.9f), 10, 4);
+    // The rim stands proud of both faces, so the outline of a shield shows edge-on and from behind.
+    const float depth = d + 0.03f;
+    b.Box(Vector3(0, (h - rim) * 0.5f, 0), Vector3(w, rim, depth));
+    b.Box(Vector3(0, -(h - rim) * 0.5f, 0), Vector3(w, rim, depth));
+    b.Box(Vector3((w - rim) * 0.5f, 0, 0), Vector3(rim, h - rim * 2, depth));
+    b.Box(Vector3(-(w - rim) * 0.5f, 0, 0), Vector3(rim, h - rim * 2, depth));
+    // Two straps across the back and a grip between them.
+    b.color = Palette::leather;
+    for (float y : {h * 0.22f, -h * 0.22f}) b.Box(Vector3(0, y, -d * 0.5f - 0.012f), Vector3(w - rim * 2, h * 0.07f, 0.024f));
+    b.color = Palette::woodDark;
+    b.Box(Vector3(0, 0, -d * 0.5f - 0.035f), Vector3(w * 0.09f, h * 0.5f, 0.04f));
+    return b.Build("shield");
+}
+
 MeshPtr Hoop(float radius)
 {
     MeshBuilder b;

@@ -32,6 +32,9 @@ inline const Color sleeve = Rgb(66, 120, 230);
 inline const Color mannequin = Rgb(236, 236, 240);
 inline const Color enemy = Rgb(236, 84, 84);
 inline const Color hoop = Rgb(255, 122, 30);
+inline const Color shieldFace = Rgb(56, 104, 196);
+inline const Color steel = Rgb(196, 202, 214);
+inline const Color leather = Rgb(120, 74, 42);
 } // namespace Palette
 
 namespace ArtKit {
@@ -45,6 +48,10 @@ MeshPtr GroundTile(const Vector2& size = {4.0f, 4.0f}, const Color& top = Palett
 MeshPtr Railing(float length = 3.0f, float height = 1.0f);
 MeshPtr Stairs(int steps = 5, const Vector3& size = {2.0f, 1.5f, 2.5f});
 MeshPtr Building(const Vector3& size = {4.0f, 5.0f, 4.0f}, const Color& body = Palette::wall, int seed = 0);
+// A carried shield of `size` (width, height, thickness) centred on the origin, its face towards +Z (away
+// from the enemy carrying it): a painted face with a chevron and a boss, a steel rim proud of both
+// faces, and a wooden back with straps and a grip, so it reads as a shield from any side in flight.
+MeshPtr Shield(const Vector3& size = {0.7f, 0.95f, 0.06f});
 // The basket: an orange ring lying flat (centred on the origin) with its net posts hanging below.
 MeshPtr Hoop(float radius = 0.5f);
 

@@ -22,6 +22,9 @@ void RegisterGameShapes()
     ShapeLibrary::Register("building", [](const Vector3& s, int n) {
         return ArtKit::Building(Vector3(Or(s.x, 4), Or(s.y, 5), Or(s.z, 4)), Palette::wall, n);
     });
+    ShapeLibrary::Register("shield", [](const Vector3& s, int) {
+        return ArtKit::Shield(Vector3(Or(s.x, 0.7f), Or(s.y, 0.95f), Or(s.z, 0.06f)));
+    });
     ShapeLibrary::Register("hoop", [](const Vector3& s, int) { return ArtKit::Hoop(Or(s.x, 1) * 0.5f); });
 }
 

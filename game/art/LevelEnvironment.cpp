@@ -128,6 +128,37 @@ struct Kit {
         }
     }
 
+    // `count` mounds of the far ground (dunes, drifts), each drawn by `mound(at)`: anywhere across it
+    // from `zFrom` on, but pushed aside from the near middle of the view, where one would stand behind
+    // the level.
+    template <class Draw>
+    void Mounds(Scatter& r, int count, float zFrom, Draw&& mound)
+    {
+        for (int i = 0; i < count; ++i) {
+            float x = r.Range(-110, 110), z = r.Range(zFrom, 170);
+            if (std::fabs(x) < 16 && z < 60) x += x < 0 ? -18 : 18;
+            mound(Vector3(x, ground, z));
+        }
+    }
+    // `count` trees of a wood, each drawn by `tree(at)`: the first `sides` alternate between the two
+    // sides of the view, the rest make a belt across it from `beltFrom` to `beltTo`, clear of its middle.
+    template <class Draw>
+    void Woods(Scatter& r, int count, int sides, float beltFrom, float beltTo, Draw&& tree)
+    {
+        for (int i = 0; i < count; ++i) {
+            float x, z;
+            if (i < sides) {
+                x = float(i % 2 ? 1 : -1) * r.Range(14, 70);
+                z = r.Range(-10, 90);
+            } else {
+                x = r.Range(-90, 90);
+                z = r.Range(beltFrom, beltTo);
+                if (std::fabs(x) < 14) x += x < 0 ? -14 : 14;
+            }
+            tree(Vector3(x, ground, z));
+        }
+    }
+
     void Cloud(MeshBuilder& b, const Vector3& p, float s, const Color& c)
     {
         b.color = c;
@@ -426,14 +457,12 @@ void Desert(Kit& k)
     k.Ground(Rgb(238, 204, 146), Rgb(232, 196, 136));
     Scatter r(21);
     // Dunes in rows, half buried.
-    for (int i = 0; i < 16; ++i) {
-        float x = r.Range(-110, 110), z = r.Range(36, 170);
-        if (std::fabs(x) < 16 && z < 60) x += x < 0 ? -18 : 18;
+    k.Mounds(r, 16, 36, [&](const Vector3& at) {
         Vector3 radii(r.Range(16, 30), r.Range(6, 13), r.Range(10, 18));
         k.still.color = Shade(Rgb(240, 196, 130), r.Range(0.92f, 1.04f));
-        k.still.transform = Trs(Vector3(x, k.ground, z), Vector3(0, r.Range(-25, 25), 0));
+        k.still.transform = Trs(at, Vector3(0, r.Range(-25, 25), 0));
         k.still.Ellipsoid(Vector3(0), radii, 10, 5);
-    }
+    });
     k.still.transform = Matrix4(1.0f);
     // Red mesas far away.
     for (int i = 0; i < 8; ++i) {
@@ -488,21 +517,11 @@ void Forest(Kit& k)
     }
     k.Range(32, 190, 40, 64, Rgb(110, 150, 150), Rgb(236, 244, 246), 8);
     // Woods on both sides and a belt of them beyond the level.
-    for (int i = 0; i < 60; ++i) {
-        int side = i % 2 ? 1 : -1;
-        float x, z;
-        if (i < 36) {
-            x = side * r.Range(14, 70);
-            z = r.Range(-10, 90);
-        } else {
-            x = r.Range(-90, 90);
-            z = r.Range(40, 110);
-            if (std::fabs(x) < 14) x += x < 0 ? -14 : 14;
-        }
+    k.Woods(r, 60, 36, 40, 110, [&](const Vector3& at) {
         float h = r.Range(9, 17);
-        if (r.Next() < 0.6f) k.Pine(k.still, Vector3(x, k.ground, z), h, Rgb(60, 140, 80), Color(0, 0, 0, 0));
-        else k.RoundTree(k.still, Vector3(x, k.ground, z), h, Shade(Rgb(104, 186, 84), r.Range(0.9f, 1.1f)));
-    }
+        if (r.Next() < 0.6f) k.Pine(k.still, at, h, Rgb(60, 140, 80), Color(0, 0, 0, 0));
+        else k.RoundTree(k.still, at, h, Shade(Rgb(104, 186, 84), r.Range(0.9f, 1.1f)));
+    });
     // A lake with a little wooden jetty.
     k.still.color = Rgb(90, 170, 220);
     k.still.Ellipsoid(Vector3(30, k.ground, 60), Vector3(18, 0.3f, 10), 12, 3);
@@ -528,20 +547,12 @@ void Snow(Kit& k)
     k.foundation = {Rgb(150, 160, 178), Rgb(130, 140, 160), Color(0, 0, 0, 0), false, Rgb(250, 252, 255)};
     k.Ground(Rgb(244, 248, 252), Rgb(236, 242, 250));
     Scatter r(41);
-    for (int i = 0; i < 14; ++i) {
-        float x = r.Range(-110, 110), z = r.Range(40, 170);
-        if (std::fabs(x) < 16 && z < 60) x += x < 0 ? -18 : 18;
+    k.Mounds(r, 14, 40, [&](const Vector3& at) {
         k.still.color = Shade(Rgb(236, 244, 255), r.Range(0.95f, 1.0f));
-        k.still.Ellipsoid(Vector3(x, k.ground, z), Vector3(r.Range(14, 26), r.Range(4, 9), r.Range(8, 14)), 10, 4);
-    }
+        k.still.Ellipsoid(at, Vector3(r.Range(14, 26), r.Range(4, 9), r.Range(8, 14)), 10, 4);
+    });
     k.Range(42, 186, 46, 72, Rgb(140, 156, 186), Rgb(252, 252, 255), 9);
-    for (int i = 0; i < 56; ++i) {
-        int side = i % 2 ? 1 : -1;
-        float x = i < 34 ? side * r.Range(14, 70) : r.Range(-90, 90);
-        float z = i < 34 ? r.Range(-10, 90) : r.Range(50, 120);
-        if (i >= 34 && std::fabs(x) < 14) x += x < 0 ? -14 : 14;
-        k.Pine(k.still, Vector3(x, k.ground, z), r.Range(9, 16), Rgb(46, 110, 90), Rgb(250, 252, 255));
-    }
+    k.Woods(r, 56, 34, 50, 120, [&](const Vector3& at) { k.Pine(k.still, at, r.Range(9, 16), Rgb(46, 110, 90), Rgb(250, 252, 255)); });
     // A cabin with smoke rising from its chimney.
     Vector3 cabin(-30, k.ground, 52);
     k.Box(Rgb(150, 96, 62), cabin + Vector3(0, 2.5f, 0), Vector3(8, 5, 6));
@@ -763,13 +774,21 @@ struct KindInfo {
     FoundationStyle foundation;
 };
 
-KindInfo InfoOf(const std::string& kind)
+// A kind's ground and foundations, kept from the first build of it (the one Awake makes for its meshes,
+// or one made here when only the figures are asked for), so no kind is built twice for them.
+const KindInfo& InfoOf(const std::string& kind, const Kit* built = nullptr)
 {
-    auto it = Builders().find(kind);
-    if (it == Builders().end()) return {};
-    Kit k;
-    it->second(k);
-    return {k.ground, k.foundation};
+    static std::map<std::string, KindInfo> infos;
+    if (auto it = infos.find(kind); it != infos.end()) return it->second;
+    KindInfo info;
+    if (built) {
+        info = {built->ground, built->foundation};
+    } else if (auto it = Builders().find(kind); it != Builders().end()) {
+        Kit k;
+        it->second(k);
+        info = {k.ground, k.foundation};
+    }
+    return infos.emplace(kind, info).first->second;
 }
 
 } // namespace
@@ -784,13 +803,7 @@ const std::vector<std::string>& LevelEnvironment::Kinds()
     return kinds;
 }
 
-float LevelEnvironment::GroundHeight(const std::string& kind)
-{
-    static std::map<std::string, float> heights;
-    auto it = heights.find(kind);
-    if (it == heights.end()) it = heights.emplace(kind, InfoOf(kind).ground).first;
-    return it->second;
-}
+float LevelEnvironment::GroundHeight(const std::string& kind) { return InfoOf(kind).ground; }
 
 Bounds LevelEnvironment::PlayBox() { return Bounds::FromMinMax(Vector3(-12, -40, -14), Vector3(12, 40, 30)); }
 
@@ -808,6 +821,7 @@ void LevelEnvironment::Awake()
     }
     Kit k;
     it->second(k);
+    InfoOf(kind, &k);
     if (int layer = world().layers().NameToLayer("Ignore Raycast"); layer >= 0) gameObject().layer = layer;
     Transform& t = transform();
     MeshPtr still = k.still.Build("env_" + kind);
@@ -837,10 +851,8 @@ void LevelEnvironment::Awake()
 void LevelEnvironment::Start()
 {
     if (!built_ || transform().Find(kFoundations)) return;
-    auto it = Builders().find(kind);
-    Kit k;
-    it->second(k);
-    const FoundationStyle& s = k.foundation;
+    const KindInfo& info = InfoOf(kind);
+    const FoundationStyle& s = info.foundation;
     MeshBuilder b;
     Kit walls; // only its window helper is used
     Scatter r(97);
@@ -860,9 +872,9 @@ void LevelEnvironment::Start()
         }
         Vector3 lo = area.min(), hi = area.max();
         float top = lo.y - 0.02f;
-        if (hi.x - lo.x < 3.0f || hi.z - lo.z < 3.0f || top - k.ground < 1.0f) continue;
-        Vector3 size(hi.x - lo.x - 0.1f, top - k.ground, hi.z - lo.z - 0.1f);
-        Vector3 base((lo.x + hi.x) * 0.5f, k.ground, (lo.z + hi.z) * 0.5f);
+        if (hi.x - lo.x < 3.0f || hi.z - lo.z < 3.0f || top - info.ground < 1.0f) continue;
+        Vector3 size(hi.x - lo.x - 0.1f, top - info.ground, hi.z - lo.z - 0.1f);
+        Vector3 base((lo.x + hi.x) * 0.5f, info.ground, (lo.z + hi.z) * 0.5f);
         b.color = s.wall;
         b.Box(base + Vector3(0, size.y * 0.5f, 0), size);
         for (float y = 3.0f; y < size.y - 0.5f; y += 3.0f) {

@@ -14,65 +14,56 @@ using namespace synth;
 
 // ---- instruments (each a short buffer starting at its note-on) -----------------------------------
 
+// `seconds` of an instrument, each sample `voice(t)` at its time t from the note-on.
+template <class Voice>
+Samples Play(float seconds, Voice&& voice)
+{
+    Samples s(Frames(seconds));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = voice(TimeOf(i));
+    return s;
+}
+
 Samples Kick(float punch = 1)
 {
-    Samples s(Frames(0.32f));
     Osc o;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
-        s[i] = Drive(o.Sine(45.0f + 110.0f * std::exp(-t * 38.0f)) * Perc(t, 0.002f, 0.26f) * punch, 1.6f);
-    }
-    return s;
+    return Play(0.32f, [&](float t) { return Drive(o.Sine(45.0f + 110.0f * std::exp(-t * 38.0f)) * Perc(t, 0.002f, 0.26f) * punch, 1.6f); });
 }
 
 Samples Snare()
 {
-    Samples s(Frames(0.22f));
     Noise n(303);
     Svf band;
     Osc tone;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
-        s[i] = band.Band(n.White(), 1900.0f, 0.8f) * Perc(t, 0.001f, 0.16f) * 1.4f + tone.Sine(190.0f) * Perc(t, 0.001f, 0.07f) * 0.5f;
-    }
-    return s;
+    return Play(0.22f, [&](float t) {
+        return band.Band(n.White(), 1900.0f, 0.8f) * Perc(t, 0.001f, 0.16f) * 1.4f + tone.Sine(190.0f) * Perc(t, 0.001f, 0.07f) * 0.5f;
+    });
 }
 
 Samples Hat(float length = 0.05f, uint32_t seed = 404)
 {
-    Samples s(Frames(length + 0.02f));
     Noise n(seed);
     Svf high;
-    for (size_t i = 0; i < s.size(); ++i) s[i] = high.High(n.White(), 7000.0f) * Perc(TimeOf(i), 0.0005f, length);
-    return s;
+    return Play(length + 0.02f, [&](float t) { return high.High(n.White(), 7000.0f) * Perc(t, 0.0005f, length); });
 }
 
 Samples Shaker()
 {
-    Samples s(Frames(0.09f));
     Noise n(505);
     Svf band;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
-        s[i] = band.Band(n.White(), 5200.0f, 1.2f) * Adsr(t, 0.02f, 0.6f, 0.02f, 0.04f, 0.09f);
-    }
-    return s;
+    return Play(0.09f, [&](float t) { return band.Band(n.White(), 5200.0f, 1.2f) * Adsr(t, 0.02f, 0.6f, 0.02f, 0.04f, 0.09f); });
 }
 
 // A round synth bass: saw and sub through a low-pass that closes after the attack.
 Samples Bass(float midi, float length, float brightness = 1)
 {
-    Samples s(Frames(length + 0.05f));
     Osc saw, sub;
     Svf lp;
     float hz = NoteHz(midi);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
+    return Play(length + 0.05f, [&](float t) {
         float cutoff = 220.0f + 1400.0f * brightness * std::exp(-t * 9.0f);
         float v = lp.Low(saw.Saw(hz) * 0.6f + sub.Sine(hz * 0.5f) * 0.7f, cutoff, 1.1f);
-        s[i] = v * Adsr(t, 0.005f, 0.75f, 0.08f, 0.04f, length + 0.05f);
-    }
-    return s;
+        return v * Adsr(t, 0.005f, 0.75f, 0.08f, 0.04f, length + 0.05f);
+    });
 }
 
 // Soft chord: detuned triangles under a gentle filter, slow to rise and fall.
@@ -96,30 +87,24 @@ Samples Pad(const std::vector<float>& notes, float length)
 // A plucked tone for melodies and arpeggios: FM that mellows as it rings.
 Samples Pluck(float midi, float length, float brightness = 1)
 {
-    Samples s(Frames(length + 0.25f));
     Osc car, mod;
     float hz = NoteHz(midi);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
+    return Play(length + 0.25f, [&](float t) {
         float m = mod.Sine(hz * 2.0f) * brightness * 0.45f * std::exp(-t * 7.0f);
-        s[i] = car.Fm(hz, m) * Perc(t, 0.004f, length + 0.2f);
-    }
-    return s;
+        return car.Fm(hz, m) * Perc(t, 0.004f, length + 0.2f);
+    });
 }
 
 // A square lead, a little vibrato once the note settles.
 Samples Lead(float midi, float length)
 {
-    Samples s(Frames(length + 0.08f));
     Osc sq, vib;
     Svf lp;
     float hz = NoteHz(midi);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = TimeOf(i);
+    return Play(length + 0.08f, [&](float t) {
         float f = hz * (1 + 0.008f * vib.Sine(5.5f) * std::min(1.0f, t * 4));
-        s[i] = lp.Low(sq.Square(f, 0.35f), 2600.0f) * Adsr(t, 0.01f, 0.7f, 0.1f, 0.06f, length + 0.08f) * 0.5f;
-    }
-    return s;
+        return lp.Low(sq.Square(f, 0.35f), 2600.0f) * Adsr(t, 0.01f, 0.7f, 0.1f, 0.06f, length + 0.08f) * 0.5f;
+    });
 }
 
 // ---- arranging --------------------------------------------------------------------------------------

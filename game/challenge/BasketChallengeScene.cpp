@@ -69,7 +69,7 @@ void BasketChallengeScene::Start()
         if (gm->handSkin && player)
             if (auto* life = player->GetComponent<PlayerLife>()) life->setSkin(gm->handSkin.get());
         if (gm->hideUI) {
-            if (scoreText) ShowIfPresent(&scoreText->gameObject(), false);
+            ShowIfPresent(ScoreGroup(), false);
             if (bestText) ShowIfPresent(&bestText->gameObject(), false);
             ShowIfPresent(bestIcon.get(), false);
             ShowIfPresent(mainUI.get(), false);
@@ -129,7 +129,7 @@ void BasketChallengeScene::onState()
             prefs.Save();
             ShowIfPresent(newBest.get(), true);
         }
-        if (scoreText) ShowIfPresent(&scoreText->gameObject(), false);
+        ShowIfPresent(ScoreGroup(), false);
     }
 }
 
@@ -143,11 +143,21 @@ void BasketChallengeScene::OnGrabEnemy()
     if (netCloth) NetFollows(*netCloth, held);
 }
 
+// The score's digits share an anchored group with their label, so a point's pop swells the number
+// alone and the label stays clear of the timer above it.
+GameObject* BasketChallengeScene::ScoreGroup() const
+{
+    if (!scoreText) return nullptr;
+    auto* anchor = scoreText->gameObject().GetComponentInParent<ScreenAnchor>();
+    return anchor ? &anchor->gameObject() : &scoreText->gameObject();
+}
+
 // Where the timer takes the top edge, the score and its label step down below it.
 void BasketChallengeScene::PlaceScoreUnderTheTimer()
 {
     constexpr float kDrop = 0.5f;
-    auto* anchor = scoreText ? scoreText->gameObject().GetComponent<ScreenAnchor>() : nullptr;
+    GameObject* group = ScoreGroup();
+    auto* anchor = group ? group->GetComponent<ScreenAnchor>() : nullptr;
     if (!anchor) return;
     if (scoreTop_ < 0) scoreTop_ = anchor->top;
     anchor->top = TimerUI::AtTheTop(world().Sub<Screen>()) ? scoreTop_ + kDrop : scoreTop_;

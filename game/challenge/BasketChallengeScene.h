@@ -56,6 +56,7 @@ public:
 private:
     void MoveTo(const char* scene);
     void PlaceScoreUnderTheTimer();
+    GameObject* ScoreGroup() const;
     float scoreTop_ = -1; // the score's anchor as laid out for the timer under it
 };
 

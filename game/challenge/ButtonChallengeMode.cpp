@@ -14,7 +14,7 @@ void ButtonChallengeMode::Start()
 {
     GameManager* gm = GameManager::Instance.get();
     auto* collider = gameObject().GetComponent<Collider2D>();
-    bool open = gm && !gm->Levels.empty() && gm->levelIndex >= int32_t(gm->Levels.size());
+    bool open = gm && gm->ChallengeOpen();
     if (open) {
         if (collider) collider->SetEnabled(true);
         if (tutorialArrow) tutorialArrow->SetActive(!world().Sub<PlayerPrefs>().HasKey("basketChallengePlayed"));

@@ -1,5 +1,5 @@
 // The level scene's way into the basket challenge: shown (with a hint arrow until the challenge has
-// been played once) only to a player who has played past the last level of the level list.
+// been played once) only once the start screen shows it (GameManager::ChallengeOpen).
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

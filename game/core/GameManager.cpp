@@ -25,7 +25,6 @@
 #include "game/services/ServiceHooks.h"
 #include "game/ui/LocaleManager.h"
 #include "game/ui/UiHooks.h"
-#include <cstdio>
 
 namespace gh::game {
 
@@ -330,6 +329,7 @@ void GameManager::startGameOver()
 {
     if (gameOverStarted) return;
     gameOverStarted = true;
+    gameOverLevel = level;
     Invoke("finishGameOver", [this] { finishGameOver(); }, 1.0f);
     if (!isChallenge) services().analytics().ProgressionEvent(ProgressionStatus::Fail, "level_" + std::to_string(levelIndex + 1));
     RewardedWatchedInLevel = false;
@@ -340,7 +340,11 @@ void GameManager::finishGameOver()
     gameOverStarted = false;
     // The last enemy fell within the game-over second: that win was paid and saved, and its screens
     // (the chest among them) stay.
-    if (currentState_ != State::Playing) return;
+    // Nor does a death fail the next level, should that start within the second (the core outlives
+    // the scene, and so does its delayed call).
+    Level* diedIn = gameOverLevel.get();
+    gameOverLevel = nullptr;
+    if (currentState_ != State::Playing || diedIn != level.get()) return;
     SetState(State::Fail);
     Haptic(HapticPreset::Failure);
 }

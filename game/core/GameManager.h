@@ -179,6 +179,9 @@ public:
     // ---- level order and scene flow ------------------------------------------------------------
     void AssignLevelGroup();
     // The template that level index `n` plays; none when the level order is empty.
+    // Whether the basket challenge's way in shows on the start screen: once the player has gone past
+    // the end of the level list by more than one level (with 50 levels, from level index 51).
+    bool ChallengeOpen() const { return !Levels.empty() && levelIndex > int32_t(Levels.size()); }
     Level* LevelForIndex(int32_t n) const;
     void StartNextLevel();
     void RestartLevel();
@@ -234,6 +237,7 @@ private:
     int64_t stuckWatchLoadCount = -1;
 
     bool gameOverStarted = false;
+    Ref<Level> gameOverLevel; // the level the player died in: the game over fails that one only
     int32_t frameCount = 0;
     float dt = 0;
     float updateRate = 0.25f;

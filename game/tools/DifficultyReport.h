@@ -15,7 +15,7 @@ namespace gh::game {
 class DifficultyReport : public Component {
 public:
     // The seeds each level is played with; a level's win rate is its wins over these attempts.
-    static constexpr int kSeeds = 5;
+    static constexpr int kSeeds = 10;
     // Game seconds of play after which an attempt counts as lost: a person would have given up.
     static constexpr float kGiveUpSeconds = 90;
 

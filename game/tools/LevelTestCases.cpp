@@ -7,7 +7,9 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/text/TextRenderer.h"
 #include "game/core/GameManager.h"
+#include "game/play/Bullet.h"
 #include "game/play/Enemy.h"
+#include "game/play/Hazards.h"
 #include "game/core/Level.h"
 #include "game/core/LevelContracts.h"
 #include "game/core/LevelGroup.h"
@@ -248,6 +250,16 @@ Routine LevelTestCases::AssertEnemiesAreAlive()
     co_return;
 }
 
+void LevelTestCases::StopShots()
+{
+    // The checks play no hand: what a player would catch (the level's bullets and blades on their way
+    // to the player) is taken out of the air, so a turret firing while the spawners are awaited does not
+    // end the level before its books can be checked.
+    for (Bullet* b : world().FindObjectsOfType<Bullet>())
+        if (!b->isHit) world().Destroy(b->gameObject());
+    for (Dangerous* d : world().FindObjectsOfType<Dangerous>()) d->isHit = true;
+}
+
 Routine LevelTestCases::AssertEnemiesAreDead()
 {
     LogText("TEST: Every enemy should be dead...", true, "yellow");
@@ -271,6 +283,7 @@ Routine LevelTestCases::AssertEnemiesAreDead()
             if (e->isAlive) e->die();
         for (SpecialEnemy* e : gm->level->gameObject().GetComponentsInChildren<SpecialEnemy>())
             if (e->isAlive) e->Die();
+        StopShots();
         if (!hasMultiSegments || gm->level->killedEnemies >= gm->level->totalEnemies || time().time > giveUpAt) break;
         co_await Wait(kKillRoundSeconds);
     }

@@ -93,6 +93,8 @@ public:
     Routine AssertPlayerIsAlive();
     Routine AssertEnemiesAreAlive();
     Routine AssertEnemiesAreDead();
+    // Takes the level's shots at the player out of the air while the kill loop waits on spawners.
+    void StopShots();
     Routine AssertGameStateIsWin();
     Routine NoEnemyShouldBeAlive();
 

@@ -17,6 +17,7 @@
 #include "game/play/Enemy.h"
 #include "game/play/GravityGunPointer.h"
 #include "game/play/GunMath.h"
+#include "game/play/Hazards.h"
 #include "game/core/Level.h"
 #include "game/play/Player.h"
 #include "game/services/AdvertCard.h"
@@ -36,8 +37,23 @@ constexpr float kBodyHalfHeight = 0.7f;
 // The finger positions tried for a throw: a grid over the screen.
 constexpr int kGridX = 18, kGridY = 32;
 constexpr float kFlightStep = 0.02f, kFlightSeconds = 2.5f;
+// A hazard nearer the player than this is dealt with before any enemy (a saw on its path covers it in
+// some 4 s).
+constexpr float kHazardReach = 9.0f;
+// A bullet on course this near the player (under a second at the levels' speeds) is caught before
+// anything else, even by dropping what the hand holds.
+constexpr float kBulletCloseMetres = 9.0f;
 
 Component* AsComponent(CountedEnemy* e) { return dynamic_cast<Component*>(e); }
+
+// Whether a bullet's straight flight passes close enough to the player's body point to strike it: the
+// bullet strikes within 0.5 m of it, and its steps may land a little either side.
+bool OnCourse(const Bullet& bullet, const Vector3& body)
+{
+    Vector3 p = bullet.transform().position(), dir = -bullet.transform().forward();
+    float along = glm::dot(body - p, dir);
+    return along > 0 && Distance(p + dir * along, body) < 0.7f;
+}
 
 // Every enemy still to kill, the level's own and those spawned beside it.
 std::vector<GameObject*> LivingEnemies(World& world)
@@ -93,6 +109,13 @@ void PlayBot::SetHandicap(const Handicap& handicap, uint64_t seed)
     handicapped_ = true;
     rng_ = Random::Named(seed, "handicap");
     waitFrames_ = 0;
+    waitFor_ = nullptr;
+    correctFrames_ = 0;
+}
+
+int PlayBot::ReactionFrames()
+{
+    return std::max(1, int(60.0f * rng_.Range(handicap_.reactionMinSeconds, handicap_.reactionMaxSeconds)));
 }
 
 Vector2 PlayBot::Err(Vector2 aimed, float share)
@@ -194,6 +217,17 @@ bool PlayBot::Sees(const GameObject& object, const Vector3& point, Vector2& scre
     return true;
 }
 
+bool PlayBot::BulletClosingIn() const
+{
+    const Vector3 body = Player::BodyPoint(world_);
+    for (Bullet* b : world_.FindObjectsOfType<Bullet>()) {
+        Vector2 s;
+        if (b->isHit || !OnCourse(*b, body) || Distance(b->transform().position(), body) > kBulletCloseMetres) continue;
+        if (Sees(b->gameObject(), b->transform().position(), s)) return true;
+    }
+    return false;
+}
+
 GameObject* PlayBot::PickTarget(Vector2& at) const
 {
     Vector3 body = Player::BodyPoint(world_);
@@ -213,7 +247,16 @@ GameObject* PlayBot::PickTarget(Vector2& at) const
         float d = Distance(p, body);
         Rigidbody* rb = b->gameObject().GetComponent<Rigidbody>();
         bool coming = !rb || glm::dot(rb->velocity(), body - p) > 0;
+        // Played perfectly, a bullet whose line passes the player by is left alone; a person cannot
+        // tell, and goes for every bullet coming.
+        if (!handicapped_ && !OnCourse(*b, body)) continue;
         if (coming && d < 14) consider(b->gameObject(), d - 100);
+    }
+    // So is a hazard closing in on the player (a saw on its path): it strikes whatever else is going on.
+    for (Dangerous* d : world_.FindObjectsOfType<Dangerous>()) {
+        if (d->isHit) continue;
+        float distance = Distance(d->transform().position(), body);
+        if (distance < kHazardReach) consider(d->gameObject(), distance - 50);
     }
     if (best) return best;
     // Then the enemies, nearest first: those close to the player strike soonest.
@@ -387,19 +430,32 @@ void PlayBot::Play()
     auto arrived = [&] {
         return held && gun->HeldArrived();
     };
+    // Played perfectly, a bullet about to strike comes before what the hand is busy with: let that go
+    // (a throw from where it is) and reach for the bullet at once.
+    bool busy = phase_ == Phase::Pulling || phase_ == Phase::Aiming || phase_ == Phase::Charging;
+    if (!handicapped_ && busy && !(held && held->GetComponent<Bullet>()) && BulletClosingIn()) {
+        Release();
+        phase_ = Phase::Idle;
+        phaseFrames_ = 0;
+        return;
+    }
     switch (phase_) {
     case Phase::Idle: {
         Vector2 at;
         if (GameObject* t = PickTarget(at)) {
             if (handicapped_) {
-                // A person sees the target first, then reaches for it.
-                if (waitFrames_ <= 0) {
-                    waitFrames_ = std::max(1, int(60.0f * rng_.Range(handicap_.reactionMinSeconds, handicap_.reactionMaxSeconds)));
+                // A person sees the target first, then reaches for it; a bullet that appears meanwhile
+                // is seen anew (the wait for something else does not count towards it).
+                bool newBullet = t->GetComponent<Bullet>() && waitFor_.get() != t;
+                if (waitFrames_ <= 0 || newBullet) {
+                    waitFrames_ = ReactionFrames();
+                    waitFor_ = t->GetComponent<Bullet>() ? t : nullptr;
                     break;
                 }
                 if (--waitFrames_ > 0) break;
                 bool miss = rng_.value() < handicap_.missChance;
                 at = Err(at, handicap_.pressErrorShare * (miss ? 3.0f : 1.0f));
+                correctFrames_ = ReactionFrames();
             }
             aimed_ = t;
             Press(at);
@@ -439,9 +495,14 @@ void PlayBot::Play()
             phaseFrames_ = 0;
         } else if (!held && aimed_) {
             // After the press step the beam follows the dragged aim, not the finger: put the finger
-            // where the dragged aim lands on the target.
+            // where the dragged aim lands on the target (a person only once they see the beam missed).
             Vector2 at;
+            if (handicapped_ && --correctFrames_ > 0) break;
             if (Sees(*aimed_, AimPointOf(*aimed_), at)) {
+                if (handicapped_) {
+                    at = Err(at, handicap_.pressErrorShare);
+                    correctFrames_ = ReactionFrames();
+                }
                 Screen& screen = world_.Sub<Screen>();
                 Vector2 s = gun->mouseStart;
                 Move(Vector2(s.x + (at.x - s.x) / 1.5f, s.y + (at.y - 0.3f * float(screen.height) - 0.5f * s.y) / 2.5f));

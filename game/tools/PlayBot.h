@@ -48,7 +48,10 @@ public:
     // for every level, so the win rates compare the levels, not the bot's moods.
     struct Handicap {
         // Seconds from the moment the bot picks a target to its press (human reaction to a thing
-        // appearing or moving: about a third to a half of a second).
+        // appearing or moving: about a third to a half of a second). A bullet that appears during the
+        // wait is a new target and is waited for anew; a press that caught nothing is put right only
+        // after another such time, landing again with the press error (the finger does not home in on
+        // a moving target frame by frame).
         float reactionMinSeconds = 0.3f, reactionMaxSeconds = 0.5f;
         // The finger lands up to this share of the screen width away from where it aims, on a press
         // and on the release of a throw (a fingertip on a phone is some 4% of its width).
@@ -83,6 +86,8 @@ private:
     bool TapWayOn();
     void Play();
     GameObject* PickTarget(Vector2& at) const;
+    // A bullet on course for the player and close to it, in view.
+    bool BulletClosingIn() const;
     // The point of `object` the bot presses or aims at (an enemy's chest, a prop's centre).
     Vector3 AimPointOf(const GameObject& object) const;
     // On screen and not hidden behind something else (`ignore` aside: what the hand holds);
@@ -118,6 +123,9 @@ private:
     Handicap handicap_;
     Random rng_;
     int waitFrames_ = 0; // frames still to wait before the next press or release
+    Ref<GameObject> waitFor_; // the bullet the reaction wait began for: a new one is a new reaction
+    int correctFrames_ = 0;   // frames until a press that caught nothing is put right
+    int ReactionFrames();
     // Where the finger really goes for a point aimed at, with the handicap's error (share of width).
     Vector2 Err(Vector2 aimed, float share);
     // Frames of a start screen seen without the challenge button while heading for it.

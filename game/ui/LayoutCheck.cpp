@@ -9,6 +9,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "game/ui/ButtonLook.h"
 #include "game/ui/UiKit.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -172,6 +173,29 @@ std::vector<std::string> LayoutProblems(World& world, const Camera& ui, const La
             if (group && t.o->transform().IsChildOf(*group)) continue; // the widget's own icon beside its text
             out.push_back(Describe(*t.o) + " is covered by " + o.transform().PathFromRoot() + " drawn after it: " + RectText(t.r) +
                           " / " + RectText(r));
+        }
+    }
+    if (options.maxEmptyBand > 0) {
+        std::vector<std::pair<float, float>> spans;
+        for (const Item& t : texts) spans.push_back({t.r.min.y, t.r.max.y});
+        for (const Item& p : panels) spans.push_back({p.r.min.y, p.r.max.y});
+        for (ShapeDisc* d : world.FindObjectsOfType<ShapeDisc>())
+            if (Visible(d->gameObject(), layer) && d->enabled()) {
+                UiRect r = Place(d->gameObject(), Vector2(-d->radius), Vector2(d->radius));
+                if (r.Overlaps({{lo.x, lo.y}, {hi.x, hi.y}}, 0)) spans.push_back({r.min.y, r.max.y});
+            }
+        std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        float reach = spans.empty() ? 0 : spans.front().first, gapTop = 0, gapBottom = 0;
+        for (const auto& [bottom, top] : spans) {
+            if (reach - top > gapTop - gapBottom) gapTop = reach, gapBottom = top;
+            reach = std::min(reach, bottom);
+        }
+        const float share = (gapTop - gapBottom) / (hi.y - lo.y);
+        if (share > options.maxEmptyBand) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "an empty band of %.0f%% of the screen's height lies between y %.2f and %.2f (at most %.0f%%)",
+                          share * 100, gapBottom, gapTop, options.maxEmptyBand * 100);
+            out.push_back(buf);
         }
     }
     for (const Item& t : texts)

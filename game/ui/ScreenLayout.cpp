@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace gh::game {
@@ -25,6 +26,12 @@ GH_REFLECT(NoScaleOrthographic) { t.Field("mainCamera", &NoScaleOrthographic::ma
 GH_REFLECT(NoScalePerspective) { t.Field("mainCamera", &NoScalePerspective::mainCamera); }
 GH_REFLECT(ForceAspectRatio) {}
 GH_REFLECT(UiCameraFit) {}
+GH_REFLECT(TallScreenFit)
+{
+    t.Field("scalePerUnit", &TallScreenFit::scalePerUnit);
+    t.Field("risePerUnit", &TallScreenFit::risePerUnit);
+    t.Field("maxScale", &TallScreenFit::maxScale);
+}
 GH_REFLECT(Quit) {}
 
 ScreenSafeArea::ScreenSafeArea(World&)
@@ -104,6 +111,26 @@ void UiCameraFit::Apply()
     if (!cam || !cam->orthographic) return;
     const Screen& screen = world().Sub<Screen>();
     cam->orthographicSize = FitOrthographicSize(float(screen.width), float(screen.height));
+}
+
+void TallScreenFit::Start()
+{
+    laidOutPosition_ = transform().localPosition();
+    laidOutScale_ = transform().localScale();
+    started_ = true;
+    Apply();
+}
+
+void TallScreenFit::Apply()
+{
+    if (!started_) return;
+    const Screen& screen = world().Sub<Screen>();
+    const float added = 2 * (FitOrthographicSize(float(screen.width), float(screen.height)) - kReferenceOrthographicSize);
+    const float grow = std::clamp(1 + scalePerUnit * added, 1.0f, std::max(1.0f, maxScale));
+    Vector3 p = laidOutPosition_ + Vector3(0, risePerUnit * added, 0);
+    Vector3 s = laidOutScale_ * grow;
+    if (p != transform().localPosition()) transform().SetLocalPosition(p);
+    if (s != transform().localScale()) transform().SetLocalScale(s);
 }
 
 void Quit::Update()

@@ -1,6 +1,6 @@
 // Components that keep screen elements in place on any screen shape: anchoring to the screen's edges,
 // constant on-screen size under a zooming camera, a 16:9 letterbox, the UI camera's fit to the
-// reference layout, and the back key that quits.
+// reference layout, a group's growth into a tall screen, and the back key that quits.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -60,6 +60,23 @@ public:
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
     void Apply();
+};
+
+// On a screen taller than the reference, grows its object about its own origin and lifts it, by so much
+// per unit of height the screen adds, so a group laid out for 9:16 takes up the room a tall phone adds
+// around it instead of leaving a wide empty band. At the reference and on wider screens it stays as laid out.
+class TallScreenFit : public Component {
+public:
+    float scalePerUnit = 0; // growth per added unit of height, up to `maxScale`
+    float risePerUnit = 0;  // units lifted per added unit of height
+    float maxScale = 1;
+    void Start() override;
+    void Update() override { Apply(); }
+    void Apply();
+
+private:
+    Vector3 laidOutPosition_{0.0f}, laidOutScale_{1.0f};
+    bool started_ = false;
 };
 
 class Quit : public Component {

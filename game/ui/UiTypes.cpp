@@ -19,6 +19,7 @@ GH_DECLARE_TYPE(Quit)
 GH_DECLARE_TYPE(SceneSky)
 GH_DECLARE_TYPE(ScreenAnchor)
 GH_DECLARE_TYPE(SimpleButton)
+GH_DECLARE_TYPE(TallScreenFit)
 GH_DECLARE_TYPE(UiCameraFit)
 GH_DECLARE_TYPE(UiTestScreen)
 } // namespace game
@@ -39,6 +40,7 @@ void RegisterUiTypes()
     game::RegisterSceneSkyType();
     game::RegisterScreenAnchorType();
     game::RegisterSimpleButtonType();
+    game::RegisterTallScreenFitType();
     game::RegisterUiCameraFitType();
     game::RegisterUiTestScreenType();
 }

@@ -30,7 +30,7 @@ void StartScreen::Start()
     if (!gm) return;
     if (levelText) levelText->text = LevelTitle(gm->levelIndex);
 
-    if (int32_t(gm->Levels.size()) < gm->levelIndex) {
+    if (gm->ChallengeOpen()) {
         ShowIfPresent(challengeButton, true);
         if (leftButtonsAnchor) leftButtonsAnchor->verticalCenter = 1.48f;
         if (crossPromoButton)

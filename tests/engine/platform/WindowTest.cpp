@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
-#include <cstdlib>
+#include "support/TestWindow.h"
 #include <gtest/gtest.h>
 
 namespace gh {
@@ -35,13 +35,8 @@ TEST(Window, TheDefaultSizeShrinksToFitTheScreenAndKeepsItsShape)
 
 TEST(Window, F11AndAltEnterToggleFullscreen)
 {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowConfig wc;
-    wc.width = 90;
-    wc.height = 160;
-    wc.hidden = true;
     std::string error;
-    auto window = Window::Open(wc, error);
+    auto window = test::OpenTestWindow(90, 160, true, error);
     ASSERT_TRUE(window) << error;
     auto key = [&](const char* name, bool down = true) {
         return window->TakeShortcut(PlatformEvent::Key(down ? PlatformEventType::KeyDown : PlatformEventType::KeyUp, name));

@@ -8,14 +8,8 @@ namespace {
 
 TEST(FramePacing, AWindowWhoseSwapNeverWaitsIsHeldToTheDisplayRate)
 {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowConfig wc;
-    wc.width = 90;
-    wc.height = 160;
-    wc.hidden = true;
-    wc.vsync = true;
     std::string error;
-    auto window = Window::Open(wc, error);
+    auto window = OpenTestWindow(90, 160, true, error);
     ASSERT_TRUE(window) << error;
     if (window->videoDriver() != "offscreen") GTEST_SKIP() << "needs the offscreen driver, whose swap never waits";
     EXPECT_FALSE(window->vsync()) << "the offscreen swap accepts an interval but never waits";

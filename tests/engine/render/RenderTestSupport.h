@@ -5,6 +5,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/WindowRenderer.h"
+#include "support/TestWindow.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
@@ -15,17 +16,11 @@ class RenderFixture : public ::testing::Test {
 protected:
     void OpenWindow(int width = 180, int height = 320)
     {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         // The driver's shader cache writes from a thread of its own, which may still be at work when
         // the process ends and the leak checker stops every thread; these tests need no cache.
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        WindowConfig wc;
-        wc.width = width;
-        wc.height = height;
-        wc.hidden = true;
-        wc.vsync = false;
         std::string error;
-        window = Window::Open(wc, error);
+        window = OpenTestWindow(width, height, false, error);
         ASSERT_TRUE(window) << error;
         world = std::make_unique<World>();
         ASSERT_TRUE(AttachRenderer(*window, *world, error)) << error;

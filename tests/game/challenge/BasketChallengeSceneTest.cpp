@@ -208,10 +208,11 @@ TEST(BasketChallenge, TheLoadLineCountsOnlyTheEnemiesTheSpawnersWillMake)
     EXPECT_TRUE(log.Contains("LEVEL LOADED WITH 0 ENEMIES AND COINVALUE"));
 }
 
-TEST(BasketChallenge, TheLevelSceneButtonShowsOnlyPastTheLastLevel)
+// The start screen's rule: past the end of the list by more than one level (here 6 levels: from index 7).
+TEST(BasketChallenge, TheLevelSceneButtonShowsOnlyPastTheLastLevelByMoreThanOne)
 {
     struct Case { int32_t levelIndex; bool played; bool shown; bool arrow; };
-    for (Case c : {Case{3, false, false, false}, Case{5, false, false, false}, Case{6, false, true, true}, Case{9, true, true, false}}) {
+    for (Case c : {Case{3, false, false, false}, Case{6, false, false, false}, Case{7, false, true, true}, Case{9, true, true, false}}) {
         CoreWorld w;
         GameManager* gm = w.CreateCore();
         gm->levelIndex = c.levelIndex;

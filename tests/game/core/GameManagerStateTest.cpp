@@ -231,6 +231,30 @@ TEST_F(GameCoreTest, KillWithinTheGameOverSecondWinsAndTheWinStands)
     for (const auto& played : device.played()) EXPECT_NE(played.preset, HapticPreset::Failure);
 }
 
+TEST_F(GameCoreTest, ADeathFailsOnlyTheLevelItHappenedIn)
+{
+    StartPlaying();
+    player->isDead = true;
+    w.Frames(1);
+    ASSERT_TRUE(gm->gameOverPending());
+    KillAll();
+    w.Frames(1);
+    ASSERT_EQ(gm->currentState(), State::Win);
+    // The next level opens and is started before the game-over second is out.
+    w.world->Destroy(level->gameObject());
+    w.world->Destroy(player->gameObject());
+    level = w.PlaceLevel(*gm);
+    player = w.PlacePlayer(*gm);
+    gm->SetState(State::Start);
+    StartPlaying();
+    w.Seconds(1.2f);
+    EXPECT_EQ(gm->currentState(), State::Playing) << "the death in the level before fails nothing here";
+    EXPECT_FALSE(gm->gameOverPending());
+    player->isDead = true;
+    w.Seconds(1.2f);
+    EXPECT_EQ(gm->currentState(), State::Fail) << "a death in this level still fails it";
+}
+
 TEST_F(GameCoreTest, LevelWithoutEnemiesIsNeverWonOrFailed)
 {
     w.world->Destroy(level->gameObject());

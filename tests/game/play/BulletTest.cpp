@@ -18,6 +18,7 @@ TEST(Bullet, CaughtBulletStopsAndGoesTwoSecondsAfterRelease)
 {
     PlayWorld w;
     Bullet* bullet = FireAtPlayer(w, {0, 1.6f, 6});
+    bullet->MaxLifeSeconds = 2; // the rule's own default; the shipped bullet flies further
     Ref<Bullet> ref(bullet);
     w.Press(w.ScreenOf(bullet->transform().position()));
     w.FixedSteps(1);

@@ -19,7 +19,7 @@ namespace {
 // The hash of the run below. When a change is meant to alter how the game plays (physics, timings,
 // spawns, the playing bot, the first levels' content), re-pin: put the hash this test prints on
 // failure here, in the same commit as the change.
-constexpr uint64_t kPinnedHash = 0xeef3f72e828d644eull;
+constexpr uint64_t kPinnedHash = 0xcacc412d72cb33b7ull;
 
 constexpr uint32_t kSeed = 20241224u;
 constexpr int kFrames = 60 * 12;

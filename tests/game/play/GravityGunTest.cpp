@@ -6,6 +6,7 @@
 #include "game/play/GunMath.h"
 #include "engine/render/MeshRenderer.h"
 #include <gtest/gtest.h>
+#include <map>
 
 namespace gh::game::test {
 namespace {
@@ -241,6 +242,86 @@ TEST(GravityGun, GrabbingAShieldedEnemyPullsItsShieldOff)
     EXPECT_FALSE(enemy->isGrabbed) << "the gun leaves the enemy where it is";
     EXPECT_TRUE(enemy->gameObject().CompareTag("CanGrab"));
     w.Release();
+}
+
+// The colours an object shows seen along `view` (orthographic, nearest surface wins), as shares of the
+// cells its picture covers on a square grid.
+std::map<uint32_t, float> ColourShares(GameObject& object, Vector3 view, int cells = 96)
+{
+    view = glm::normalize(view);
+    const Vector3 right = glm::normalize(glm::cross(std::fabs(view.y) > 0.9f ? Vec3::forward : Vec3::up, view));
+    const Vector3 up = glm::cross(view, right);
+    struct Tri {
+        Vector3 p[3];
+        uint32_t colour;
+    };
+    std::vector<Tri> tris;
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (Renderer* r : object.GetComponentsInChildren<Renderer>()) {
+        MeshPtr m = r->drawMesh();
+        const Material* mat = r->drawMaterial();
+        if (!m) continue;
+        const Matrix4 world = r->transform().localToWorldMatrix();
+        for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+            Tri tri;
+            Vector3 sum(0.0f);
+            for (int k = 0; k < 3; ++k) {
+                uint32_t i = m->triangles[t + size_t(k)];
+                Vector3 w = Vector3(world * Vector4(m->vertices[i], 1));
+                tri.p[k] = Vector3(glm::dot(w, right), glm::dot(w, up), glm::dot(w, view));
+                lo = glm::min(lo, Vector2(tri.p[k]));
+                hi = glm::max(hi, Vector2(tri.p[k]));
+                sum += Vector3(m->colors.empty() ? Color(1.0f) : m->colors[i]);
+            }
+            Vector3 c = sum / 3.0f * Vector3(mat ? mat->color : Color(1.0f)) * Vector3(r->color) * 255.0f + 0.5f;
+            tri.colour = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+            tris.push_back(tri);
+        }
+    }
+    const float cell = std::max(hi.x - lo.x, hi.y - lo.y) / float(cells);
+    std::vector<float> depth(size_t(cells * cells), 1e9f);
+    std::vector<uint32_t> seen(size_t(cells * cells), 0xFFFFFFFFu);
+    for (const Tri& t : tris)
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x) {
+                Vector2 q = lo + Vector2(float(x) + 0.5f, float(y) + 0.5f) * cell;
+                Vector2 a(t.p[0]), b(t.p[1]), c(t.p[2]);
+                float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                if (std::fabs(area) < 1e-9f) continue;
+                float u = ((b.x - q.x) * (c.y - q.y) - (c.x - q.x) * (b.y - q.y)) / area;
+                float v = ((c.x - q.x) * (a.y - q.y) - (a.x - q.x) * (c.y - q.y)) / area;
+                if (u < 0 || v < 0 || u + v > 1) continue;
+                float z = u * t.p[0].z + v * t.p[1].z + (1 - u - v) * t.p[2].z;
+                size_t i = size_t(y * cells + x);
+                if (z < depth[i]) depth[i] = z, seen[i] = t.colour;
+            }
+    std::map<uint32_t, float> shares;
+    size_t covered = 0;
+    for (uint32_t c : seen) covered += c != 0xFFFFFFFFu;
+    for (uint32_t c : seen)
+        if (c != 0xFFFFFFFFu) shares[c] += 1.0f / float(covered);
+    return shares;
+}
+
+// A shield pulled off its bearer and thrown sails past the camera, seen from the front, from behind
+// and from below: from each of them it must read as a shield, not as a bare slab of one colour.
+TEST(GravityGun, AShieldReadsAsAShieldFromEverySideItFliesPast)
+{
+    PlayWorld w;
+    GameObject* shield = w.Place("templates/weapons/shield", Vec3::zero);
+    ASSERT_NE(shield, nullptr);
+    w.Frames(1);
+    const struct {
+        const char* side;
+        Vector3 view;
+    } views[] = {{"front", {0, 0, -1}}, {"back", {0, 0, 1}}, {"below, in front", {0, 1, -1.2f}}, {"below, behind", {0, 1, 1.2f}}};
+    for (const auto& v : views) {
+        std::map<uint32_t, float> shares = ColourShares(*shield, v.view);
+        float most = 0;
+        for (auto& [colour, share] : shares) most = std::max(most, share);
+        EXPECT_GE(shares.size(), 3u) << v.side;
+        EXPECT_LT(most, 0.8f) << v.side << ": one colour covers " << most * 100 << "% of the shield";
+    }
 }
 
 TEST(GravityGun, FullChargePlaysTheLightHapticOnce)

@@ -12,6 +12,9 @@
 #include "game/play/EnemyVariants.h"
 #include "game/play/LevelCoin.h"
 #include "game/play/LevelKey.h"
+#include "game/play/Bullet.h"
+#include "game/play/Gun.h"
+#include "game/play/Player.h"
 #include "engine/render/MeshRenderer.h"
 #include <set>
 #include <filesystem>
@@ -166,6 +169,54 @@ TEST(ShippedContent, NoCoinOrKeyCoversAnEnemyAtTheStart)
             w.Frames(1);
         }
     }
+}
+
+// Every gun of a level can reach the player: a bullet flies BulletSpeed x its lifetime and is gone, so a
+// gunman or turret placed beyond that is no threat at all (as every gunman of the first levels once was);
+// and a gun fixed in the level (a turret, a helicopter's) has a clear line to the player, not a tower
+// in the way to stop its bullets and hide it.
+TEST(ShippedContent, EveryGunInTheLevelsCanReachThePlayer)
+{
+    PlayWorld w(false);
+    World& world = w.world();
+    const Vector3 body = Player::BodyPoint(world);
+    auto reach = [](const Gun& gun) {
+        const Bullet* b = gun.BulletPrefab ? gun.BulletPrefab->GetComponent<Bullet>() : nullptr;
+        return b ? gun.BulletSpeed * b->MaxLifeSeconds : 0.0f;
+    };
+    std::set<const Level*> seen;
+    int guns = 0;
+    for (const char* group : {"LevelGroupA", "LevelGroupB"}) {
+        auto* g = world.Sub<AssetLibrary>().Get<LevelGroup>(std::string("levels/") + group);
+        ASSERT_NE(g, nullptr) << group;
+        for (const Ref<Level>& tmpl : g->levels) {
+            if (!tmpl || !seen.insert(tmpl.get()).second) continue;
+            SCOPED_TRACE(tmpl->LevelName);
+            Level* level = Instantiate(*tmpl);
+            ASSERT_NE(level, nullptr);
+            Physics::SyncTransforms(world);
+            // Guns in the level (turrets, a helicopter's) where they are placed; a gunman's pistol at his hand.
+            for (Gun* gun : level->gameObject().GetComponentsInChildren<Gun>(true)) {
+                if (gun->AlwaysMiss) continue;
+                Vector3 muzzle = gun->bulletSpawnPoint ? gun->bulletSpawnPoint->transform().position() : gun->transform().position();
+                EXPECT_GE(reach(*gun), Distance(muzzle, body)) << gun->gameObject().name;
+                const Transform* owner = gun->transform().parent();
+                EXPECT_TRUE(InSight(world, muzzle, body, owner ? &owner->gameObject() : &gun->gameObject()))
+                    << gun->gameObject().name << " at " << muzzle.x << ", " << muzzle.y << ", " << muzzle.z;
+                ++guns;
+            }
+            for (Enemy* e : level->gameObject().GetComponentsInChildren<Enemy>(true)) {
+                const Gun* gun = e->weaponOfChoice ? e->weaponOfChoice->gameObject().GetComponent<Gun>() : nullptr;
+                if (!gun || gun->AlwaysMiss) continue;
+                Vector3 hand = e->transform().position() + Vector3(0, 1.4f, 0);
+                EXPECT_GE(reach(*gun), Distance(hand, body)) << e->gameObject().name;
+                ++guns;
+            }
+            world.Destroy(level->gameObject());
+            w.Frames(1);
+        }
+    }
+    EXPECT_GT(guns, 50);
 }
 
 } // namespace

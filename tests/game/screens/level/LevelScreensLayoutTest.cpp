@@ -176,6 +176,33 @@ TEST(LevelScreensLayout, WinScreenWithTheLastKillsStreak)
     });
 }
 
+// A tall phone adds room above and below what a 9:16 screen shows: the won level's screen spreads its
+// title, the hand cards, the coins and the buttons over it rather than leaving one wide empty band.
+TEST(LevelScreensLayout, TheWinScreenSpreadsOverATallScreen)
+{
+    ForEveryShapeAndLanguage([](const Shape& s, const char* lang, const std::string& where) {
+        ShippedMain scene(s, lang);
+        ASSERT_NE(scene.gm, nullptr) << where;
+        scene.gm->levelIndex = 8;
+        ASSERT_TRUE(scene.w.world->LoadSceneNow("Main")) << where;
+        scene.w.Frames(3);
+        scene.gm->SetState(State::Playing);
+        scene.w.Frames(2);
+        for (CountedEnemy* e : scene.gm->level->gameObject().GetComponentsInChildren<CountedEnemy>(true))
+            if (e->isAlive) {
+                e->isAlive = false;
+                e->OnDie.Invoke();
+            }
+        scene.w.Seconds(2.5f);
+        ASSERT_EQ(scene.gm->currentState(), State::Win) << where;
+        Camera* ui = Camera::ui(*scene.w.world);
+        ASSERT_NE(ui, nullptr) << where;
+        LayoutCheckOptions o;
+        o.maxEmptyBand = 0.15f;
+        for (const std::string& p : LayoutProblems(*scene.w.world, *ui, o)) ADD_FAILURE() << where << ": " << p;
+    });
+}
+
 // The banner strip under every screen: its "Advertisement" label and the promotion beside it.
 TEST(LevelScreensLayout, TheBannersTextsStayOnEveryScreenShape)
 {
@@ -229,8 +256,9 @@ TEST(LevelScreensLayout, LaterWinsTheAbilityOfferAndTheFailScreen)
         });
 }
 
-// The basket challenge as it opens, in play with a score, and at its end card. On screens wider than
-// 2:3 its timer moves to the top, where the score's label must still keep clear of it.
+// The basket challenge as it opens, in play with a score and through the pop of a point, and at its end
+// card. On screens wider than 2:3 its timer moves to the top, where the score's label must still keep
+// clear of it.
 void ExpectCleanBasketChallenge(const Shape& s)
 {
     for (const char* lang : kLanguages) {
@@ -249,10 +277,20 @@ void ExpectCleanBasketChallenge(const Shape& s)
         };
         check("open");
         gm->SetState(State::Playing);
-        for (int i = 0; i < 120; ++i) scene->basketLevel->AddScore(); // three digits of score
-        w.Frames(3);
+        for (int i = 0; i < 119; ++i) scene->basketLevel->AddScore(); // three digits of score
+        w.Seconds(0.5f);
         ASSERT_EQ(gm->currentState(), State::Playing) << where;
         check("in play");
+        // A point pops the score; every frame of the pop keeps clear of the timer.
+        scene->basketLevel->AddScore();
+        for (int frame = 0; frame < 24; ++frame) {
+            w.Frames(1);
+            std::vector<std::string> problems = LayoutProblems(*w.world, *scene->UICamera);
+            if (!problems.empty()) {
+                ADD_FAILURE() << where << " scoring, frame " << frame << " of the pop: " << problems.front();
+                break;
+            }
+        }
         gm->SetState(State::Fail);
         w.Seconds(2.0f);
         check("end");

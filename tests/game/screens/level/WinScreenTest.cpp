@@ -19,7 +19,7 @@ namespace {
 
 const char* kWin = "MainUI/WinSwitch/WinScreen";
 const char* kDouble = "MainUI/WinSwitch/WinScreen/Buttons/DoubleCoins/DoubleCoinsButton";
-const char* kEarned = "MainUI/WinSwitch/WinScreen/Earned";
+const char* kEarned = "MainUI/WinSwitch/WinScreen/Rewards/Earned";
 
 // The level won through the game core, the win screen up.
 struct Won : ScreensWorld {
@@ -79,7 +79,7 @@ TEST(WinScreen, ASkinClaimTakesTheDoublingOffersPlaceWhenItShows)
     s.gm->progressSkins.push_back(Ref<HandSkin>(s.w.world->Sub<AssetLibrary>().Get<HandSkin>("skins/skin_gold")));
     s.gm->SetState(State::Win);
     s.w.Frames(2);
-    auto* claim = s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->GetComponent<UnlockHandProgressRV>();
+    auto* claim = s.Find("MainUI/WinSwitch/WinScreen/Rewards/UnlockHands")->GetComponent<UnlockHandProgressRV>();
     ASSERT_TRUE(claim->isClaiming);
     ASSERT_TRUE(claim->claimBtn);
     s.w.Seconds(1.2f);
@@ -208,7 +208,7 @@ TEST(WinScreen, TheAbilityOfferTakesOverOnTheAbilityLevel)
     AbilityUnlockRVTakeOver* offer = s.w.world->FindObjectOfType<AbilityUnlockRVTakeOver>();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(s.win()->unlockAbility.get(), offer);
-    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/UnlockHands"));
+    EXPECT_FALSE(s.Shown("MainUI/WinSwitch/WinScreen/Rewards/UnlockHands"));
     offer->noThanks();
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons"));
 }
@@ -221,7 +221,7 @@ TEST(WinScreen, PastTheAbilityLevelTheTitleMovesUpAndTheHandWidgetSitsAt157)
     });
     ASSERT_EQ(s.gm->levelIndex, 5);
     EXPECT_FLOAT_EQ(s.Find("MainUI/WinSwitch/WinScreen/Title")->GetComponent<ScreenAnchor>()->top, 3.0f);
-    EXPECT_FLOAT_EQ(s.Find("MainUI/WinSwitch/WinScreen/UnlockHands")->transform().localPosition().y, 1.57f);
+    EXPECT_FLOAT_EQ(s.Find("MainUI/WinSwitch/WinScreen/Rewards/UnlockHands")->transform().localPosition().y, 1.57f);
     EXPECT_TRUE(s.Shown("MainUI/WinSwitch/WinScreen/Buttons"));
 }
 
