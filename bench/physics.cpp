@@ -50,6 +50,10 @@ public:
 
 // ---- our layer --------------------------------------------------------------------------------
 
+// One step of the scene, apart, so an instruction-counting profiler can count the steps alone
+// (valgrind --tool=callgrind --toggle-collect='*OurSceneStep*' bench_physics --settled).
+[[gnu::noinline]] void OurSceneStep(World& world) { world.Frame(kDt); }
+
 double RunOurs(int& awakeAtEnd, bool settle = false, double* lastStepsSeconds = nullptr)
 {
     World world;
@@ -65,7 +69,7 @@ double RunOurs(int& awakeAtEnd, bool settle = false, double* lastStepsSeconds = 
     double tail = t0;
     for (int i = 0; i < kSteps; ++i) {
         if (i == kSteps - 100) tail = bench::CpuSeconds();
-        world.Frame(kDt);
+        OurSceneStep(world);
     }
     const double t1 = bench::CpuSeconds();
     if (lastStepsSeconds) *lastStepsSeconds = (t1 - tail) / 100.0;
@@ -318,6 +322,15 @@ int main(int argc, char** argv)
         bool raw = argc >= 4 && std::string(argv[3]) == "raw";
         double step = raw ? RawPileStep(count) : OurPileStep(count);
         std::printf("%s, %d awake boxes: %.3f ms a step (load average %.1f)\n", raw ? "raw Bullet" : "our layer", count, step * 1000.0,
+                    bench::LoadAverage());
+        return 0;
+    }
+    // `bench_physics --settled`: only the scene with its ragdolls settled, to look at under a profiler.
+    if (argc >= 2 && std::string(argv[1]) == "--settled") {
+        int awake = 0;
+        double tail = 0;
+        RunOurs(awake, true, &tail);
+        std::printf("settled scene: last 100 steps %.3f ms a step, %d awake (load average %.1f)\n", tail * 1000.0, awake,
                     bench::LoadAverage());
         return 0;
     }

@@ -6,32 +6,44 @@
 
 namespace gh {
 
+void Transform::Invalidate()
+{
+    if (!valid_) return; // its descendants are invalid already
+    valid_ = false;
+    cached_ = 0;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::Revalidate() const
+{
+    for (const Transform* t = this; t && !t->valid_; t = t->parent_) t->valid_ = true;
+}
+
 Vector3 Transform::position() const
 {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!Cached(kWorldPosition)) {
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        Keep(kWorldPosition);
+    }
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const
 {
-    // Kept until this rotation or an ancestor's (or the parent) changes; the same product every time.
-    if (rotationStale_) {
+    if (!Cached(kWorldRotation)) {
         worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-        rotationStale_ = false;
+        Keep(kWorldRotation);
     }
     return worldRotation_;
 }
 
-void Transform::RotationChanged()
-{
-    // A stale rotation's descendants are stale already: a child's is only ever worked out after its parent's.
-    if (rotationStale_) return;
-    rotationStale_ = true;
-    for (Transform* c : children_) c->RotationChanged();
-}
-
 Vector3 Transform::lossyScale() const
 {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!Cached(kWorldScale)) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        Keep(kWorldScale);
+    }
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p)
@@ -52,9 +64,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q)
 
 Matrix4 Transform::localToWorldMatrix() const
 {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!Cached(kWorldMatrix)) {
+        Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(Matrix4(1.0f), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        Keep(kWorldMatrix);
+    }
+    return worldMatrix_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const
@@ -118,7 +134,7 @@ void Transform::DetachFromParent()
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
-    RotationChanged();
+    Invalidate();
     gameObject_->world().HierarchyChanged();
 }
 
@@ -135,7 +151,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
-    RotationChanged();
+    Invalidate();
     gameObject_->world().HierarchyChanged();
     Scene* targetScene = newParent ? newParent->gameObject().scene() : oldScene;
     if (oldScene) oldScene->OnReparented(*gameObject_, targetScene);
@@ -219,9 +235,11 @@ std::string Transform::PathFromRoot() const
 
 uint64_t Transform::changeStamp() const
 {
-    uint64_t s = 0;
-    for (const Transform* t = this; t; t = t->parent_) s += t->localStamp_;
-    return s;
+    if (!Cached(kWorldStamp)) {
+        worldStamp_ = localStamp_ + (parent_ ? parent_->changeStamp() : 0);
+        Keep(kWorldStamp);
+    }
+    return worldStamp_;
 }
 
 } // namespace gh

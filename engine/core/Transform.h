@@ -23,12 +23,7 @@ public:
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(const Quaternion& q)
-    {
-        localRotation_ = glm::normalize(q);
-        Touch();
-        RotationChanged();
-    }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); Touch(); }
     void SetLocalScale(const Vector3& s) { localScale_ = s; Touch(); }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Euler(deg)); }
@@ -90,10 +85,26 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class World;
-    void Touch() { ++localStamp_; }
-    // Marks the cached world rotation of this transform and its descendants stale.
-    void RotationChanged();
+    void Touch()
+    {
+        ++localStamp_;
+        Invalidate();
+    }
+    // Forgets the cached world values of this transform and its descendants.
+    void Invalidate();
+    // Marks this transform and its ancestors as holding caches again.
+    void Revalidate() const;
     void DetachFromParent();
+
+    // World values, each kept until this transform, an ancestor or the parent changes. Worked out the
+    // same way as without the cache, so cached and fresh values are the same bits.
+    enum CachedValue : uint8_t { kWorldRotation = 1, kWorldPosition = 2, kWorldMatrix = 4, kWorldScale = 8, kWorldStamp = 16 };
+    bool Cached(CachedValue v) const { return (cached_ & v) != 0; }
+    void Keep(CachedValue v) const
+    {
+        Revalidate();
+        cached_ = uint8_t(cached_ | v);
+    }
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -102,8 +113,15 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.0f};
     uint64_t localStamp_ = 1;
+    mutable Matrix4 worldMatrix_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
-    mutable bool rotationStale_ = true;
+    mutable Vector3 worldPosition_{0.0f};
+    mutable Vector3 worldScale_{1.0f};
+    mutable uint64_t worldStamp_ = 0;
+    mutable uint8_t cached_ = 0;
+    // False once this transform or an ancestor changed, until a cached value is kept again. A valid
+    // transform's parent is valid, so a change stops at the first descendant already invalid.
+    mutable bool valid_ = false;
 };
 
 } // namespace gh

@@ -834,11 +834,22 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool forStep, float dt)
         }
         b->kinematicStamp_ = b->syncedStamp_;
         Vector3 v = dt > 0 ? (p - b->currPosition_) / dt : Vector3(0.0f);
-        Quaternion dq = r * glm::inverse(b->currRotation_);
-        if (dq.w < 0) dq = -dq;
-        const float angle = glm::angle(dq);
-        Vector3 w = dt > 0 ? glm::axis(dq) * angle / dt : Vector3(0.0f);
-        if (!std::isfinite(w.x) || angle < 1e-7f) w = Vector3(0.0f);
+        Vector3 w;
+        const bool resting = r == b->currRotation_;
+        if (resting && r == b->restRotation_ && dt == b->restDt_) {
+            w = b->restSpin_;
+        } else {
+            Quaternion dq = r * glm::inverse(b->currRotation_);
+            if (dq.w < 0) dq = -dq;
+            const float angle = glm::angle(dq);
+            w = dt > 0 ? glm::axis(dq) * angle / dt : Vector3(0.0f);
+            if (!std::isfinite(w.x) || angle < 1e-7f) w = Vector3(0.0f);
+            if (resting) {
+                b->restRotation_ = r;
+                b->restDt_ = dt;
+                b->restSpin_ = w;
+            }
+        }
         body->setLinearVelocity(ToBt(v));
         body->setAngularVelocity(ToBt(w));
         b->prevPosition_ = b->currPosition_;

@@ -109,6 +109,11 @@ private:
     Quaternion prevRotation_{1, 0, 0, 0}, currRotation_{1, 0, 0, 0};
     uint64_t syncedStamp_ = 0;
     uint64_t kinematicStamp_ = 0; // transform stamp at which a kinematic body's currPosition_ was read
+    // A kinematic body's spin worked out for a step in which it kept rotation `restRotation_` over `restDt_`:
+    // the same inputs give the same bits, so a resting body reuses it instead of redoing the quaternion work.
+    Quaternion restRotation_{1, 0, 0, 0};
+    Vector3 restSpin_{0.0f};
+    float restDt_ = -1;
     int syncedLayer_ = 0;
     int depth_ = 0;
     int listIndex_ = -1;

@@ -314,6 +314,10 @@ void GameManager::ShortSlowMo() { world().time.timeScale = 0.2f; }
 
 bool GameManager::isMousePositionOver2DCollider()
 {
+    // Asked every physics step while the gun is held: with no flat collider about, the answer is no
+    // without looking for the camera.
+    auto* flat = world().GetSubsystem<Physics2DWorld>();
+    if (!flat || flat->colliders().empty()) return false;
     Camera* uiCamera = Camera::ui(world());
     if (!uiCamera) return false;
     Vector2 pointer = world().Sub<Input>().mousePosition();

@@ -1,5 +1,6 @@
 // Transforms, the object tree and the ways of finding objects and components.
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "support/Probe.h"
 #include <gtest/gtest.h>
 
@@ -75,6 +76,94 @@ TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalOne)
     a.SetParent(&t);
     EXPECT_EQ(a.parent(), nullptr);
     EXPECT_EQ(t.parent(), &a);
+}
+
+// World values worked out afresh from the local poses, the way the uncached code did.
+struct FreshPose {
+    Matrix4 matrix{1.0f};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1.0f};
+    Vector3 position{0.0f};
+};
+
+FreshPose FreshPoseOf(const Transform& t)
+{
+    std::vector<const Transform*> chain;
+    for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+    FreshPose f;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const Transform& c = *chain[i];
+        Matrix4 local = glm::translate(Matrix4(1.0f), c.localPosition()) * glm::mat4_cast(c.localRotation()) *
+                        glm::scale(Matrix4(1.0f), c.localScale());
+        f.matrix = i == 0 ? local : f.matrix * local;
+        f.rotation = i == 0 ? c.localRotation() : glm::normalize(f.rotation * c.localRotation());
+        f.scale = i == 0 ? c.localScale() : f.scale * c.localScale();
+    }
+    f.position = t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition();
+    return f;
+}
+
+// Reads one cached value (or all) and compares it bit for bit with a fresh one.
+void ExpectFresh(const Transform& t, int which, const std::string& context)
+{
+    FreshPose f = FreshPoseOf(t);
+    SCOPED_TRACE(context + ", " + t.gameObject().name);
+    if (which == 0 || which == 1) {
+        EXPECT_TRUE(t.localToWorldMatrix() == f.matrix);
+    }
+    if (which == 0 || which == 2) {
+        EXPECT_TRUE(t.rotation() == f.rotation);
+    }
+    if (which == 0 || which == 3) {
+        EXPECT_TRUE(t.lossyScale() == f.scale);
+    }
+    if (which == 0 || which == 4) {
+        EXPECT_TRUE(t.position() == f.position);
+    }
+}
+
+TEST(Transform, CachedWorldValuesFollowEveryChangeOfTheTree)
+{
+    // Random moves, turns, rescales and reparentings of a small tree, with reads of some values of
+    // some transforms between them, so caches are left half filled in every pattern.
+    World w;
+    std::vector<Transform*> ts;
+    for (int i = 0; i < 7; ++i) {
+        Transform* parent = i == 0 || i == 4 ? nullptr : ts[size_t(i - 1)];
+        ts.push_back(&w.CreateObject("T" + std::to_string(i), parent)->transform());
+    }
+    Random rng(31);
+    auto vec = [&](float lo, float hi) { return Vector3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)); };
+    for (int step = 0; step < 600; ++step) {
+        Transform& t = *ts[size_t(rng.Range(0, int(ts.size())))];
+        const int op = rng.Range(0, 8);
+        const std::string context = "step " + std::to_string(step) + " op " + std::to_string(op);
+        const uint64_t stampBefore = ts.back()->changeStamp();
+        const bool leafBelow = ts.back()->IsChildOf(t);
+        switch (op) {
+        case 0: t.SetLocalPosition(vec(-3, 3)); break;
+        case 1: t.SetLocalRotation(Euler(vec(-180, 180))); break;
+        case 2: t.SetLocalScale(vec(0.5f, 2)); break;
+        case 3: t.SetPosition(vec(-5, 5)); break;
+        case 4: t.Rotate(vec(-30, 30), Space::World); break;
+        case 5: t.SetPositionAndRotation(vec(-5, 5), Euler(vec(-90, 90))); break;
+        case 6: {
+            Transform* to = rng.Range(0, 4) == 0 ? nullptr : ts[size_t(rng.Range(0, int(ts.size())))];
+            t.SetParent(to, rng.Range(0, 2) == 0);
+            break;
+        }
+        default: break; // only reads
+        }
+        if (op < 6 && leafBelow) {
+            EXPECT_NE(ts.back()->changeStamp(), stampBefore) << context;
+        }
+        if (op == 7) {
+            EXPECT_EQ(ts.back()->changeStamp(), stampBefore) << context;
+        }
+        const int reads = rng.Range(0, 4);
+        for (int r = 0; r < reads; ++r) ExpectFresh(*ts[size_t(rng.Range(0, int(ts.size())))], rng.Range(1, 5), context);
+    }
+    for (Transform* t : ts) ExpectFresh(*t, 0, "end");
 }
 
 TEST(Transform, PathsAndSearches)

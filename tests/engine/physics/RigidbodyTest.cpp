@@ -91,6 +91,32 @@ TEST_F(PhysicsTest, MovingATransformTeleportsTheBodyAndKeepsItsVelocity)
     EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, ObjectsBelowABodySeeThePoseTheStepWrote)
+{
+    // The child's world values are read (and kept) before each step; the body's pose written back
+    // by the step must reach them, and a kinematic body moved by MovePosition likewise.
+    Ground();
+    GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1}, 1);
+    crate->GetComponent<Rigidbody>()->SetAngularVelocity({0, 0, 4});
+    Transform& mark = world.CreateObject("Mark", &crate->transform())->transform();
+    mark.SetLocalPosition({0, 0.5f, 0});
+    GameObject* lift = Box("Lift", {4, 1, 0}, {1, 1, 1}, 1);
+    lift->GetComponent<Rigidbody>()->isKinematic = true;
+    Transform& rider = world.CreateObject("Rider", &lift->transform())->transform();
+    rider.SetLocalPosition({0, 1, 0});
+    for (int i = 0; i < 10; ++i) {
+        const Vector3 before = mark.position();
+        const Matrix4 riderBefore = rider.localToWorldMatrix();
+        lift->GetComponent<Rigidbody>()->MovePosition({4, 1 + 0.1f * float(i + 1), 0});
+        Step();
+        EXPECT_NE(mark.position(), before) << "step " << i;
+        EXPECT_TRUE(mark.position() == crate->transform().TransformPoint({0, 0.5f, 0})) << "step " << i;
+        EXPECT_TRUE(mark.rotation() == glm::normalize(crate->transform().rotation() * mark.localRotation())) << "step " << i;
+        EXPECT_NEAR(rider.position().y, 2 + 0.1f * float(i + 1), 1e-4f) << "step " << i;
+        EXPECT_FALSE(rider.localToWorldMatrix() == riderBefore) << "step " << i;
+    }
+}
+
 TEST_F(PhysicsTest, KinematicBodyPushesADynamicOne)
 {
     Ground();
