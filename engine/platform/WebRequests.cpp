@@ -22,6 +22,7 @@ WebRequests::WebRequests(World& world, int workers) : userAgent_(world.options()
 
 WebRequests::~WebRequests()
 {
+    alive_.reset();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -48,11 +49,14 @@ uint64_t WebRequests::Send(WebRequest request, Done done)
         wake_.notify_one();
         return job->id;
     }
-    StartTransfer(job->request, job->cancel, [this, job](WebResponse res) {
-        std::lock_guard<std::mutex> lock(mutex_);
+    StartTransfer(job->request, job->cancel, [alive = std::weak_ptr<WebRequests*>(alive_), job](WebResponse res) {
+        const auto owner = alive.lock();
+        if (!owner) return;
+        WebRequests& self = **owner;
+        std::lock_guard<std::mutex> lock(self.mutex_);
         job->response = std::move(res);
-        std::erase(running_, job);
-        completed_.push_back(job);
+        std::erase(self.running_, job);
+        self.completed_.push_back(job);
     });
     return job->id;
 }

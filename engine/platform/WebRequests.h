@@ -86,6 +86,9 @@ private:
     std::vector<std::thread> workers_;
     uint64_t nextId_ = 1;
     bool stopping_ = false;
+    // The page's transfers finish from the browser's event loop, maybe after this is gone: their
+    // callbacks hold this token weakly and drop the answer once it has expired.
+    std::shared_ptr<WebRequests*> alive_ = std::make_shared<WebRequests*>(this);
 };
 
 } // namespace gh
