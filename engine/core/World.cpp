@@ -174,7 +174,6 @@ void World::RegisterComponent(Component& c)
 
 void World::ActivateComponent(Component& c)
 {
-    ++activationEpoch_;
     if (awakeDeferDepth_ > 0 || c.destroyPending()) return;
     if (!c.gameObject().activeInHierarchy()) return;
     if (!c.awoken_) {
@@ -253,10 +252,6 @@ void World::PrepareLive()
 void World::RunStarts()
 {
     PrepareLive();
-    if (startsSeenActivation_ == activationEpoch_ && startsSeenHierarchy_ == hierarchyEpoch_) return;
-    // What the starts below change is looked at again next time.
-    startsSeenActivation_ = activationEpoch_;
-    startsSeenHierarchy_ = hierarchyEpoch_;
     if (unstartedUnsorted_) {
         // Registration order, as the live list has it again after late wakers.
         std::erase(unstarted_, nullptr);

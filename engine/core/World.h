@@ -266,10 +266,6 @@ private:
     std::vector<Component*> unstarted_;
     int64_t lastUnstartedSerial_ = -1;
     bool unstartedUnsorted_ = false;
-    // Bumped when a component wakes or is enabled: with it and the hierarchy epoch as they were at the
-    // last look, no unstarted component can have become ready to start.
-    uint64_t activationEpoch_ = 1;
-    uint64_t startsSeenActivation_ = 0, startsSeenHierarchy_ = 0;
     std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<InvokeEntry> invokes_;
