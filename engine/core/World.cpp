@@ -217,10 +217,6 @@ void World::AddLive(Component& c)
     else lastLiveSerial_ = c.registrySerial_;
     c.liveIndex_ = int32_t(live_.size());
     live_.push_back(&c);
-    if (c.started_) return;
-    if (c.registrySerial_ < lastUnstartedSerial_) unstartedUnsorted_ = true;
-    else lastUnstartedSerial_ = c.registrySerial_;
-    unstarted_.push_back(&c);
 }
 
 void World::RemoveLive(Component& c)
@@ -228,7 +224,6 @@ void World::RemoveLive(Component& c)
     if (c.liveIndex_ >= 0 && size_t(c.liveIndex_) < live_.size() && live_[size_t(c.liveIndex_)] == &c) {
         live_[size_t(c.liveIndex_)] = nullptr;
         ++deadLive_;
-        if (!c.started_) std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
     }
     c.liveIndex_ = -1;
 }
@@ -252,22 +247,12 @@ void World::PrepareLive()
 void World::RunStarts()
 {
     PrepareLive();
-    if (unstartedUnsorted_) {
-        // Registration order, as the live list has it again after late wakers.
-        std::erase(unstarted_, nullptr);
-        std::sort(unstarted_.begin(), unstarted_.end(),
-                  [](const Component* a, const Component* b) { return a->registrySerial_ < b->registrySerial_; });
-        unstartedUnsorted_ = false;
-    }
-    // Starts may wake, start or destroy others: the list grows at its end or has entries cleared.
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
-    lastUnstartedSerial_ = unstarted_.empty() ? -1 : unstarted_.back()->registrySerial_;
 }
 
 // ---- delayed calls ----------------------------------------------------------------------------

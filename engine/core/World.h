@@ -262,10 +262,6 @@ private:
     size_t deadLive_ = 0;
     int64_t lastLiveSerial_ = -1;
     bool liveUnsorted_ = false;
-    // The live components not started yet, in live order: a frame's starts look at these alone.
-    std::vector<Component*> unstarted_;
-    int64_t lastUnstartedSerial_ = -1;
-    bool unstartedUnsorted_ = false;
     std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<InvokeEntry> invokes_;
