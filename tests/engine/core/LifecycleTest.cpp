@@ -111,6 +111,35 @@ TEST(Lifecycle, ActivationRunsAwakeOnceAndPairsOnEnableWithOnDisable)
     EXPECT_LT(IndexOf("L.Start"), IndexOf("L.Update"));
 }
 
+TEST(Lifecycle, WhatAStartOrAMoveMakesReadyStartsBeforeItsFirstUpdate)
+{
+    // Starts are only looked for again after something wakes, is enabled, activated or moved: each of
+    // these, done by another component's Start or between frames, must still start the one it readies.
+    test::JournalScope journal;
+    World w;
+    GameObject* early = w.CreateObject("Early");
+    early->AddComponent<Probe>()->label = "E";
+    early->SetActive(false); // woken, never started
+    GameObject* holder = w.CreateObject("Holder");
+    GameObject* moved = w.CreateObject("Moved", &holder->transform());
+    moved->AddComponent<Probe>()->label = "M";
+    holder->SetActive(false);
+    GameObject* starter = w.CreateObject("Starter");
+    auto* s = starter->AddComponent<Probe>();
+    s->label = "S";
+    s->onStart = [&](Probe&) { early->SetActive(true); };
+    w.Frame(1.0f / 60.0f);
+    EXPECT_NE(IndexOf("E.Start"), -1) << "readied by a later component's Start";
+    EXPECT_LT(IndexOf("E.Start"), IndexOf("E.Update"));
+    w.RunFrames(3, 1.0f / 60.0f);
+    EXPECT_EQ(IndexOf("M.Start"), -1);
+    Journal().clear();
+    moved->transform().SetParent(nullptr);
+    w.Frame(1.0f / 60.0f);
+    EXPECT_NE(IndexOf("M.Start"), -1) << "readied by leaving an inactive parent";
+    EXPECT_LT(IndexOf("M.Start"), IndexOf("M.Update"));
+}
+
 TEST(Lifecycle, ComponentsAddedDuringAFrameStartNextFrame)
 {
     SceneWorld s;
