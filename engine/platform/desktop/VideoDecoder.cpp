@@ -1,6 +1,7 @@
 // The desktop's video decoding: ffmpeg's libraries, from a file or streamed from an address.
 #include "engine/platform/VideoPlayer.h"
 #include "engine/platform/WebRequests.h"
+#include "engine/platform/internal/AvText.h"
 #include <cmath>
 #include <filesystem>
 extern "C" {
@@ -13,15 +14,6 @@ extern "C" {
 namespace gh {
 
 const bool kDecodesStreamsOnAWorker = true;
-
-namespace {
-std::string AvError(int code)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-} // namespace
 
 // ---- decoder ------------------------------------------------------------------------------------
 
@@ -106,16 +98,16 @@ bool VideoDecoder::Open(const std::string& path, std::string& error)
     av_dict_free(&options);
     if (r < 0) {
         s.format = nullptr;
-        return fail("cannot read it as a video (" + AvError(r) + ")");
+        return fail("cannot read it as a video (" + AvText(r) + ")");
     }
-    if ((r = avformat_find_stream_info(s.format, nullptr)) < 0) return fail("cannot read its streams (" + AvError(r) + ")");
+    if ((r = avformat_find_stream_info(s.format, nullptr)) < 0) return fail("cannot read its streams (" + AvText(r) + ")");
     const AVCodec* decoder = nullptr;
     s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (s.stream < 0 || !decoder) return fail("holds no video stream this game can decode");
     AVStream* st = s.format->streams[s.stream];
     s.codec = avcodec_alloc_context3(decoder);
     if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return fail("cannot set up its decoder");
-    if ((r = avcodec_open2(s.codec, decoder, nullptr)) < 0) return fail("cannot open its decoder (" + AvError(r) + ")");
+    if ((r = avcodec_open2(s.codec, decoder, nullptr)) < 0) return fail("cannot open its decoder (" + AvText(r) + ")");
     if (s.codec->width <= 0 || s.codec->height <= 0 || s.codec->width > 8192 || s.codec->height > 8192)
         return fail("has an unusable picture size");
     s.timeBase = av_q2d(st->time_base);
@@ -157,7 +149,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
             return 0;
         }
         if (r != AVERROR(EAGAIN)) {
-            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvText(r) + ")";
             return -1;
         }
         if (s.flushing) return 0;
@@ -168,7 +160,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
             continue;
         }
         if (r < 0) {
-            error = s.shown + ": the file cannot be read (" + AvError(r) + ")";
+            error = s.shown + ": the file cannot be read (" + AvText(r) + ")";
             return -1;
         }
         if (s.packet->stream_index != s.stream) {
@@ -178,7 +170,7 @@ int VideoDecoder::Next(double& seconds, std::string& error)
         r = avcodec_send_packet(s.codec, s.packet);
         av_packet_unref(s.packet);
         if (r < 0 && r != AVERROR(EAGAIN)) {
-            error = s.shown + ": the picture cannot be decoded (" + AvError(r) + ")";
+            error = s.shown + ": the picture cannot be decoded (" + AvText(r) + ")";
             return -1;
         }
     }
@@ -214,7 +206,7 @@ bool VideoDecoder::Rewind(std::string& error)
     if (!s.codec) return false;
     int r = av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD);
     if (r < 0) {
-        error = s.shown + ": cannot go back to the start (" + AvError(r) + ")";
+        error = s.shown + ": cannot go back to the start (" + AvText(r) + ")";
         return false;
     }
     avcodec_flush_buffers(s.codec);

@@ -1,5 +1,6 @@
 #include "engine/platform/VideoEncoder.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/internal/AvText.h"
 #include <cstdio>
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,14 +10,6 @@ extern "C" {
 }
 
 namespace gh {
-namespace {
-std::string AvText(int code)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-} // namespace
 
 struct VideoEncoder::State {
     std::string path, tempPath;
